@@ -1,0 +1,97 @@
+// What one frame shows: the engine fills it from the scene, the window's renderer draws it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace tj {
+
+// Four bytes: red, green, blue, alpha.
+struct Color {
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+namespace render {
+
+enum class MeshShape { Box, Sphere, Character };
+
+struct MeshItem {
+  MeshShape shape = MeshShape::Box;
+  int variant = 1;         // for Character: which of the nine skin builds (1..9)
+  glm::mat4 model{1.0f};   // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
+  Color color;             // main colour
+  Color accent;            // second colour (Character only: hat, belt, eyes...)
+};
+
+struct ParticleItem {
+  glm::vec3 position{0.0f};  // world units
+  float size = 0.2f;         // world units, billboard edge
+  Color color;
+};
+
+struct CameraData {
+  glm::vec3 position{0.0f, 0.0f, -10.0f};
+  glm::vec3 eulerDegrees{0.0f};  // rotation; zero looks along +Z with +Y up
+  float fieldOfView = 60.0f;     // vertical, degrees
+  float nearPlane = 0.3f;
+  float farPlane = 1000.0f;
+  Color clear{49, 77, 121, 255};
+};
+
+struct LightData {
+  glm::vec3 direction{-0.3f, -1.0f, 0.5f};  // the way the light travels
+  Color color{255, 244, 214, 255};
+  float ambient = 0.45f;  // 0..1 share of the colour lit without the light
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A UI element in canvas units: the canvas is 1080 wide and at least 1920 high (portrait),
+// origin at its bottom-left corner, Y up. Items are in draw order (later on top).
+struct UiItem {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  float x = 0, y = 0, w = 0, h = 0;  // rect, bottom-left corner and size
+  Color color;
+  std::string sprite;                // Image: file name in assets/sprites, empty = plain rect
+  float fill = 1.0f;                 // Image: 0..1
+  bool fillHorizontal = false;       // Image: only the left `fill` share of the rect is drawn
+  std::string text;                  // Text
+  float fontSize = 48.0f;            // Text, canvas units
+  TextAlign align = TextAlign::Center;
+  bool pressed = false;              // a button held down under the pointer: draw darker
+  bool disabled = false;             // a button that is not interactable: draw greyed
+};
+
+// The simulated advert covering the screen while one shows.
+struct AdOverlay {
+  bool visible = false;
+  std::string placement;
+  float secondsLeft = 0.0f;
+  bool rewarded = false;
+};
+
+struct FrameData {
+  CameraData camera;
+  LightData light;
+  std::vector<MeshItem> meshes;
+  std::vector<ParticleItem> particles;
+  float canvasWidth = 1080.0f, canvasHeight = 1920.0f;
+  std::vector<UiItem> ui;
+  AdOverlay ad;
+  std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
+  void Clear() {
+    meshes.clear();
+    particles.clear();
+    ui.clear();
+    ad = {};
+    overlayText.clear();
+  }
+};
+
+}  // namespace render
+}  // namespace tj
