@@ -1,0 +1,182 @@
+// The component registry and the readers of scene-set field values.
+#include "platform/load/component_registry.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tj {
+
+const FieldSpec* ComponentType::FindField(const std::string& field) const {
+  for (const auto& f : fields) {
+    if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+const Handler* ComponentType::FindHandler(const std::string& handler) const {
+  auto it = handlers.find(handler);
+  return it == handlers.end() ? nullptr : &it->second;
+}
+
+ComponentRegistry& ComponentRegistry::Instance() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+void ComponentRegistry::Add(ComponentType type) {
+  byType_[type.type] = type.name;
+  std::string name = type.name;
+  byName_[name] = std::move(type);
+}
+
+const ComponentType* ComponentRegistry::Find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &it->second;
+}
+
+const ComponentType* ComponentRegistry::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : Find(it->second);
+}
+
+const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
+  if (component.Type()) return component.Type();
+  return Find(std::type_index(typeid(component)));
+}
+
+std::unique_ptr<Component> ComponentRegistry::Make(const ComponentType& type) const {
+  auto c = type.make();
+  c->type_ = &type;
+  return c;
+}
+
+std::unique_ptr<Component> ComponentRegistry::Copy(const Component& component) const {
+  const ComponentType* type = TypeOf(component);
+  if (!type) return nullptr;
+  auto c = type->copy(component);
+  c->type_ = type;
+  return c;
+}
+
+std::string ResolveObjectPath(Scene& scene, const std::string& path, SceneObject*& out) {
+  out = scene.Find(path);
+  if (!out) return "no object at path \"" + path + "\"";
+  return "";
+}
+
+namespace fields {
+
+std::string Describe(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return "a boolean";
+    case nlohmann::json::value_t::string:
+      return "a string";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    case nlohmann::json::value_t::number_float:
+      return "a decimal number";
+    default:
+      return "a number";
+  }
+}
+
+std::string ReadInt(const nlohmann::json& v, std::int32_t& out) {
+  if (v.is_number_integer()) {
+    auto wide = v.get<std::int64_t>();
+    if (wide < std::numeric_limits<std::int32_t>::min() ||
+        wide > std::numeric_limits<std::int32_t>::max()) {
+      return "integer out of the 32-bit range";
+    }
+    out = static_cast<std::int32_t>(wide);
+    return "";
+  }
+  if (v.is_number_unsigned()) return "integer out of the 32-bit range";
+  return "expected an integer, got " + Describe(v);
+}
+
+std::string ReadFloat(const nlohmann::json& v, float& out) {
+  if (!v.is_number()) return "expected a number, got " + Describe(v);
+  out = v.get<float>();
+  return "";
+}
+
+std::string ReadBool(const nlohmann::json& v, bool& out) {
+  if (!v.is_boolean()) return "expected true or false, got " + Describe(v);
+  out = v.get<bool>();
+  return "";
+}
+
+std::string ReadString(const nlohmann::json& v, std::string& out) {
+  if (!v.is_string()) return "expected a string, got " + Describe(v);
+  out = v.get<std::string>();
+  return "";
+}
+
+namespace {
+template <int N, class V>
+std::string ReadFloats(const nlohmann::json& v, V& out) {
+  if (!v.is_array() || v.size() != N) {
+    return "expected an array of " + std::to_string(N) + " numbers, got " + Describe(v);
+  }
+  for (int i = 0; i < N; ++i) {
+    if (!v[i].is_number()) return "expected an array of " + std::to_string(N) + " numbers";
+    out[i] = v[i].get<float>();
+  }
+  return "";
+}
+}  // namespace
+
+std::string ReadVec2(const nlohmann::json& v, glm::vec2& out) { return ReadFloats<2>(v, out); }
+std::string ReadVec3(const nlohmann::json& v, glm::vec3& out) { return ReadFloats<3>(v, out); }
+
+std::string ReadColor(const nlohmann::json& v, Color& out) {
+  if (!v.is_array() || (v.size() != 4 && v.size() != 3)) {
+    return "expected a colour [r, g, b, a] of bytes, got " + Describe(v);
+  }
+  std::uint8_t bytes[4] = {255, 255, 255, 255};
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number_integer() || v[i].get<std::int64_t>() < 0 ||
+        v[i].get<std::int64_t>() > 255) {
+      return "expected colour bytes from 0 to 255";
+    }
+    bytes[i] = static_cast<std::uint8_t>(v[i].get<int>());
+  }
+  out = Color{bytes[0], bytes[1], bytes[2], bytes[3]};
+  return "";
+}
+
+std::string ReadRefPath(const nlohmann::json& v, std::string& path, std::string& component) {
+  if (v.is_null()) return "";
+  if (v.is_string()) {
+    path = v.get<std::string>();
+    if (path.empty()) return "an empty path; use null for no reference";
+    return "";
+  }
+  if (v.is_object()) {
+    for (const auto& [key, value] : v.items()) {
+      if (key == "path" && value.is_string()) {
+        path = value.get<std::string>();
+      } else if (key == "component" && value.is_string()) {
+        component = value.get<std::string>();
+      } else {
+        return "a reference has \"path\" and \"component\" strings only, not \"" + key + "\"";
+      }
+    }
+    if (path.empty()) return "a reference needs a \"path\"";
+    if (!component.empty() && !ComponentRegistry::Instance().Find(component)) {
+      return "unknown component type \"" + component + "\"";
+    }
+    return "";
+  }
+  return "expected an object path, got " + Describe(v);
+}
+
+std::string PrintObjectRef(const SceneObject* object) { return object ? object->Path() : "null"; }
+
+}  // namespace fields
+}  // namespace tj

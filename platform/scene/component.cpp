@@ -1,0 +1,41 @@
+// Component moments and the timed calls a component can ask for.
+#include "platform/scene/component.h"
+
+#include "platform/load/component_registry.h"
+#include "platform/log/log.h"
+#include "platform/runtime.h"
+#include "platform/scene/scene_object.h"
+
+namespace tj {
+
+Component::Component(const Component& other) : type_(other.type_) {}
+
+Component::~Component() { token_->alive = false; }
+
+Scene& Component::GetScene() const { return object_->GetScene(); }
+
+bool Component::ActiveAndLive() const {
+  return token_->alive && object_ && object_->ActiveInHierarchy();
+}
+
+bool Component::CallLater(const std::string& handler, double seconds) {
+  const ComponentType* type = ComponentRegistry::Instance().TypeOf(*this);
+  const Handler* h = type ? type->FindHandler(handler) : nullptr;
+  if (!h) {
+    Warn("CallLater: " + (type ? type->name : std::string("this component")) +
+         " has no public handler named \"" + handler + "\"; nothing scheduled");
+    return false;
+  }
+  Runtime* rt = Runtime::Current();
+  if (!rt) return false;
+  rt->Timers().CallLater(*this, h, rt->Now() + seconds);
+  return true;
+}
+
+void Component::StartRoutine(Routine routine) {
+  Runtime* rt = Runtime::Current();
+  if (!rt) return;
+  rt->Timers().Start(*this, std::move(routine), rt->Now());
+}
+
+}  // namespace tj

@@ -1,0 +1,63 @@
+// Scene: owns the objects of one loaded scene, in scene order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+
+namespace tj {
+
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return name_; }
+  int BuildIndex() const { return buildIndex_; }
+
+  // A new object at the end of `parent`'s children (nullptr: the root). Its components are
+  // added by the caller; call Create() on them afterwards.
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // An object by its path from the scene root ("SkinSelector/SkinSlot001"), or nullptr.
+  SceneObject* Find(std::string_view path) const;
+  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+
+  // Copies `source` with its children and components, at a world position and rotation,
+  // under the same parent; the copies' creation steps run before this returns.
+  SceneObject& Instantiate(const SceneObject& source, glm::vec3 position, glm::vec3 eulerDegrees);
+  // The object reads as destroyed at once (with its children and components); it is freed
+  // at the end of the frame.
+  void Destroy(SceneObject& object);
+  // Runs the creation step of every component of `object` and its children, in scene order.
+  void Create(SceneObject& object);
+
+  // Every live component, depth first in scene order, into `out` (reused, not reallocated).
+  void CollectComponents(std::vector<Component*>& out) const;
+  // Every live object, depth first in scene order.
+  void CollectObjects(std::vector<SceneObject*>& out) const;
+  // Frees what was destroyed.
+  void Sweep();
+  // Marks everything destroyed, so every reference into the scene reads empty.
+  void Unload();
+
+  // Moving an object between parents goes through the scene, which owns the roots.
+  std::unique_ptr<SceneObject> Detach(SceneObject& object);
+  void AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent);
+
+ private:
+  std::string name_;
+  int buildIndex_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  bool sweepNeeded_ = false;
+};
+
+}  // namespace tj

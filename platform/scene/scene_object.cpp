@@ -1,0 +1,110 @@
+// Scene objects: hierarchy, lookup by path and destruction.
+#include "platform/scene/scene_object.h"
+
+#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
+
+namespace tj {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+  token_->alive = false;
+  // Children and components go first, so nothing of them outlives the object.
+  children_.clear();
+  components_.clear();
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    if (!o->activeSelf_ || !o->token_->alive) return false;
+  }
+  return true;
+}
+
+void SceneObject::SetParent(SceneObject* parent) {
+  if (parent == parent_ || parent == this) return;
+  for (SceneObject* p = parent; p; p = p->parent_) {
+    if (p == this) return;  // would make a cycle
+  }
+  Transform& t = transform_;
+  glm::vec3 worldPos = t.Position();
+  glm::quat worldRot = t.Rotation();
+  glm::vec3 rawEuler = t.localEuler_;
+  bool keepEuler = t.ParentsUnrotated();
+  glm::vec3 lossy = t.LossyScale();
+
+  std::unique_ptr<SceneObject> self = scene_->Detach(*this);
+  scene_->AttachTo(std::move(self), parent);
+
+  t.SetPosition(worldPos);
+  if (keepEuler && t.ParentsUnrotated()) {
+    t.localEuler_ = rawEuler;
+  } else {
+    t.SetEulerAngles(Transform::QuatToEuler(worldRot));
+  }
+  glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    t.localScale_[i] = parentScale[i] != 0.0f ? lossy[i] / parentScale[i] : lossy[i];
+  }
+}
+
+SceneObject* SceneObject::Child(std::size_t index) const {
+  return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+  const SceneObject* current = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (const auto& c : current->children_) {
+      if (!c->Destroyed() && c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(current);
+}
+
+std::string SceneObject::Path() const {
+  std::string path = name_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
+bool SceneObject::ComponentGone(const Component& c) { return c.Destroyed(); }
+
+Component* SceneObject::GetComponent(std::type_index type) const {
+  for (const auto& c : components_) {
+    if (std::type_index(typeid(*c)) == type && !c->Destroyed()) return c.get();
+  }
+  return nullptr;
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  if (Destroyed()) component->token_->alive = false;
+  components_.push_back(std::move(component));
+  return *components_.back();
+}
+
+void SceneObject::MarkDestroyed() {
+  token_->alive = false;
+  for (auto& c : components_) c->token_->alive = false;
+  for (auto& child : children_) child->MarkDestroyed();
+}
+
+void SceneObject::Sweep() {
+  std::erase_if(children_, [](const std::unique_ptr<SceneObject>& c) { return c->Destroyed(); });
+  std::erase_if(components_, [](const std::unique_ptr<Component>& c) { return c->Destroyed(); });
+  for (auto& child : children_) child->Sweep();
+}
+
+}  // namespace tj

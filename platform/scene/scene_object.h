@@ -1,0 +1,94 @@
+// SceneObject: a named, tagged object of a scene with a transform, children and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/scene/ref.h"
+#include "platform/scene/transform.h"
+
+namespace tj {
+
+class Component;
+class Scene;
+
+class SceneObject {
+ public:
+  SceneObject(Scene& scene, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+  bool ActiveSelf() const { return activeSelf_; }
+  // Active in the scene only when it and all its ancestors are, and it is not destroyed.
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active) { activeSelf_ = active; }
+  bool Destroyed() const { return !token_->alive; }
+
+  Transform& GetTransform() { return transform_; }
+  const Transform& GetTransform() const { return transform_; }
+
+  SceneObject* Parent() const { return parent_; }
+  // Moves this object under `parent` (nullptr: the scene root), keeping its world
+  // position, rotation and scale.
+  void SetParent(SceneObject* parent);
+  std::size_t ChildCount() const { return children_.size(); }
+  // The zero-based child, or nullptr when there is none at that index.
+  SceneObject* Child(std::size_t index) const;
+  // An object by a path relative to this one ("Model/Skin001"); nullptr when absent.
+  SceneObject* Find(std::string_view path) const;
+  // The path from the scene root, "Canvas/Coins".
+  std::string Path() const;
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (!ComponentGone(*c)) return t;
+      }
+    }
+    return nullptr;
+  }
+  Component* GetComponent(std::type_index type) const;
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  // Takes ownership of a component made elsewhere (the scene loader, a copy).
+  Component& Attach(std::unique_ptr<Component> component);
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+
+  Scene& GetScene() const { return *scene_; }
+  std::shared_ptr<Liveness> LivenessToken() const { return token_; }
+
+ private:
+  friend class Scene;
+  static bool ComponentGone(const Component& c);
+  void MarkDestroyed();
+  // Frees destroyed children and components, depth first.
+  void Sweep();
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  Transform transform_;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();
+};
+
+}  // namespace tj

@@ -1,0 +1,104 @@
+// Transform math. Rotations apply Z, then X, then Y (R = Ry * Rx * Rz), in degrees.
+#include "platform/scene/transform.h"
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <cmath>
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "platform/scene/scene_object.h"
+
+namespace tj {
+
+glm::quat Transform::EulerToQuat(glm::vec3 d) {
+  glm::vec3 r = glm::radians(d);
+  return glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z));
+}
+
+glm::vec3 Transform::QuatToEuler(glm::quat q) {
+  float y = 0, x = 0, z = 0;
+  glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
+  return NormalizeEuler(glm::degrees(glm::vec3(x, y, z)));
+}
+
+glm::vec3 Transform::NormalizeEuler(glm::vec3 d) {
+  for (int i = 0; i < 3; ++i) {
+    float a = std::fmod(d[i], 360.0f);
+    if (a < 0) a += 360.0f;
+    // Rounding can leave 359.99997 for a whole turn; read it as 0.
+    if (a >= 360.0f - 1e-4f) a = 0.0f;
+    d[i] = a;
+  }
+  return d;
+}
+
+void Transform::SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localEuler_ = degrees; }
+void Transform::SetLocalScale(glm::vec3 s) { localScale_ = s; }
+
+glm::mat4 Transform::LocalMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+  m *= glm::mat4_cast(EulerToQuat(localEuler_));
+  return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::ParentMatrix() const {
+  SceneObject* parent = owner_->Parent();
+  return parent ? parent->GetTransform().WorldMatrix() : glm::mat4(1.0f);
+}
+
+glm::mat4 Transform::WorldMatrix() const { return ParentMatrix() * LocalMatrix(); }
+
+bool Transform::ParentsUnrotated() const {
+  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) {
+    if (p->GetTransform().localEuler_ != glm::vec3(0.0f)) return false;
+  }
+  return true;
+}
+
+glm::vec3 Transform::Position() const {
+  SceneObject* parent = owner_->Parent();
+  if (!parent) return localPosition_;
+  return glm::vec3(parent->GetTransform().WorldMatrix() * glm::vec4(localPosition_, 1.0f));
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+  SceneObject* parent = owner_->Parent();
+  if (!parent) {
+    localPosition_ = world;
+    return;
+  }
+  localPosition_ =
+      glm::vec3(glm::inverse(parent->GetTransform().WorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+glm::quat Transform::Rotation() const {
+  glm::quat q = EulerToQuat(localEuler_);
+  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) {
+    q = EulerToQuat(p->GetTransform().localEuler_) * q;
+  }
+  return q;
+}
+
+glm::vec3 Transform::EulerAngles() const {
+  if (ParentsUnrotated()) return NormalizeEuler(localEuler_);
+  return QuatToEuler(Rotation());
+}
+
+void Transform::SetEulerAngles(glm::vec3 worldDegrees) {
+  SceneObject* parent = owner_->Parent();
+  if (!parent || ParentsUnrotated()) {
+    localEuler_ = worldDegrees;
+    return;
+  }
+  localEuler_ =
+      QuatToEuler(glm::inverse(parent->GetTransform().Rotation()) * EulerToQuat(worldDegrees));
+}
+
+glm::vec3 Transform::LossyScale() const {
+  glm::vec3 s = localScale_;
+  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) s *= p->GetTransform().localScale_;
+  return s;
+}
+
+}  // namespace tj

@@ -1,0 +1,49 @@
+// Transform: local position, rotation (Euler degrees) and scale of a scene object, and the
+// world placement that follows from its parents.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace tj {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+  glm::vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(glm::vec3 p);
+  glm::vec3 LocalEulerAngles() const { return localEuler_; }
+  void SetLocalEulerAngles(glm::vec3 degrees);
+  glm::vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(glm::vec3 s);
+
+  glm::vec3 Position() const;
+  void SetPosition(glm::vec3 world);
+  // World rotation as Euler degrees, each in [0, 360).
+  glm::vec3 EulerAngles() const;
+  void SetEulerAngles(glm::vec3 worldDegrees);
+  glm::quat Rotation() const;
+  glm::vec3 LossyScale() const;
+  glm::mat4 LocalMatrix() const;
+  glm::mat4 WorldMatrix() const;
+
+  static glm::quat EulerToQuat(glm::vec3 degrees);
+  static glm::vec3 QuatToEuler(glm::quat q);
+  static glm::vec3 NormalizeEuler(glm::vec3 degrees);
+
+ private:
+  friend class SceneObject;
+  // True when no ancestor is rotated, so world Euler angles are the local ones plus nothing.
+  bool ParentsUnrotated() const;
+  glm::mat4 ParentMatrix() const;
+
+  SceneObject* owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::vec3 localEuler_{0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace tj

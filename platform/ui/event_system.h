@@ -1,0 +1,40 @@
+// EventSystem: which UI element the mouse pointer and each touch are over, and button
+// presses and clicks, worked out once per frame from the pointer state.
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/input_state.h"
+
+namespace tj {
+
+class Scene;
+class SceneObject;
+
+class EventSystem {
+ public:
+  EventSystem();
+  ~EventSystem();
+
+  void SetCanvasSize(glm::vec2 size) { canvasSize_ = size; }
+  glm::vec2 CanvasSize() const { return canvasSize_; }
+  // Hit tests for this frame and delivers button clicks (a press and a release over the
+  // same interactable button click it once).
+  void Process(Scene& scene, const InputState& input);
+  // Whether the pointer with this id (-1 the mouse, else a touch's finger id) is over an
+  // active UI element that takes pointer hits.
+  bool IsPointerOverElement(int pointerId) const;
+  // The centre of a UI object in canvas units; false when it has no rect.
+  bool CenterOf(const SceneObject& object, glm::vec2& out) const;
+  // A new scene: forget presses and hovers.
+  void Reset();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  glm::vec2 canvasSize_{1080.0f, 1920.0f};
+};
+
+}  // namespace tj
