@@ -1,0 +1,103 @@
+// Shader compilation and surface upload for the renderer.
+#include "platform/render/gl_util.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+
+namespace tj::render {
+
+namespace {
+
+unsigned Compile(GLenum type, bool gles, const char* body, std::string& error) {
+  const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+  const char* sources[] = {header, body};
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 2, sources, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            " shader does not compile: " + log.c_str();
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody,
+                      std::string& error) {
+  const unsigned vs = Compile(GL_VERTEX_SHADER, gles, vertexBody, error);
+  if (vs == 0) return 0;
+  const unsigned fs = Compile(GL_FRAGMENT_SHADER, gles, fragmentBody, error);
+  if (fs == 0) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    error = std::string("shader program does not link: ") + log.c_str();
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps) {
+  TextureInfo info;
+  if (surface == nullptr) return info;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (rgba == nullptr) return info;
+  SDL_LockSurface(rgba);
+  // Premultiplied alpha: filtering then never bleeds the colour of transparent texels in.
+  auto* pixels = static_cast<Uint8*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y) {
+    Uint8* row = pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      Uint8* p = row + x * 4;
+      const unsigned a = p[3];
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<Uint8>((p[c] * a + 127) / 255);
+    }
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  SDL_UnlockSurface(rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  info = {id, rgba->w, rgba->h};
+  SDL_FreeSurface(rgba);
+  return info;
+}
+
+}  // namespace tj::render

@@ -1,0 +1,46 @@
+// The OpenGL renderer: draws one FrameData (3D meshes, particles, UI, advert, overlay text).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/frame_data.h"
+
+namespace tj::render {
+
+struct RendererStats {
+  int drawCalls = 0;       // of the last Draw
+  int textTextures = 0;    // texts currently cached
+  int spriteTextures = 0;  // sprites loaded so far
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();  // calls Shutdown: destroy the renderer before the window (its GL context)
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Needs a current GL context (Window::Open). `assetsDir` holds sprites/ and fonts/.
+  // `gles` picks the shader dialect: Window::IsGles(). False with Error() set on failure.
+  bool Init(const std::string& assetsDir, bool gles);
+  void Shutdown();
+  const std::string& Error() const { return error_; }
+
+  // Draws the frame into the current back buffer; the caller swaps afterwards.
+  void Draw(const FrameData& frame, int drawableW, int drawableH);
+
+  // Writes what the last Draw left in the back buffer (call it before swapping). False with
+  // Error() set when reading or writing fails.
+  bool SavePng(const std::string& path, int drawableW, int drawableH);
+
+  RendererStats Stats() const;
+  const std::string& FontPath() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string error_;
+};
+
+}  // namespace tj::render

@@ -1,0 +1,122 @@
+// Renders texts with SDL2_ttf and keeps their textures keyed by (text, size, alignment).
+#include "platform/render/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tj::render {
+
+namespace {
+constexpr std::uint64_t kKeepFrames = 120;  // unused this long: the texture goes
+constexpr int kMinPixelSize = 4;
+constexpr int kMaxPixelSize = 400;
+}  // namespace
+
+TextCache::~TextCache() {
+  Shutdown();
+}
+
+bool TextCache::Init(const std::vector<std::string>& candidates, std::string& error) {
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    error = std::string("Cannot start SDL2_ttf: ") + TTF_GetError();
+    return false;
+  }
+  ttfStarted_ = true;
+  std::string tried;
+  for (const std::string& path : candidates) {
+    TTF_Font* probe = TTF_OpenFont(path.c_str(), 32);
+    if (probe != nullptr) {
+      TTF_CloseFont(probe);
+      fontPath_ = path;
+      return true;
+    }
+    tried += "\n  " + path + ": " + TTF_GetError();
+  }
+  error = "No usable font (install fonts-dejavu-core):" + tried;
+  return false;
+}
+
+void TextCache::Shutdown() {
+  for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.texture.id);
+  entries_.clear();
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+  if (ttfStarted_) {
+    TTF_Quit();
+    ttfStarted_ = false;
+  }
+}
+
+TTF_Font* TextCache::Font(int pixelSize) {
+  auto it = fonts_.find(pixelSize);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  if (font == nullptr) {
+    std::fprintf(stderr, "warning: cannot open font %s at %d px: %s\n", fontPath_.c_str(),
+                 pixelSize, TTF_GetError());
+  } else {
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  }
+  fonts_.emplace(pixelSize, font);
+  return font;
+}
+
+const TextureInfo* TextCache::Get(std::string_view text, int pixelSize, TextAlign align) {
+  if (text.empty() || fontPath_.empty()) return nullptr;
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  key_.assign(text);
+  key_.push_back('\x1f');
+  key_.push_back(static_cast<char>('0' + static_cast<int>(align)));
+  for (int v = pixelSize; v > 0; v /= 10) key_.push_back(static_cast<char>('0' + v % 10));
+  auto it = entries_.find(key_);
+  if (it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture.id != 0 ? &it->second.texture : nullptr;
+  }
+
+  Entry entry;
+  entry.lastUsed = frame_;
+  if (TTF_Font* font = Font(pixelSize)) {
+    text_.assign(text);
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = nullptr;
+    if (text_.find('\n') != std::string::npos) {
+      TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                    : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_CENTER);
+      surface = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), white, 0);
+    } else {
+      surface = TTF_RenderUTF8_Blended(font, text_.c_str(), white);
+    }
+    if (surface == nullptr) {
+      std::fprintf(stderr, "warning: cannot render text \"%s\": %s\n", text_.c_str(),
+                   TTF_GetError());
+    } else {
+      // SDL2_ttf gives ARGB8888; UploadSurface converts to ABGR8888, i.e. GL_RGBA bytes.
+      entry.texture = UploadSurface(surface, false);
+      SDL_FreeSurface(surface);
+    }
+  }
+  auto [inserted, ok] = entries_.emplace(key_, entry);
+  (void)ok;
+  return inserted->second.texture.id != 0 ? &inserted->second.texture : nullptr;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      glDeleteTextures(1, &it->second.texture.id);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace tj::render

@@ -1,0 +1,56 @@
+// Text drawn once by SDL2_ttf into a texture and kept while it is still being shown.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/frame_data.h"
+#include "platform/render/gl_util.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace tj::render {
+
+class TextCache {
+ public:
+  TextCache() = default;
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Opens the first font file of `candidates` that loads. False with `error` set otherwise.
+  bool Init(const std::vector<std::string>& candidates, std::string& error);
+  void Shutdown();  // needs the GL context still current
+  const std::string& FontPath() const { return fontPath_; }
+
+  // The texture of `text` at `pixelSize` pixels; nullptr for an empty or unrenderable text.
+  // Lines break only at '\n'; `align` places the lines of a multi-line text.
+  const TextureInfo* Get(std::string_view text, int pixelSize, TextAlign align);
+
+  // Called once a frame: drops texts not shown for a while (a changing counter would
+  // otherwise pile up textures).
+  void EndFrame();
+
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    TextureInfo texture;
+    std::uint64_t lastUsed = 0;
+  };
+  TTF_Font* Font(int pixelSize);
+
+  std::string fontPath_;
+  std::map<int, TTF_Font*> fonts_;  // by pixel size
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // reused for look-ups so a hit allocates nothing
+  std::string text_;
+  std::uint64_t frame_ = 0;
+  bool ttfStarted_ = false;
+};
+
+}  // namespace tj::render

@@ -1,0 +1,364 @@
+// Writes the UI sprites (assets/sprites/*.png), drawn from signed distance fields.
+// Usage: make_sprites [output folder]   (default: the source tree's assets/sprites)
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// ---- A minimal PNG writer: RGBA8, zlib "stored" blocks, so no compression library. ----
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+std::uint32_t Adler32(const std::vector<std::uint8_t>& data) {
+  std::uint32_t a = 1, b = 0;
+  for (std::uint8_t byte : data) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void Chunk(std::vector<std::uint8_t>& png, const char type[4],
+           const std::vector<std::uint8_t>& body) {
+  PutU32(png, static_cast<std::uint32_t>(body.size()));
+  std::vector<std::uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), body.begin(), body.end());
+  png.insert(png.end(), typed.begin(), typed.end());
+  PutU32(png, Crc32(typed.data(), typed.size()));
+}
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+  std::vector<std::uint8_t> raw;  // each row: filter byte 0, then the pixels
+  raw.reserve(static_cast<std::size_t>((w * 4 + 1) * h));
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    const auto* row = rgba.data() + static_cast<std::size_t>(y * w * 4);
+    raw.insert(raw.end(), row, row + w * 4);
+  }
+  std::vector<std::uint8_t> z = {0x78, 0x01};
+  for (std::size_t pos = 0; pos < raw.size() || pos == 0;) {
+    const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
+    const bool last = pos + n >= raw.size();
+    z.push_back(last ? 1 : 0);
+    z.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    z.push_back(static_cast<std::uint8_t>(n >> 8));
+    z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
+    z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
+    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
+             raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
+    pos += n;
+    if (last) break;
+  }
+  PutU32(z, Adler32(raw));
+
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> ihdr;
+  PutU32(ihdr, static_cast<std::uint32_t>(w));
+  PutU32(ihdr, static_cast<std::uint32_t>(h));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+  Chunk(png, "IHDR", ihdr);
+  Chunk(png, "IDAT", z);
+  Chunk(png, "IEND", {});
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(file);
+}
+
+// ---- Drawing: shapes are signed distances in pixels (negative inside), y down. ----
+
+using glm::vec2;
+using glm::vec4;
+
+float Circle(vec2 p, vec2 c, float r) {
+  return glm::length(p - c) - r;
+}
+
+float RoundBox(vec2 p, vec2 center, vec2 half, float radius) {
+  const vec2 q = glm::abs(p - center) - half + vec2(radius);
+  return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Capsule(vec2 p, vec2 a, vec2 b, float thickness) {
+  const vec2 pa = p - a, ba = b - a;
+  const float t = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+  return glm::length(pa - ba * t) - thickness * 0.5f;
+}
+
+float Polygon(vec2 p, const std::vector<vec2>& v) {
+  float d = glm::dot(p - v[0], p - v[0]);
+  float s = 1.0f;
+  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+    const vec2 e = v[j] - v[i], w = p - v[i];
+    const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+    d = std::min(d, glm::dot(b, b));
+    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+
+// A ring of radius r and the given thickness, kept only between two angles (radians,
+// measured from +X toward +Y, i.e. clockwise on screen since y points down).
+float Arc(vec2 p, vec2 c, float r, float thickness, float from, float to) {
+  const vec2 q = p - c;
+  float a = std::atan2(q.y, q.x);
+  while (a < from) a += 2 * kPi;
+  const float ring = std::abs(glm::length(q) - r) - thickness * 0.5f;
+  if (a <= to) return ring;
+  // Outside the span: distance to the nearer rounded end.
+  const vec2 e1 = c + r * vec2(std::cos(from), std::sin(from));
+  const vec2 e2 = c + r * vec2(std::cos(to), std::sin(to));
+  return std::min(glm::length(p - e1), glm::length(p - e2)) - thickness * 0.5f;
+}
+
+class Image {
+ public:
+  explicit Image(int size) : size_(size), px_(static_cast<std::size_t>(size * size), vec4(0)) {}
+
+  // Paints `color` (straight alpha) over the image wherever the shape covers a pixel.
+  template <class Shape>
+  void Fill(vec4 color, Shape shape) {
+    Each([&](vec2 p, vec4& dst) {
+      const float cover = std::clamp(0.5f - shape(p), 0.0f, 1.0f) * color.a;
+      const vec4 src(glm::vec3(color) * cover, cover);  // premultiplied
+      dst = src + dst * (1.0f - cover);
+    });
+  }
+  // Clears the image wherever the shape covers it (holes).
+  template <class Shape>
+  void Cut(Shape shape) {
+    Each([&](vec2 p, vec4& dst) { dst *= 1.0f - std::clamp(0.5f - shape(p), 0.0f, 1.0f); });
+  }
+
+  bool Save(const std::string& path) const {
+    std::vector<std::uint8_t> out;
+    out.reserve(px_.size() * 4);
+    for (const vec4& c : px_) {
+      // Straight alpha in the file; fully transparent pixels keep white so that tools which
+      // filter without premultiplying show no dark fringe.
+      const vec4 s = c.a > 0.0001f ? vec4(glm::vec3(c) / c.a, c.a) : vec4(1, 1, 1, 0);
+      for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(s[i], 0.0f, 1.0f) * 255)));
+    }
+    return WritePng(path, size_, size_, out);
+  }
+
+ private:
+  template <class F>
+  void Each(F f) {
+    for (int y = 0; y < size_; ++y)
+      for (int x = 0; x < size_; ++x)
+        f(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
+          px_[static_cast<std::size_t>(y * size_ + x)]);
+  }
+  int size_;
+  std::vector<vec4> px_;
+};
+
+const vec4 kWhite{1, 1, 1, 1};
+constexpr int kSize = 128;
+const vec2 kCenter{64, 64};
+
+Image Button() {
+  // A lip of grey along the bottom gives the flat button some depth; the renderer slices it
+  // with a 44-texel border, so the corners (radius 40) keep their shape.
+  Image im(kSize);
+  im.Fill({0.78f, 0.8f, 0.86f, 1}, [](vec2 p) { return RoundBox(p, kCenter, {64, 64}, 40); });
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {64, 58}, {64, 58}, 40); });
+  im.Fill({1, 1, 1, 0.35f}, [](vec2 p) { return RoundBox(p, {64, 30}, {50, 18}, 18); });
+  return im;
+}
+
+Image Panel() {
+  Image im(kSize);
+  im.Fill({0.86f, 0.88f, 0.93f, 1}, [](vec2 p) { return RoundBox(p, kCenter, {64, 64}, 40); });
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, kCenter, {58, 58}, 34); });
+  return im;
+}
+
+Image BarBackground() {
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, kCenter, {64, 64}, 28); });
+  return im;
+}
+
+Image BarFill() {
+  Image im(kSize);
+  im.Fill({0.86f, 0.86f, 0.86f, 1}, [](vec2 p) { return RoundBox(p, kCenter, {64, 64}, 28); });
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {64, 52}, {60, 48}, 26); });
+  return im;
+}
+
+Image CircleSprite() {
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return Circle(p, kCenter, 62); });
+  return im;
+}
+
+void Speaker(Image& im) {
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {30, 64}, {12, 16}, 4); });
+  const std::vector<vec2> cone = {{28, 48}, {60, 22}, {60, 106}, {28, 80}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, cone) - 2; });
+}
+
+Image SoundOn() {
+  Image im(kSize);
+  Speaker(im);
+  im.Fill(kWhite, [](vec2 p) { return Arc(p, {60, 64}, 22, 9, -0.9f, 0.9f); });
+  im.Fill(kWhite, [](vec2 p) { return Arc(p, {60, 64}, 42, 9, -0.95f, 0.95f); });
+  return im;
+}
+
+Image SoundOff() {
+  Image im(kSize);
+  Speaker(im);
+  im.Fill(kWhite, [](vec2 p) { return Capsule(p, {78, 46}, {114, 82}, 11); });
+  im.Fill(kWhite, [](vec2 p) { return Capsule(p, {78, 82}, {114, 46}, 11); });
+  return im;
+}
+
+Image Gear() {
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return Circle(p, kCenter, 40); });
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * kPi / 4;
+    const vec2 dir(std::cos(a), std::sin(a));
+    im.Fill(kWhite, [&](vec2 p) {
+      const vec2 q = p - kCenter;
+      const vec2 local(glm::dot(q, dir), glm::dot(q, vec2(-dir.y, dir.x)));
+      return RoundBox(local, {46, 0}, {12, 10}, 4);
+    });
+  }
+  im.Cut([](vec2 p) { return Circle(p, kCenter, 17); });
+  return im;
+}
+
+Image Shirt() {
+  Image im(kSize);
+  const std::vector<vec2> shirt = {{46, 16},  {82, 16},  {118, 36}, {106, 62}, {94, 56},
+                                   {94, 114}, {34, 114}, {34, 56},  {22, 62},  {10, 36}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, shirt) - 3; });
+  im.Cut([](vec2 p) { return Circle(p, {64, 12}, 16); });
+  return im;
+}
+
+Image Coin() {
+  // Coloured, not tinted: the coin is gold whatever the UI colour (use white to keep it).
+  Image im(kSize);
+  im.Fill({0.86f, 0.55f, 0.08f, 1}, [](vec2 p) { return Circle(p, kCenter, 60); });
+  im.Fill({1.0f, 0.79f, 0.2f, 1}, [](vec2 p) { return Circle(p, {64, 61}, 56); });
+  im.Fill({0.93f, 0.64f, 0.1f, 1}, [](vec2 p) { return Circle(p, {64, 61}, 42); });
+  im.Fill({1.0f, 0.86f, 0.35f, 1}, [](vec2 p) { return Circle(p, {64, 63}, 38); });
+  std::vector<vec2> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+    const float r = i % 2 == 0 ? 26.0f : 11.0f;
+    star.push_back(vec2(64, 64) + r * vec2(std::cos(a), std::sin(a)));
+  }
+  im.Fill({0.9f, 0.6f, 0.08f, 1}, [&](vec2 p) { return Polygon(p, star); });
+  im.Fill({1, 1, 1, 0.5f}, [](vec2 p) { return Arc(p, {64, 61}, 49, 4, 3.6f, 4.6f); });
+  return im;
+}
+
+Image Play() {
+  Image im(kSize);
+  const std::vector<vec2> tri = {{38, 22}, {106, 64}, {38, 106}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, tri) - 6; });
+  return im;
+}
+
+Image Retry() {
+  Image im(kSize);
+  // An open ring, gap at the top right, with an arrow head at its upper end.
+  im.Fill(kWhite, [](vec2 p) { return Arc(p, kCenter, 38, 14, -1.2f, 4.4f); });
+  const float a = -1.2f;
+  const vec2 tip = kCenter + 38.0f * vec2(std::cos(a), std::sin(a));
+  const vec2 tangent(-std::sin(a), std::cos(a));  // along the ring, toward growing angle
+  const vec2 normal(std::cos(a), std::sin(a));
+  const std::vector<vec2> head = {tip - tangent * 22.0f, tip + normal * 22.0f + tangent * 6.0f,
+                                  tip - normal * 22.0f + tangent * 6.0f};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, head) - 2; });
+  return im;
+}
+
+Image Lock() {
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return Arc(p, {64, 54}, 26, 12, kPi, 2 * kPi); });
+  im.Fill(kWhite, [](vec2 p) { return Capsule(p, {38, 54}, {38, 66}, 12); });
+  im.Fill(kWhite, [](vec2 p) { return Capsule(p, {90, 54}, {90, 66}, 12); });
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {64, 86}, {42, 32}, 10); });
+  im.Cut([](vec2 p) { return Circle(p, {64, 80}, 9); });
+  im.Cut([](vec2 p) { return RoundBox(p, {64, 94}, {4, 12}, 3); });
+  return im;
+}
+
+Image Check() {
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return Capsule(p, {24, 66}, {52, 94}, 18); });
+  im.Fill(kWhite, [](vec2 p) { return Capsule(p, {52, 94}, {106, 34}, 18); });
+  return im;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::filesystem::path out = argc > 1
+                                        ? std::filesystem::path(argv[1])
+                                        : std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "sprites";
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) {
+    std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", out.string().c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  struct Entry {
+    const char* name;
+    Image (*make)();
+  };
+  const Entry sprites[] = {
+      {"button", Button},      {"panel", Panel},         {"bar_bg", BarBackground},
+      {"bar_fill", BarFill},   {"circle", CircleSprite}, {"sound_on", SoundOn},
+      {"sound_off", SoundOff}, {"settings", Gear},       {"shop", Shirt},
+      {"coin", Coin},          {"play", Play},           {"retry", Retry},
+      {"lock", Lock},          {"check", Check},
+  };
+  int failures = 0;
+  for (const Entry& s : sprites) {
+    const std::string path = (out / (std::string(s.name) + ".png")).string();
+    if (s.make().Save(path)) {
+      std::printf("wrote %s\n", path.c_str());
+    } else {
+      std::fprintf(stderr, "make_sprites: cannot write %s\n", path.c_str());
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
