@@ -1,6 +1,154 @@
-// Entry point of tapjump: picks the headless runner or the window.
+// Entry point of tapjump: reads the command line, then runs the window or the headless runner.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/app_options.h"
+#include "app/headless/headless_runner.h"
+#include "platform/store/save_store.h"
+
+#ifdef TAPJUMP_HAS_WINDOW
+#include <SDL.h>
+#if __has_include("app/window/window_app.h")
+#include "app/window/window_app.h"
+#define TAPJUMP_WINDOW_APP 1
+#endif
+#endif
+
+namespace {
+
+std::filesystem::path DefaultAssets(const char* argv0) {
+  if (const char* env = std::getenv("TAPJUMP_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  // An installed or copied build keeps assets beside the executable.
+  std::filesystem::path beside = std::filesystem::path(argv0).parent_path() / "assets";
+  if (std::filesystem::exists(beside / "scenes" / "build.json", ec)) return beside;
+  return TAPJUMP_SOURCE_ASSETS;
+}
+
+// --save-dir, else TAPJUMP_SAVE_DIR, else the platform's folder for the user's data.
+std::filesystem::path ResolveSaveDir(const std::filesystem::path& flag) {
+  if (!flag.empty()) return flag;
+  if (const char* env = std::getenv("TAPJUMP_SAVE_DIR"); env && *env) return env;
+#ifdef TAPJUMP_HAS_WINDOW
+  if (char* pref = SDL_GetPrefPath("tapjump", "tapjump")) {
+    std::filesystem::path dir = pref;
+    SDL_free(pref);
+    return dir;
+  }
+#endif
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return std::filesystem::path(xdg) / "tapjump" / "tapjump";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "tapjump" / "tapjump";
+  }
+  return {};
+}
+
+bool ReadScript(const std::string& source, std::string& text, std::string& error) {
+  std::stringstream buffer;
+  if (source == "-") {
+    buffer << std::cin.rdbuf();
+  } else {
+    std::ifstream in(source);
+    if (!in) {
+      error = "cannot read the script " + source;
+      return false;
+    }
+    buffer << in.rdbuf();
+  }
+  text = buffer.str();
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  (void)argc;
-  (void)argv;
-  return 0;
+  tj::app::AppOptions o;
+  CLI::App cli{"tapjump: tap to jump, flip and reach the finish line"};
+  cli.set_version_flag("--version", std::string("tapjump ") + TAPJUMP_VERSION);
+  cli.add_flag("--headless", o.headless, "Run with no window: exact 1/60 s frames, driven by a script");
+  auto* boot = cli.add_flag("--boot", o.boot, "Start like a launch, with build index 0 (the default)");
+  auto* scene = cli.add_option("--scene", o.scene, "Open the scene with this name, boot load done");
+  auto* level = cli.add_option("--level", o.level, "Open level N directly (N from 1), boot load done")
+                    ->check(CLI::PositiveNumber);
+  boot->excludes(scene)->excludes(level);
+  scene->excludes(level);
+  cli.add_option("--save-dir", o.saveDir, "Folder of the save file (else $TAPJUMP_SAVE_DIR, else the user's data folder)");
+  cli.add_option("--assets", o.assetsDir, "Folder of the game's assets (else $TAPJUMP_ASSETS)");
+  cli.add_option("--script", o.script, "Headless scenario script, a file or - for standard input");
+  cli.add_flag("--ads-auto", o.adsAutomatic, "Let the simulated ad network run by itself in the headless runner");
+  cli.add_flag("--fullscreen", o.fullscreen, "Window: fill the screen");
+  std::string size;
+  cli.add_option("--size", size, "Window: size as WxH (default 540x960)");
+  cli.add_flag("--reset-progress", o.resetProgress, "Delete the save file before starting");
+  cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
+  cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
+  cli.add_option("--frames", o.frames, "Frames to render before --screenshot")->check(CLI::NonNegativeNumber);
+  CLI11_PARSE(cli, argc, argv);
+
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+        w < 64 || h < 64 || w > 16384 || h > 16384) {
+      std::cerr << "tapjump: --size wants WIDTHxHEIGHT, e.g. 540x960 (got \"" << size << "\")\n";
+      return 2;
+    }
+    o.width = w;
+    o.height = h;
+  }
+  if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
+  if (o.assetsDir.empty()) o.assetsDir = DefaultAssets(argv[0]);
+  o.saveDir = ResolveSaveDir(o.saveDir);
+
+  if (o.resetProgress) {
+    std::filesystem::path file = o.saveDir / tj::SaveStore::kFileName;
+    std::error_code ec;
+    if (std::filesystem::remove(file, ec)) {
+      std::cout << "reset progress: deleted " << file.string() << "\n";
+    } else if (ec) {
+      std::cerr << "tapjump: could not delete " << file.string() << ": " << ec.message() << "\n";
+      return 1;
+    } else {
+      std::cout << "reset progress: no save file at " << file.string() << "\n";
+    }
+  }
+
+  if (o.headless) {
+    tj::headless::RunOptions run;
+    if (!o.scene.empty()) {
+      run.start = tj::headless::RunOptions::Start::Scene;
+      run.sceneName = o.scene;
+    } else if (o.level > 0) {
+      run.start = tj::headless::RunOptions::Start::Level;
+      run.level = o.level;
+    }
+    run.assetsDir = o.assetsDir;
+    run.saveDir = o.saveDir;
+    run.adsAutomatic = o.adsAutomatic;
+    if (!o.script.empty()) {
+      std::string error;
+      if (!ReadScript(o.script, run.script, error)) {
+        std::cerr << "tapjump: " << error << "\n";
+        return 2;
+      }
+      run.scriptLabel = o.script == "-" ? "stdin" : o.script;
+    }
+    tj::headless::RunResult result = tj::headless::Run(run, std::cout, std::cerr);
+    std::cout.flush();
+    // A crash ends at once: nothing more is flushed, as a real crash would leave things.
+    if (result.crashed) std::_Exit(0);
+    return result.exitCode;
+  }
+#ifdef TAPJUMP_WINDOW_APP
+  return tj::app::RunWindowApp(o);
+#else
+  std::cerr << "tapjump: this build has no window; run with --headless\n";
+  return 1;
+#endif
 }

@@ -7,6 +7,10 @@ namespace tj {
 
 void DebugLog::Write(std::string_view line) {
   lines_.emplace_back(line);
+  if (forward_) {
+    forward_(line);
+    return;
+  }
   switch (sink_) {
     case Sink::Stderr:
       std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

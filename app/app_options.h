@@ -1,0 +1,26 @@
+// The command line of tapjump, shared by the window and the headless runner.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tj::app {
+
+struct AppOptions {
+  bool headless = false;
+  bool boot = false;
+  std::string scene;
+  int level = 0;  // the level number the player sees; 0 = none asked
+  std::filesystem::path saveDir;
+  std::filesystem::path assetsDir;
+  std::string script;  // a file, or "-" for standard input
+  bool adsAutomatic = false;
+  bool fullscreen = false;
+  int width = 540, height = 960;
+  bool resetProgress = false;
+  bool showFps = false;
+  std::string screenshot;
+  int frames = 0;
+};
+
+}  // namespace tj::app

@@ -1,0 +1,249 @@
+// The headless runner: loads the first scene, then plays a scenario script frame by frame.
+#include "app/headless/headless_runner.h"
+
+#include <memory>
+#include <ostream>
+
+#include "app/headless/property_printer.h"
+#include "app/headless/script.h"
+#include "platform/ads/ad_network_config.h"
+#include "platform/ads/simulated_ad_network.h"
+#include "platform/audio/recording_audio_output.h"
+#include "platform/runtime.h"
+#include "platform/scene/class_state.h"
+#include "platform/ui/event_system.h"
+
+namespace tj::headless {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class Session {
+ public:
+  Session(const RunOptions& options, std::ostream& out, std::ostream& err)
+      : options_(options),
+        out_(out),
+        err_(err),
+        store_(options.saveDir.empty() ? SaveStore() : SaveStore(options.saveDir)),
+        runtime_(MakeOptions(options), store_, log_),
+        ads_(MakeAdConfig(options)) {
+    log_.SetForward([this](std::string_view line) { out_ << "log: " << line << "\n"; });
+    runtime_.SetAudioOutput(&audio_);
+    runtime_.SetAds(&ads_, [this](double now) {
+      ads_.Tick(now);
+      ads_.DeliverPending();
+    });
+  }
+
+  RunResult Run(const std::vector<Command>& commands) {
+    if (std::string err = runtime_.LoadBuildList(); !err.empty()) return Fail(err);
+    std::string err;
+    switch (options_.start) {
+      case RunOptions::Start::Boot:
+        err = runtime_.LoadSceneNow(0);
+        break;
+      case RunOptions::Start::Scene:
+        MarkBootDone();
+        err = runtime_.LoadSceneNow(options_.sceneName);
+        break;
+      case RunOptions::Start::Level:
+        MarkBootDone();
+        err = runtime_.LoadSceneNow(options_.level - 1);
+        break;
+    }
+    if (!err.empty()) return Fail(err);
+    for (const Command& c : commands) {
+      if (c.op == Op::Quit) break;
+      if (c.op == Op::Crash) {
+        out_.flush();
+        return {0, true};
+      }
+      Execute(c);
+    }
+    store_.Flush();
+    out_.flush();
+    return {0, false};
+  }
+
+ private:
+  static RuntimeOptions MakeOptions(const RunOptions& o) {
+    RuntimeOptions r;
+    r.assetsDir = o.assetsDir;
+    return r;
+  }
+  static ads::AdNetworkConfig MakeAdConfig(const RunOptions& o) {
+    ads::AdSettings settings;
+    std::filesystem::path file = o.assetsDir / "ads.json";
+    if (std::filesystem::exists(file)) {
+      if (std::string error = ads::LoadAdSettings(file, settings); !error.empty()) {
+        Warn(error + "; the ad network runs with its defaults");
+      }
+    }
+    settings.network.automatic = o.adsAutomatic;
+    return settings.network;
+  }
+
+  RunResult Fail(const std::string& message) {
+    err_ << "tapjump: " << message << "\n";
+    return {1, false};
+  }
+
+  void Step() {
+    InputState& in = runtime_.Input();
+    if (releaseNext_) {
+      in.pointerUp = true;
+      in.pointerHeld = false;
+      releaseNext_ = false;
+    }
+    runtime_.Frame(kFrame);
+  }
+
+  void PressAt(glm::vec2 at) {
+    InputState& in = runtime_.Input();
+    in.mousePresent = true;
+    in.mousePosition = at;
+    in.pointerDown = true;
+    in.pointerHeld = true;
+  }
+
+  glm::vec2 Centre() const {
+    glm::vec2 canvas = runtime_.CanvasSize();
+    return canvas * 0.5f;
+  }
+
+  void Execute(const Command& c) {
+    switch (c.op) {
+      case Op::Frames:
+        for (int i = 0; i < c.count; ++i) Step();
+        break;
+      case Op::Wait:
+        for (int i = 0, n = FramesFor(c.seconds); i < n; ++i) Step();
+        break;
+      case Op::Tap:
+        PressAt(c.hasPosition ? c.position : Centre());
+        Step();
+        releaseNext_ = true;
+        break;
+      case Op::Touch: {
+        InputState& in = runtime_.Input();
+        // A phone has no mouse pointer: a touch frame leaves only the touch to hit-test.
+        in.mousePresent = false;
+        TouchPhase phase = c.property == "began"        ? TouchPhase::Began
+                           : c.property == "moved"      ? TouchPhase::Moved
+                           : c.property == "stationary" ? TouchPhase::Stationary
+                                                        : TouchPhase::Ended;
+        in.touches.push_back({c.count, phase, c.position});
+        if (phase == TouchPhase::Began) {
+          in.pointerDown = true;
+          in.pointerHeld = true;
+        } else if (phase == TouchPhase::Ended) {
+          in.pointerUp = true;
+          in.pointerHeld = false;
+        }
+        Step();
+        break;
+      }
+      case Op::Click: {
+        Scene* scene = runtime_.ActiveScene();
+        SceneObject* target = scene ? scene->Find(c.path) : nullptr;
+        glm::vec2 at{0.0f};
+        if (!target || !runtime_.Ui().CenterOf(*target, at)) {
+          out_ << "click " << c.path << " = <missing>\n";
+          Step();
+          Step();
+          break;
+        }
+        PressAt(at);
+        Step();
+        InputState& in = runtime_.Input();
+        in.mousePresent = true;
+        in.mousePosition = at;
+        in.pointerUp = true;
+        in.pointerHeld = false;
+        Step();
+        break;
+      }
+      case Op::Print:
+        out_ << c.path << " " << c.property << " = "
+             << PrintProperty(runtime_.ActiveScene(), c.path, c.property) << "\n";
+        break;
+      case Op::Prefs:
+        for (const auto& [key, value] : store_.Values()) {
+          out_ << "prefs " << key << " = " << value << "\n";
+        }
+        break;
+      case Op::PrefsSet:
+        store_.SetInt(c.path, c.value);
+        break;
+      case Op::PrefsDelete:
+        store_.DeleteKey(c.path);
+        break;
+      case Op::Scene: {
+        Scene* scene = runtime_.ActiveScene();
+        out_ << "scene " << (scene ? scene->Name() : std::string("<none>")) << " "
+             << runtime_.ActiveBuildIndex() << "\n";
+        break;
+      }
+      case Op::Sounds:
+        for (const auto& play : audio_.Plays()) {
+          out_ << "sound " << play.clip << (play.pausedAtThatMoment ? " paused" : " heard")
+               << "\n";
+        }
+        break;
+      case Op::Log:
+        for (const auto& line : log_.Lines()) out_ << "log: " << line << "\n";
+        break;
+      case Op::AdsReady:
+        ads_.ScriptReady(c.path);
+        break;
+      case Op::AdsStart:
+        ads_.ScriptStart(c.path);
+        break;
+      case Op::AdsFinish: {
+        ads::ShowResult result = ads::ShowResult::Failed;
+        ads::ParseShowResult(c.property, result);
+        ads_.ScriptFinish(c.path, result);
+        break;
+      }
+      case Op::AdsError:
+        ads_.ScriptError(c.path);
+        break;
+      case Op::AdsShown:
+        for (const auto& placement : ads_.Shown()) out_ << "ads shown " << placement << "\n";
+        break;
+      case Op::AdsClose:
+        ads_.Close();
+        break;
+      case Op::Quit:
+      case Op::Crash:
+        break;
+    }
+  }
+
+  const RunOptions& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  DebugLog log_;
+  SaveStore store_;
+  Runtime runtime_;
+  RecordingAudioOutput audio_;
+  ads::SimulatedAdNetwork ads_;
+  bool releaseNext_ = false;
+};
+
+}  // namespace
+
+RunResult Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  ParseResult parsed = ParseScript(options.script, options.scriptLabel);
+  if (!parsed.error.empty()) {
+    err << "tapjump: " << parsed.error << "\n";
+    return {2, false};
+  }
+  // Each run starts from a fresh process state, also when tests run several in one process.
+  ResetClassState();
+  Session session(options, out, err);
+  return session.Run(parsed.commands);
+}
+
+}  // namespace tj::headless

@@ -1,0 +1,31 @@
+// The headless runner: the same game with no window, exact 1/60 s frames, no sound output
+// and the simulated ad network driven by a scenario script.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace tj::headless {
+
+struct RunOptions {
+  enum class Start { Boot, Scene, Level };
+  Start start = Start::Boot;
+  std::string sceneName;  // Start::Scene
+  int level = 1;          // Start::Level: the level number the player sees
+  std::filesystem::path assetsDir;
+  std::filesystem::path saveDir;  // empty: keep the store in memory only
+  std::string script;             // the script text
+  std::string scriptLabel = "script";
+  bool adsAutomatic = false;
+};
+
+struct RunResult {
+  int exitCode = 0;
+  bool crashed = false;  // ended by `crash`: the caller must exit without flushing anything
+};
+
+// Runs a whole scenario; every output line goes to `out`, diagnostics to `err`.
+RunResult Run(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tj::headless

@@ -1,0 +1,18 @@
+// Reading an object's property by name for the runner's `print` command.
+#pragma once
+
+#include <string>
+
+namespace tj {
+class Scene;
+}
+
+namespace tj::headless {
+
+// The printed value, or "<missing>" when the object, its component or the property is absent.
+// PROPERTY is one of the object's own (active, activeInHierarchy, tag, name, position,
+// localPosition, rotation, localRotation, scale, parent, children), a widget's (text, sprite,
+// color, fill, interactable, rendering), or "Component.field" for any registered field.
+std::string PrintProperty(const Scene* scene, const std::string& path, const std::string& property);
+
+}  // namespace tj::headless

@@ -1,0 +1,59 @@
+// Scenario scripts of the headless runner: one command a line, parsed whole before a run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace tj::headless {
+
+enum class Op {
+  Frames,       // frames N
+  Wait,         // wait S
+  Tap,          // tap [X Y]
+  Touch,        // touch FINGER X Y began|moved|stationary|ended
+  Click,        // click PATH
+  Print,        // print PATH PROPERTY
+  Prefs,        // prefs
+  PrefsSet,     // prefs set KEY VALUE
+  PrefsDelete,  // prefs delete KEY
+  Scene,        // scene
+  Sounds,       // sounds
+  Log,          // log: every debug log line so far
+  AdsReady,     // ads ready PLACEMENT
+  AdsStart,     // ads start PLACEMENT
+  AdsFinish,    // ads finish PLACEMENT finished|skipped|failed
+  AdsError,     // ads error MESSAGE
+  AdsShown,     // ads shown
+  AdsClose,     // ads close: the player presses the advert's close button
+  Quit,
+  Crash,
+};
+
+struct Command {
+  Op op = Op::Quit;
+  int line = 0;
+  int count = 0;           // frames, finger id
+  double seconds = 0.0;    // wait
+  bool hasPosition = false;
+  glm::vec2 position{0.0f};
+  std::string path;        // object path, placement, key, message
+  std::string property;    // print property, touch phase, finish result
+  int value = 0;           // prefs set
+  // True for the commands that let time pass.
+  bool AdvancesTime() const;
+};
+
+struct ParseResult {
+  std::vector<Command> commands;
+  std::string error;  // "LABEL:LINE: reason" for the first malformed line
+};
+
+ParseResult ParseScript(const std::string& text, const std::string& label);
+
+// The whole frames that cover `seconds` at 60 frames a second.
+int FramesFor(double seconds);
+
+}  // namespace tj::headless
