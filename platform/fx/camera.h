@@ -1,0 +1,21 @@
+// Camera: the view the frame is drawn from, placed by its object's world transform.
+#pragma once
+
+#include "platform/render/frame_data.h"
+#include "platform/scene/component.h"
+
+namespace tj {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees, above 0 and below 180
+  float nearPlane = 0.3f;     // world units, above 0
+  float farPlane = 1000.0f;   // world units, beyond nearPlane
+  Color clearColor{49, 77, 121, 255};
+
+  // What the renderer needs of this camera: its object's world position and rotation, the
+  // lens and the clear colour.
+  render::CameraData Data() const;
+};
+
+}  // namespace tj

@@ -1,0 +1,28 @@
+// MeshRenderer: draws its object as a box, a sphere or a character build.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/render/frame_data.h"
+#include "platform/scene/component.h"
+
+namespace tj {
+
+class MeshRenderer : public Component {
+ public:
+  render::MeshShape shape = render::MeshShape::Box;
+  std::int32_t variant = 1;  // the character build, 1..9; ignored by the other shapes
+  Color color;               // main colour
+  Color accent;              // second colour of a character (hat, belt, eyes)
+  // Whether the mesh is drawn. Switching it leaves the object's active flag alone, so the
+  // object keeps its frames, contacts and children.
+  bool rendering = true;
+
+  void SetRendering(bool on) { rendering = on; }
+  bool Rendering() const { return rendering; }
+
+  // "box", "sphere", "character".
+  static const char* ShapeName(render::MeshShape shape);
+};
+
+}  // namespace tj

@@ -1,0 +1,120 @@
+// Particle bursts: emission with a per-system random sequence, and the motion of each particle.
+#include "platform/fx/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/fx/checked_field.h"
+#include "platform/load/component_registry.h"
+#include "platform/scene/scene_object.h"
+
+namespace tj {
+
+namespace {
+
+// More would be a scene mistake rather than an effect, and would cost a visible frame.
+constexpr std::int32_t kMaxBurst = 10000;
+
+[[maybe_unused]] const bool registered =
+    RegisterComponent<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
+      CheckedField<ParticleSystem, std::int32_t>(
+          t, "count", &ParticleSystem::count, [](const std::int32_t& v) -> std::string {
+            if (v >= 0 && v <= kMaxBurst) return "";
+            return "expected a particle count from 0 to " + std::to_string(kMaxBurst) + ", got " +
+                   std::to_string(v);
+          });
+      CheckedField(t, "lifetime", &ParticleSystem::lifetime, FloatAbove(0.0f));
+      CheckedField(t, "speed", &ParticleSystem::speed, FloatWithin(0.0f, 1e6f, "of 0 or more"));
+      CheckedField(t, "size", &ParticleSystem::size, FloatWithin(0.0f, 1e6f, "of 0 or more"));
+      t.Field("color", &ParticleSystem::color)
+          .Field("gravity", &ParticleSystem::gravity)
+          .Field("playOnStart", &ParticleSystem::playOnStart);
+    });
+
+// FNV-1a: a seed that depends only on where the system sits in its scene, so a run repeats.
+std::uint32_t HashPath(const std::string& path) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char ch : path) {
+    h ^= ch;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+float ParticleSystem::Random01() {
+  // mt19937's output is fixed by the standard; the library's distributions are not, so the
+  // conversion to [0, 1) is done here.
+  return static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);
+}
+
+void ParticleSystem::OnCreate() {
+  // A copy of a template starts with no particles of the template's and its own sequence.
+  positions_.clear();
+  velocities_.clear();
+  ages_.clear();
+  rng_.seed(HashPath(Object().Path()));
+  seeded_ = true;
+}
+
+void ParticleSystem::OnStart() {
+  if (playOnStart) Play();
+}
+
+void ParticleSystem::Play() {
+  if (!seeded_) {
+    rng_.seed(HashPath(Object().Path()));
+    seeded_ = true;
+  }
+  if (count <= 0) return;
+  std::size_t n = static_cast<std::size_t>(count);
+  // All the memory of the burst is taken here, so the frames that follow allocate nothing.
+  positions_.reserve(positions_.size() + n);
+  velocities_.reserve(velocities_.size() + n);
+  ages_.reserve(ages_.size() + n);
+  glm::vec3 origin = Object().GetTransform().Position();
+  for (std::size_t i = 0; i < n; ++i) {
+    // A uniform direction on the sphere, and a speed between half and all of `speed`.
+    float z = 2.0f * Random01() - 1.0f;
+    float phi = 2.0f * std::numbers::pi_v<float> * Random01();
+    float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    glm::vec3 dir{r * std::cos(phi), r * std::sin(phi), z};
+    float s = speed * (0.5f + 0.5f * Random01());
+    positions_.push_back(origin);
+    velocities_.push_back(dir * s);
+    ages_.push_back(0.0f);
+  }
+}
+
+void ParticleSystem::OnEngineStep(double dt) {
+  float step = static_cast<float>(dt);
+  std::size_t i = 0;
+  while (i < positions_.size()) {
+    ages_[i] += step;
+    if (ages_[i] >= lifetime) {
+      // Order does not matter to the picture; swapping keeps the removal constant time.
+      positions_[i] = positions_.back();
+      velocities_[i] = velocities_.back();
+      ages_[i] = ages_.back();
+      positions_.pop_back();
+      velocities_.pop_back();
+      ages_.pop_back();
+      continue;
+    }
+    velocities_[i].y += gravity * step;
+    positions_[i] += velocities_[i] * step;
+    ++i;
+  }
+}
+
+Color ParticleSystem::ParticleColor(std::size_t i) const {
+  Color c = color;
+  float left = lifetime > 0.0f ? 1.0f - ages_[i] / lifetime : 0.0f;
+  c.a = static_cast<std::uint8_t>(std::lround(std::clamp(left, 0.0f, 1.0f) * color.a));
+  return c;
+}
+
+}  // namespace tj

@@ -1,0 +1,48 @@
+// ParticleSystem: bursts of particles thrown from its object and simulated on the CPU.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <random>
+#include <vector>
+
+#include "platform/render/frame_data.h"
+#include "platform/scene/component.h"
+
+namespace tj {
+
+class ParticleSystem : public Component {
+ public:
+  std::int32_t count = 40;  // particles per burst
+  float lifetime = 1.0f;    // seconds each particle lives
+  float speed = 3.0f;       // world units per second at emission, the fastest particle
+  float size = 0.25f;       // world units, billboard edge
+  Color color{255, 150, 40, 255};
+  float gravity = -4.0f;  // world units per second squared along Y; negative pulls down
+  bool playOnStart = false;
+
+  // Emits a burst of `count` particles at the object's world position, in every direction.
+  // A burst during a running one adds to it.
+  void Play();
+  // Whether any particle is still alive.
+  bool IsPlaying() const { return !positions_.empty(); }
+  // World positions of the live particles.
+  const std::vector<glm::vec3>& Particles() const { return positions_; }
+  // The colour particle `i` shows: it fades out over its life.
+  Color ParticleColor(std::size_t i) const;
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnEngineStep(double dt) override;
+
+ private:
+  float Random01();
+
+  std::mt19937 rng_;
+  bool seeded_ = false;
+  std::vector<glm::vec3> positions_;
+  std::vector<glm::vec3> velocities_;
+  std::vector<float> ages_;
+};
+
+}  // namespace tj

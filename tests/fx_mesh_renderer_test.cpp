@@ -1,0 +1,74 @@
+// MeshRenderer: its drawing flag and the checks on its scene-file fields.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fx/mesh_renderer.h"
+#include "platform/runtime.h"
+
+namespace {
+
+class MeshRendererTest : public ::testing::Test {
+ protected:
+  MeshRendererTest() : rt_({}, store_, log_) { log_.SetSink(tj::DebugLog::Sink::CaptureOnly); }
+
+  std::string Load(const std::string& fields) {
+    return rt_.LoadSceneFromText("T", 0, R"({"objects": [{"name": "Skin", "components": [
+        {"type": "MeshRenderer")" + fields + R"(}], "children": [{"name": "Hat",
+        "components": [{"type": "MeshRenderer", "shape": "sphere"}]}]}]})");
+  }
+
+  tj::SaveStore store_;
+  tj::DebugLog log_;
+  tj::Runtime rt_;
+};
+
+TEST_F(MeshRendererTest, SwitchingTheDrawingLeavesTheObjectActive) {
+  ASSERT_EQ(Load(R"(, "shape": "character", "variant": 4, "rendering": true)"), "");
+  tj::SceneObject& skin = *rt_.ActiveScene()->Find("Skin");
+  auto& mesh = *skin.GetComponent<tj::MeshRenderer>();
+  rt_.Frame(1.0 / 60);
+  tj::render::FrameData frame;
+  rt_.CollectFrame(frame);
+  ASSERT_EQ(frame.meshes.size(), 2u);
+
+  mesh.SetRendering(false);
+  rt_.Frame(1.0 / 60);
+  rt_.CollectFrame(frame);
+  EXPECT_FALSE(mesh.Rendering());
+  EXPECT_TRUE(skin.ActiveSelf());
+  EXPECT_TRUE(mesh.ActiveAndLive());
+  ASSERT_EQ(frame.meshes.size(), 1u) << "the child keeps drawing";
+  EXPECT_EQ(frame.meshes[0].shape, tj::render::MeshShape::Sphere);
+
+  mesh.SetRendering(true);
+  rt_.CollectFrame(frame);
+  ASSERT_EQ(frame.meshes.size(), 2u);
+  EXPECT_EQ(frame.meshes[0].shape, tj::render::MeshShape::Character);
+  EXPECT_EQ(frame.meshes[0].variant, 4);
+}
+
+TEST_F(MeshRendererTest, FieldsAreCheckedAtLoad) {
+  struct Case {
+    const char* fields;
+    const char* expected;  // "" = loads
+  } cases[] = {
+      {R"(, "shape": "box", "variant": 1, "rendering": false)", ""},
+      {R"(, "variant": 9)", ""},
+      {R"(, "shape": "cone")", "shape: unknown shape \"cone\" (known: box, sphere, character)"},
+      {R"(, "variant": 0)", "variant: expected a character build from 1 to 9, got 0"},
+      {R"(, "variant": 10)", "variant: expected a character build from 1 to 9, got 10"},
+      {R"(, "rendering": 1)", "rendering: expected true or false"},
+  };
+  for (const Case& c : cases) {
+    std::string err = Load(c.fields);
+    if (std::string(c.expected).empty()) {
+      EXPECT_EQ(err, "") << c.fields;
+    } else {
+      EXPECT_NE(err.find(c.expected), std::string::npos) << "got: " << err;
+      EXPECT_NE(err.find("/objects/0/components/0/"), std::string::npos) << err;
+    }
+  }
+}
+
+}  // namespace
