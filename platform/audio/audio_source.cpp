@@ -1,0 +1,63 @@
+// AudioSource: its scene-file fields, the clip's path and the hand-over to the audio output.
+#include "platform/audio/audio_source.h"
+
+#include <filesystem>
+
+#include "platform/audio/audio_output.h"
+#include "platform/fx/checked_field.h"
+#include "platform/load/component_registry.h"
+#include "platform/log/log.h"
+#include "platform/runtime.h"
+
+namespace tj {
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    RegisterComponent<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
+      CheckedField<AudioSource, std::string>(t, "clip", &AudioSource::clip,
+                                             &AudioSource::CheckClipName);
+      CheckedField(t, "volume", &AudioSource::volume, FloatWithin(0.0f, 1.0f, "from 0 to 1"));
+    });
+
+}  // namespace
+
+std::string AudioSource::CheckClipName(const std::string& name) {
+  if (name.empty()) return "";
+  if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    return "a clip is a file name in assets/sounds, without folders, got \"" + name + "\"";
+  }
+  return "";
+}
+
+std::string AudioSource::ClipPath() const {
+  Runtime* rt = Runtime::Current();
+  if (!rt || rt->Options().assetsDir.empty()) return clip;
+  return (rt->Options().assetsDir / "sounds" / clip).string();
+}
+
+void AudioSource::OnCreate() {
+  Runtime* rt = Runtime::Current();
+  AudioOutput* out = rt ? rt->Audio() : nullptr;
+  if (!out) return;
+  if (clip.empty()) {
+    Warn("AudioSource on \"" + Object().Path() + "\" has no clip; it will play nothing");
+    return;
+  }
+  std::string error;
+  if (!out->Preload(ClipPath(), error)) {
+    Warn("AudioSource on \"" + Object().Path() + "\": clip \"" + clip +
+         "\" cannot be loaded: " + error);
+  }
+}
+
+void AudioSource::Play() {
+  Runtime* rt = Runtime::Current();
+  AudioOutput* out = rt ? rt->Audio() : nullptr;
+  // No clip is a scene without that sound, already reported at creation.
+  if (!out || clip.empty()) return;
+  out->Play(ClipPath(), volume);
+}
+
+}  // namespace tj
