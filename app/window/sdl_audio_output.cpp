@@ -1,0 +1,147 @@
+// The SDL2_mixer audio output.
+#include "app/window/sdl_audio_output.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/log/log.h"
+
+namespace tj {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = 1024;
+// Cues overlap, each on a mixing channel of its own; beyond this many at once a new cue is
+// dropped rather than cutting one off.
+constexpr int kStartMixChannels = 8;
+constexpr int kMaxMixChannels = 32;
+
+}  // namespace
+
+SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundsDir)
+    : soundsDir_(std::move(soundsDir)) {}
+
+SdlAudioOutput::~SdlAudioOutput() {
+  if (open_) Mix_HaltChannel(-1);
+  for (auto& [path, chunk] : chunks_) {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+  if (open_) Mix_CloseAudio();
+  if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::Open() {
+  if (tried_) return;  // one attempt, so one warning at most
+  tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) subsystemStarted_ = true;
+  if (subsystemStarted_ &&
+      Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) == 0) {
+    open_ = true;
+  } else {
+    const std::string firstError = SDL_GetError();
+    // Override, so a driver named in SDL_AUDIODRIVER that failed does not win again.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (subsystemStarted_) {
+      // The subsystem is up on the failed driver; switching in place keeps its use count.
+      SDL_AudioInit("dummy");
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      subsystemStarted_ = true;
+    }
+    if (subsystemStarted_ &&
+        Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) == 0) {
+      open_ = true;
+      Warn("no audio device could be opened (" + firstError + "); the game runs silent");
+    } else {
+      Warn("no audio device could be opened (" + firstError + "), nor SDL's dummy driver (" +
+           SDL_GetError() + "); the game runs silent");
+    }
+  }
+  if (open_) {
+    Mix_AllocateChannels(kStartMixChannels);
+    ApplyPause();
+  }
+}
+
+Mix_Chunk* SdlAudioOutput::Chunk(const std::string& clipPath, std::string& error) {
+  if (auto found = chunks_.find(clipPath); found != chunks_.end()) return found->second;
+  if (auto failed = failures_.find(clipPath); failed != failures_.end()) {
+    error = failed->second;
+    return nullptr;
+  }
+  const std::filesystem::path file = soundsDir_ / clipPath;
+  // Checked apart from the decoder, whose message for a missing file names no file, and
+  // because nothing can be decoded while running silent.
+  if (!std::ifstream(file, std::ios::binary)) {
+    error = file.string() + ": the sound clip cannot be read";
+    failures_[clipPath] = error;
+    return nullptr;
+  }
+  if (!open_) return nullptr;
+  Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+  if (chunk == nullptr) {
+    error = file.string() + ": the sound clip cannot be loaded: " + Mix_GetError();
+    failures_[clipPath] = error;
+    return nullptr;
+  }
+  chunks_[clipPath] = chunk;
+  return chunk;
+}
+
+bool SdlAudioOutput::Preload(const std::string& clipPath, std::string& error) {
+  error.clear();
+  Chunk(clipPath, error);
+  return error.empty();
+}
+
+void SdlAudioOutput::Play(const std::string& clipPath, float volume) {
+  // A cue started while paused stays silent: it is not queued for later.
+  if (!open_ || paused_ || suspended_) return;
+  std::string error;
+  // A clip that failed before (at its preload, say) was reported then; one warning a clip.
+  const bool failedBefore = failures_.count(clipPath) > 0;
+  Mix_Chunk* chunk = Chunk(clipPath, error);
+  if (chunk == nullptr) {
+    if (!failedBefore) Warn(error);
+    return;
+  }
+  int channel = Mix_GroupAvailable(-1);
+  if (channel < 0) {
+    const int have = Mix_AllocateChannels(-1);
+    if (have >= kMaxMixChannels) return;
+    Mix_AllocateChannels(std::min(have * 2, kMaxMixChannels));
+    channel = Mix_GroupAvailable(-1);
+    if (channel < 0) return;
+  }
+  // The volume goes on the idle channel before it starts, so no sample plays at the last
+  // cue's volume.
+  const float v = std::clamp(volume, 0.0f, 1.0f);
+  Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+  Mix_PlayChannel(channel, chunk, 0);
+}
+
+void SdlAudioOutput::SetPaused(bool paused) {
+  paused_ = paused;
+  ApplyPause();
+}
+
+void SdlAudioOutput::SetSuspended(bool suspended) {
+  suspended_ = suspended;
+  ApplyPause();
+}
+
+void SdlAudioOutput::ApplyPause() {
+  if (!open_) return;
+  if (paused_ || suspended_) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
+}  // namespace tj
