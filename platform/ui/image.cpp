@@ -1,0 +1,63 @@
+// Image: fill clamping, sprite name checks and the scene fields.
+#include "platform/ui/image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/load/component_registry.h"
+#include "platform/runtime.h"
+
+namespace tj {
+
+const bool Image::registered = RegisterComponent<Image>("Image", &Image::Describe);
+
+void Image::SetFillAmount(float amount) {
+  if (std::isnan(amount)) return;
+  fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
+
+std::string Image::CheckSpriteName(const std::string& name) {
+  if (name.empty()) return "";
+  if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    return "a sprite is a file name in assets/sprites, without folders, got \"" + name + "\"";
+  }
+  // Without an assets folder (scenes read from text in tests) there is nothing to look in.
+  const Runtime* rt = Runtime::Current();
+  if (!rt || rt->Options().assetsDir.empty()) return "";
+  std::filesystem::path file = rt->Options().assetsDir / "sprites" / name;
+  if (name.find('.') == std::string::npos) file += ".png";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    return "no sprite \"" + name + "\": " + file.string() + " does not exist";
+  }
+  return "";
+}
+
+void Image::Describe(TypeBuilder<Image>& t) {
+  t.CustomField(
+       "sprite",
+       [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
+         std::string name;
+         if (auto err = fields::ReadString(v, name); !err.empty()) return err;
+         if (auto err = CheckSpriteName(name); !err.empty()) return err;
+         static_cast<Image&>(c).sprite_ = std::move(name);
+         return "";
+       },
+       [](const Component& c) { return static_cast<const Image&>(c).sprite_; })
+      .Field("color", &Image::color_)
+      .CustomField(
+          "fillAmount",
+          [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
+            float amount = 1.0f;
+            if (auto err = fields::ReadFloat(v, amount); !err.empty()) return err;
+            static_cast<Image&>(c).SetFillAmount(amount);
+            return "";
+          },
+          [](const Component& c) { return FormatFloat(static_cast<const Image&>(c).fillAmount_); })
+      .Field("fillHorizontal", &Image::fillHorizontal_)
+      .Field("raycastTarget", &Image::raycastTarget_);
+}
+
+}  // namespace tj

@@ -1,0 +1,47 @@
+// Image: a sprite or plain rect of a colour on the UI, with a fill share for bars.
+#pragma once
+
+#include <string>
+
+#include "platform/render/frame_data.h"
+#include "platform/scene/component.h"
+
+namespace tj {
+
+template <class T>
+class TypeBuilder;
+
+class Image : public Component {
+ public:
+  // A file name in assets/sprites ("button" or "button.png"); empty draws a plain rect.
+  const std::string& Sprite() const { return sprite_; }
+  void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }
+  Color GetColor() const { return color_; }
+  void SetColor(Color color) { color_ = color; }
+  // 0 (empty) to 1 (full). A value outside is held at the nearer end; a value that is not a
+  // number leaves the fill as it was.
+  float FillAmount() const { return fillAmount_; }
+  void SetFillAmount(float amount);
+  // Whether only the left share of the rect (the fill amount) is drawn.
+  bool FillHorizontal() const { return fillHorizontal_; }
+  void SetFillHorizontal(bool horizontal) { fillHorizontal_ = horizontal; }
+  // Whether the image takes pointer hits (and so hides the world below it from taps).
+  bool RaycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
+
+  // A sprite name must be a plain file name, so a scene cannot point outside the sprites
+  // folder; the error text is empty when `name` is fine.
+  static std::string CheckSpriteName(const std::string& name);
+
+ private:
+  static void Describe(TypeBuilder<Image>& t);
+  static const bool registered;
+
+  std::string sprite_;
+  Color color_;
+  float fillAmount_ = 1.0f;
+  bool fillHorizontal_ = false;
+  bool raycastTarget_ = true;
+};
+
+}  // namespace tj
