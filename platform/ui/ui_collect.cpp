@@ -1,0 +1,49 @@
+// The UI items of a frame: images and texts with their rects, colours and button looks.
+#include "platform/ui/ui_collect.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tree.h"
+
+namespace tj {
+
+void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render::UiItem>& out) {
+  ui_tree::ForEachUiObject(scene, events.CanvasSize(),
+                           [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
+                             const render::CanvasRect& r = p.rect;
+                             if (const Image* image = object.GetComponent<Image>()) {
+                               render::UiItem& item = out.emplace_back();
+                               item.kind = render::UiItem::Kind::Image;
+                               item.x = r.x;
+                               item.y = r.y;
+                               item.w = r.w;
+                               item.h = r.h;
+                               item.color = image->GetColor();
+                               item.sprite = image->Sprite();
+                               item.fill = image->FillAmount();
+                               item.fillHorizontal = image->FillHorizontal();
+                               // Only the button's own image shows its state; a child image is its
+                               // own look.
+                               if (const Button* button = object.GetComponent<Button>()) {
+                                 item.pressed = events.ShowsPressed(*button);
+                                 item.disabled = !button->Interactable();
+                               }
+                             }
+                             if (const Text* text = object.GetComponent<Text>()) {
+                               render::UiItem& item = out.emplace_back();
+                               item.kind = render::UiItem::Kind::Text;
+                               item.x = r.x;
+                               item.y = r.y;
+                               item.w = r.w;
+                               item.h = r.h;
+                               item.color = text->GetColor();
+                               item.text = text->GetText();
+                               item.fontSize = text->FontSize();
+                               item.align = text->Align();
+                             }
+                           });
+}
+
+}  // namespace tj
