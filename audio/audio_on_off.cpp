@@ -1,0 +1,78 @@
+// The sound button: the saved "SoundIconOn" setting, its icon and the engine-wide audio pause.
+#include "audio/audio_on_off.h"
+
+#include "audio/sound_manager.h"
+#include "gameplay/required_ref.h"
+#include "platform/engine.h"
+#include "platform/fx/checked_field.h"
+#include "platform/load/component_registry.h"
+#include "platform/log/log.h"
+#include "platform/ui/image.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kSoundKey = "SoundIconOn";
+// A first launch counts as muted.
+constexpr std::int32_t kFallback = 0;
+
+void Describe(tj::TypeBuilder<AudioOnOff>& t) {
+  // Sprite names stay inside the sprites folder.
+  tj::CheckedField<AudioOnOff, std::string>(t, "soundOnIcon", &AudioOnOff::soundOnIcon,
+                                            &tj::Image::CheckSpriteName);
+  tj::CheckedField<AudioOnOff, std::string>(t, "soundOffIcon", &AudioOnOff::soundOffIcon,
+                                            &tj::Image::CheckSpriteName);
+  t.Handler("OnSoundButtonClick", &AudioOnOff::OnSoundButtonClick);
+}
+
+[[maybe_unused]] const bool registered = tj::RegisterComponent<AudioOnOff>("AudioOnOff", &Describe);
+
+}  // namespace
+
+void AudioOnOff::OnStart() {
+  tj::SaveStore& store = tj::engine::Store();
+  if (store.GetInt(kSoundKey, kFallback) == 1) {
+    if (!soundOnIcon.empty()) ShowIcon(soundOnIcon);
+    tj::engine::SetAudioPaused(false);
+    return;
+  }
+  if (store.GetInt(kSoundKey, kFallback) == 0) {
+    if (!soundOffIcon.empty()) ShowIcon(soundOffIcon);
+    tj::engine::SetAudioPaused(true);
+  }
+  // Any other stored value leaves the icon and the pause as they are.
+}
+
+void AudioOnOff::OnSoundButtonClick() {
+  tj::SaveStore& store = tj::engine::Store();
+  // Save, icon, click cue, pause: the cue starts while the pause still has its old value.
+  if (store.GetInt(kSoundKey, kFallback) == 1) {
+    store.SetInt(kSoundKey, 0);
+    ShowIcon(soundOffIcon);
+    if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
+      sounds->OnButtonClickSound();
+    }
+    tj::engine::SetAudioPaused(true);
+    return;
+  }
+  if (store.GetInt(kSoundKey, kFallback) == 0) {
+    store.SetInt(kSoundKey, 1);
+    ShowIcon(soundOnIcon);
+    if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
+      sounds->OnButtonClickSound();
+    }
+    tj::engine::SetAudioPaused(false);
+  }
+  // Any other stored value: the button does nothing until the setting is 0 or 1 again.
+}
+
+void AudioOnOff::ShowIcon(const std::string& sprite) {
+  if (tj::Image* image = Object().GetComponent<tj::Image>()) {
+    image->SetSprite(sprite);
+  } else {
+    tj::Warn(DescribeOwner(*this) + ": the object has no Image to show the sound icon on");
+  }
+}
+
+}  // namespace game

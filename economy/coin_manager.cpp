@@ -1,0 +1,107 @@
+// The coin wallet: balance, saving, the label and its count-up routine.
+#include "economy/coin_manager.h"
+
+#include <limits>
+#include <string>
+
+#include "gameplay/required_ref.h"
+#include "platform/engine.h"
+#include "platform/load/component_registry.h"
+#include "platform/load/internal_field.h"
+#include "platform/scene/class_state.h"
+#include "platform/scene/manager_rule.h"
+
+namespace game {
+
+tj::Ref<CoinManager> CoinManager::singleton;
+
+namespace {
+
+constexpr const char* kCoinKey = "CoinAmount";
+constexpr double kCountStepSeconds = 0.05;
+
+void Describe(tj::TypeBuilder<CoinManager>& t) {
+  t.ClassField("singleton", &CoinManager::singleton)
+      .Field("playerCoins", &CoinManager::playerCoins)
+      .Field("playerCoinsTextAmount", &CoinManager::playerCoinsTextAmount);
+  tj::InternalField(t, "displayMoney", &CoinManager::displayMoney);
+}
+
+[[maybe_unused]] const bool registered =
+    tj::RegisterComponent<CoinManager>("CoinManager", &Describe);
+[[maybe_unused]] const bool resetRegistered =
+    tj::RegisterClassStateReset([] { CoinManager::singleton.Reset(); });
+
+}  // namespace
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
+}
+
+std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) {
+  // Widened first: negating the lowest 32-bit value does not fit in 32 bits.
+  const std::int64_t difference = static_cast<std::int64_t>(a) - b;
+  if (difference > std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (difference < std::numeric_limits<std::int32_t>::min()) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(difference);
+}
+
+void CoinManager::OnCreate() {
+  tj::ApplyManagerRule(singleton, *this, tj::ManagerForm::Standard);
+}
+
+void CoinManager::OnStart() {
+  playerCoins = tj::engine::Store().GetInt(kCoinKey, playerCoins);
+  if (tj::Text* label = Required(playerCoinsTextAmount, *this, "playerCoinsTextAmount")) {
+    label->SetText(std::to_string(playerCoins));
+  }
+}
+
+void CoinManager::GivePlayerMoneyCounting(std::int32_t coinAmount) {
+  displayMoney = playerCoins;
+  playerCoins = SaturatingAdd(playerCoins, coinAmount);
+  StoreBalance();
+  StartRoutine(IncreaseMoney());
+}
+
+void CoinManager::GivePlayerMoney(std::int32_t coinAmount) {
+  playerCoins = SaturatingAdd(playerCoins, coinAmount);
+  StoreBalance();
+  if (tj::Text* label = playerCoinsTextAmount.Get()) label->SetText(std::to_string(playerCoins));
+}
+
+void CoinManager::TakePlayerMoney(std::int32_t coinAmount) {
+  playerCoins = SaturatingSub(playerCoins, coinAmount);
+  StoreBalance();
+  if (tj::Text* label = playerCoinsTextAmount.Get()) label->SetText(std::to_string(playerCoins));
+}
+
+// Written, not flushed: the coins reach disk with the next flush another step makes.
+void CoinManager::StoreBalance() {
+  tj::engine::Store().SetInt(kCoinKey, playerCoins);
+}
+
+tj::Routine CoinManager::IncreaseMoney() {
+  for (;;) {
+    // Compared with the balance of this moment, so any later rise is counted up too.
+    if (displayMoney < playerCoins) {
+      ++displayMoney;
+      // The start step already reported a missing label; counting on without it is quiet.
+      if (tj::Text* label = playerCoinsTextAmount.Get()) {
+        label->SetText(std::to_string(displayMoney));
+      }
+    }
+    co_await tj::WaitSeconds{kCountStepSeconds};
+  }
+}
+
+}  // namespace game
