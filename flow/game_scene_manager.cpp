@@ -1,0 +1,99 @@
+// Scene flow of the level scenes: boot, next level, restart, and the way into the skin shop.
+#include "flow/game_scene_manager.h"
+
+#include "platform/engine.h"
+#include "platform/load/component_registry.h"
+#include "platform/load/internal_field.h"
+#include "platform/scene/class_state.h"
+#include "platform/scene/manager_rule.h"
+
+namespace game {
+
+tj::Ref<GameSceneManager> GameSceneManager::singleton;
+bool GameSceneManager::loaded = false;
+
+namespace {
+
+constexpr const char* kLevelKey = "CurrentLevel";
+constexpr const char* kShopScene = "MainMenuScene";
+
+void Describe(tj::TypeBuilder<GameSceneManager>& t) {
+  t.ClassField("singleton", &GameSceneManager::singleton);
+  tj::InternalField(t, "level_index", &GameSceneManager::level_index);
+  t.ClassField("loaded", &GameSceneManager::loaded)
+      .Handler("LoadLevel", &GameSceneManager::LoadLevel)
+      .Handler("OnPlayerPressNextLevelButton", &GameSceneManager::OnPlayerPressNextLevelButton)
+      .Handler("OnPlayerPressSkinSelectionButton",
+               &GameSceneManager::OnPlayerPressSkinSelectionButton)
+      .Handler("OnPlayerPressBackToLevelButton", &GameSceneManager::OnPlayerPressBackToLevelButton)
+      .Handler("LoadNextScene", &GameSceneManager::LoadNextScene)
+      .Handler("RestartGame", &GameSceneManager::RestartGame);
+}
+
+[[maybe_unused]] const bool registered =
+    tj::RegisterComponent<GameSceneManager>("GameSceneManager", &Describe);
+[[maybe_unused]] const bool resetRegistered = tj::RegisterClassStateReset([] {
+  GameSceneManager::singleton.Reset();
+  GameSceneManager::loaded = false;
+});
+// A scene opened directly from the command line stays, as if the game had reached it later.
+[[maybe_unused]] const bool bootDoneRegistered =
+    tj::RegisterBootDone([] { GameSceneManager::loaded = true; });
+
+// Every write of the level to resume reaches disk at once.
+void SaveLevel(std::int32_t buildIndex) {
+  tj::engine::Store().SetInt(kLevelKey, buildIndex);
+  tj::engine::Store().Flush();
+}
+
+}  // namespace
+
+void GameSceneManager::OnCreate() {
+  tj::ApplyManagerRule(singleton, *this, tj::ManagerForm::Standard);
+}
+
+void GameSceneManager::OnStart() {
+  if (loaded) return;
+  loaded = true;
+  level_index = tj::engine::Store().GetInt(kLevelKey, level_index);
+  // On a first launch this is build index 0 again, the scene already showing.
+  tj::engine::LoadScene(level_index);
+}
+
+void GameSceneManager::LoadLevel() {
+  tj::engine::LoadScene(level_index);
+}
+
+void GameSceneManager::OnPlayerPressNextLevelButton() {
+  const std::int32_t current = tj::engine::ActiveBuildIndex();
+  level_index = current + 1;
+  // Saved before the load, so the next level is on disk before it is shown.
+  SaveLevel(current + 1);
+  tj::engine::LoadScene(level_index);
+}
+
+void GameSceneManager::OnPlayerPressSkinSelectionButton() {
+  level_index = tj::engine::ActiveBuildIndex();
+  SaveLevel(level_index);
+  tj::engine::LoadScene(kShopScene);
+}
+
+void GameSceneManager::OnPlayerPressBackToLevelButton() {
+  // The load happens at the end of the frame, so saving after the request still lands first.
+  tj::engine::LoadScene(level_index);
+  SaveLevel(level_index);
+}
+
+void GameSceneManager::LoadNextScene() {
+  tj::engine::LoadScene(tj::engine::ActiveBuildIndex() + 1);
+}
+
+void GameSceneManager::RestartGame() {
+  tj::engine::LoadScene(tj::engine::ActiveBuildIndex());
+}
+
+std::int32_t GameSceneManager::GetCurrentSceneIndex() const {
+  return tj::engine::ActiveBuildIndex() + 1;
+}
+
+}  // namespace game

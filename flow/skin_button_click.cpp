@@ -1,0 +1,44 @@
+// The shop button pair: into the skin shop under "CurrentScene", and back to that scene.
+#include "flow/skin_button_click.h"
+
+#include "audio/sound_manager.h"
+#include "gameplay/required_ref.h"
+#include "platform/engine.h"
+#include "platform/load/component_registry.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kSceneKey = "CurrentScene";
+constexpr const char* kShopScene = "MainMenuScene";
+
+void Describe(tj::TypeBuilder<SkinButtonClick>& t) {
+  t.Field("sceneCurrent", &SkinButtonClick::sceneCurrent)
+      .Field("getLastScene", &SkinButtonClick::getLastScene)
+      .Handler("OnSkinButtonClicked", &SkinButtonClick::OnSkinButtonClicked)
+      .Handler("OnGameButtonClicked", &SkinButtonClick::OnGameButtonClicked);
+}
+
+[[maybe_unused]] const bool registered =
+    tj::RegisterComponent<SkinButtonClick>("SkinButtonClick", &Describe);
+
+}  // namespace
+
+void SkinButtonClick::OnSkinButtonClicked() {
+  sceneCurrent = tj::engine::ActiveBuildIndex();
+  // Not flushed: it reaches disk with the next flush or when the platform writes the store.
+  tj::engine::Store().SetInt(kSceneKey, sceneCurrent);
+  tj::engine::LoadScene(kShopScene);
+  // The load waits for the end of the frame, so this is the click cue of the scene being left.
+  if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
+    sounds->OnButtonClickSound();
+  }
+}
+
+void SkinButtonClick::OnGameButtonClicked() {
+  getLastScene = tj::engine::Store().GetInt(kSceneKey, getLastScene);
+  tj::engine::LoadScene(getLastScene);
+}
+
+}  // namespace game
