@@ -1,0 +1,244 @@
+// The skin shop: the view rebuilt from the saved keys, the nine selections and the purchase.
+#include "economy/skin_manager.h"
+
+#include <array>
+#include <string>
+
+#include "audio/sound_manager.h"
+#include "economy/coin_manager.h"
+#include "economy/skin_catalogue.h"
+#include "platform/engine.h"
+#include "platform/load/component_registry.h"
+#include "platform/scene/class_state.h"
+#include "platform/scene/manager_rule.h"
+#include "platform/scene/scene.h"
+
+namespace game {
+
+tj::Ref<SkinManager> SkinManager::singleton;
+
+namespace {
+
+// Which of the manager's fields belong to each catalogue row.
+struct SkinFields {
+  std::int32_t SkinManager::*lastClicked;  // nullptr for skin 1
+  std::int32_t SkinManager::*owned;
+  tj::Ref<tj::Image> SkinManager::*slotImage;
+  tj::Ref<tj::Image> SkinManager::*charImage;
+};
+
+const std::array<SkinFields, 9> kFields = {{
+    {nullptr, &SkinManager::isSkin001Bought, &SkinManager::image001, &SkinManager::charImg001},
+    {&SkinManager::ButtonLastClicked002, &SkinManager::isSkin002Bought, &SkinManager::image002,
+     &SkinManager::charImg002},
+    {&SkinManager::ButtonLastClicked003, &SkinManager::isSkin003Bought, &SkinManager::image003,
+     &SkinManager::charImg003},
+    {&SkinManager::ButtonLastClicked004, &SkinManager::isSkin004Bought, &SkinManager::image004,
+     &SkinManager::charImg004},
+    {&SkinManager::ButtonLastClicked005, &SkinManager::isSkin005Bought, &SkinManager::image005,
+     &SkinManager::charImg005},
+    {&SkinManager::ButtonLastClicked006, &SkinManager::isSkin006Bought, &SkinManager::image006,
+     &SkinManager::charImg006},
+    {&SkinManager::ButtonLastClicked007, &SkinManager::isSkin007Bought, &SkinManager::image007,
+     &SkinManager::charImg007},
+    {&SkinManager::ButtonLastClicked008, &SkinManager::isSkin008Bought, &SkinManager::image008,
+     &SkinManager::charImg008},
+    {&SkinManager::ButtonLastClicked009, &SkinManager::isSkin009Bought, &SkinManager::image009,
+     &SkinManager::charImg009},
+}};
+
+const SkinFields& FieldsOf(std::int32_t number) {
+  return kFields[static_cast<std::size_t>(number - 1)];
+}
+
+const char* const kOwnedAtStart = "OWNED";
+const char* const kOwned = "Owned";
+const char* const kAlreadyOwned = "ERROR: You alredy own this skin";
+const char* const kNotEnoughMoney = "ERROR: You dont have enought money";
+
+void Describe(tj::TypeBuilder<SkinManager>& t) {
+  t.ClassField("singleton", &SkinManager::singleton)
+      .Field("ButtonLastClicked002", &SkinManager::ButtonLastClicked002)
+      .Field("ButtonLastClicked003", &SkinManager::ButtonLastClicked003)
+      .Field("ButtonLastClicked004", &SkinManager::ButtonLastClicked004)
+      .Field("ButtonLastClicked005", &SkinManager::ButtonLastClicked005)
+      .Field("ButtonLastClicked006", &SkinManager::ButtonLastClicked006)
+      .Field("ButtonLastClicked007", &SkinManager::ButtonLastClicked007)
+      .Field("ButtonLastClicked008", &SkinManager::ButtonLastClicked008)
+      .Field("ButtonLastClicked009", &SkinManager::ButtonLastClicked009)
+      .Field("isSkin001Bought", &SkinManager::isSkin001Bought)
+      .Field("isSkin002Bought", &SkinManager::isSkin002Bought)
+      .Field("isSkin003Bought", &SkinManager::isSkin003Bought)
+      .Field("isSkin004Bought", &SkinManager::isSkin004Bought)
+      .Field("isSkin005Bought", &SkinManager::isSkin005Bought)
+      .Field("isSkin006Bought", &SkinManager::isSkin006Bought)
+      .Field("isSkin007Bought", &SkinManager::isSkin007Bought)
+      .Field("isSkin008Bought", &SkinManager::isSkin008Bought)
+      .Field("isSkin009Bought", &SkinManager::isSkin009Bought)
+      .Field("image001", &SkinManager::image001)
+      .Field("image002", &SkinManager::image002)
+      .Field("image003", &SkinManager::image003)
+      .Field("image004", &SkinManager::image004)
+      .Field("image005", &SkinManager::image005)
+      .Field("image006", &SkinManager::image006)
+      .Field("image007", &SkinManager::image007)
+      .Field("image008", &SkinManager::image008)
+      .Field("image009", &SkinManager::image009)
+      .Field("charImg001", &SkinManager::charImg001)
+      .Field("charImg002", &SkinManager::charImg002)
+      .Field("charImg003", &SkinManager::charImg003)
+      .Field("charImg004", &SkinManager::charImg004)
+      .Field("charImg005", &SkinManager::charImg005)
+      .Field("charImg006", &SkinManager::charImg006)
+      .Field("charImg007", &SkinManager::charImg007)
+      .Field("charImg008", &SkinManager::charImg008)
+      .Field("charImg009", &SkinManager::charImg009)
+      .Field("skinPriceButton", &SkinManager::skinPriceButton)
+      .Field("skinPriceText", &SkinManager::skinPriceText)
+      .Field("skinUsed", &SkinManager::skinUsed)
+      .Handler("OnSkin001Click", &SkinManager::OnSkin001Click)
+      .Handler("OnSkin002Click", &SkinManager::OnSkin002Click)
+      .Handler("OnSkin003Click", &SkinManager::OnSkin003Click)
+      .Handler("OnSkin004Click", &SkinManager::OnSkin004Click)
+      .Handler("OnSkin005Click", &SkinManager::OnSkin005Click)
+      .Handler("OnSkin006Click", &SkinManager::OnSkin006Click)
+      .Handler("OnSkin007Click", &SkinManager::OnSkin007Click)
+      .Handler("OnSkin008Click", &SkinManager::OnSkin008Click)
+      .Handler("OnSkin009Click", &SkinManager::OnSkin009Click)
+      .Handler("OnBuySkinClicked", &SkinManager::OnBuySkinClicked);
+}
+
+const bool registered = tj::RegisterComponent<SkinManager>("SkinManager", &Describe);
+const bool resetRegistered = tj::RegisterClassStateReset([] { SkinManager::singleton.Reset(); });
+
+}  // namespace
+
+std::int32_t* SkinManager::LastClickedFlag(std::int32_t number) {
+  auto member = FieldsOf(number).lastClicked;
+  return member ? &(this->*member) : nullptr;
+}
+std::int32_t& SkinManager::OwnedFlag(std::int32_t number) {
+  return this->*FieldsOf(number).owned;
+}
+tj::Ref<tj::Image>& SkinManager::SlotImage(std::int32_t number) {
+  return this->*FieldsOf(number).slotImage;
+}
+tj::Ref<tj::Image>& SkinManager::CharacterImage(std::int32_t number) {
+  return this->*FieldsOf(number).charImage;
+}
+
+void SkinManager::OnCreate() {
+  tj::ApplyManagerRule(singleton, *this, tj::ManagerForm::Standard);
+}
+
+void SkinManager::OnStart() {
+  tj::SaveStore& store = tj::engine::Store();
+  skinUsed = store.GetInt("SkinUsed", skinUsed);
+  // Skin 1 is free: it is owned from the first visit on, whatever the store held.
+  store.SetInt(Skin(1).ownedKey, 1);
+  for (const SkinEntry& skin : kSkinCatalogue) {
+    OwnedFlag(skin.number) = store.GetInt(skin.ownedKey, 0);
+  }
+
+  const std::int32_t equipped = skinUsed;
+  if (equipped >= 2 && equipped <= 9) {
+    ShowEquippedMarker(equipped);
+    ShowPreviewItem(equipped);
+    skinPriceButton->SetActive(true);
+    skinPriceText->SetText(kOwnedAtStart);
+  } else if (equipped == 1) {
+    ShowEquippedMarker(1);
+    // Skin 1's own preview item keeps the flag the scene gave it.
+    tj::SceneObject* items = GetScene().Find(kPreviewItemsPath);
+    for (std::int32_t k = 2; k <= 9; ++k) {
+      items->Child(static_cast<std::size_t>(Skin(k).previewChild))->SetActive(false);
+    }
+    skinPriceButton->SetActive(false);
+  }
+
+  // Ownership here means exactly 1, unlike in the click handlers.
+  for (std::int32_t k = 2; k <= 9; ++k) {
+    if (OwnedFlag(k) == 1) {
+      SlotImage(k)->SetColor(kSlotColour);
+      CharacterImage(k)->SetColor(kOwnedCharacterColour);
+    }
+  }
+}
+
+void SkinManager::OnSkin001Click() {
+  for (std::int32_t k = 2; k <= 9; ++k) *LastClickedFlag(k) = 0;
+  SoundManager::singleton->OnButtonClickSound();
+  // Skin 1's slot reacts only when skin 1 counts as owned, which is exactly 1 here.
+  if (isSkin001Bought != 1) return;
+  tj::engine::Store().SetInt("SkinUsed", 1);
+  skinPriceButton->SetActive(false);
+  ColourSlotsSelecting(1);
+  ShowEquippedMarker(1);
+  ShowPreviewItem(1);
+}
+
+void SkinManager::SelectPaidSkin(std::int32_t number) {
+  for (std::int32_t k = 2; k <= 9; ++k) *LastClickedFlag(k) = k == number ? 1 : 0;
+  ShowPreviewItem(number);
+  SoundManager::singleton->OnButtonClickSound();
+  ColourSlotsSelecting(number);
+  if (OwnedFlag(number) != 0) {
+    ShowEquippedMarker(number);
+    ShowPriceLabel(kOwned);
+    tj::engine::Store().SetInt("SkinUsed", number);
+  } else {
+    ShowPriceLabel(std::to_string(Skin(number).price));
+  }
+}
+
+void SkinManager::OnBuySkinClicked() {
+  // Every paid skin is tested in turn; the selections keep at most one of them armed.
+  for (std::int32_t k = 2; k <= 9; ++k) {
+    if (*LastClickedFlag(k) != 1) continue;
+    if (OwnedFlag(k) != 0) {
+      tj::engine::Log(kAlreadyOwned);
+      continue;
+    }
+    const SkinEntry& skin = Skin(k);
+    if (CoinManager::singleton->playerCoins < skin.price) {
+      tj::engine::Log(kNotEnoughMoney);
+      continue;
+    }
+    OwnedFlag(k) = 1;
+    tj::engine::Store().SetInt(skin.ownedKey, 1);
+    CoinManager::singleton->TakePlayerMoney(skin.price);
+    ShowPriceLabel(kOwned);
+    ShowEquippedMarker(k);
+    tj::engine::Store().SetInt("SkinUsed", k);
+    SlotImage(k)->SetColor(kSelectedColour);
+    CharacterImage(k)->SetColor(kOwnedCharacterColour);
+    SoundManager::singleton->OnPlayerBuySkin();
+  }
+}
+
+void SkinManager::ShowEquippedMarker(std::int32_t number) {
+  for (const SkinEntry& skin : kSkinCatalogue) {
+    GetScene().Find(skin.slotPath)->Child(kEquippedMarkerChild)->SetActive(skin.number == number);
+  }
+}
+
+void SkinManager::ShowPreviewItem(std::int32_t number) {
+  tj::SceneObject* items = GetScene().Find(kPreviewItemsPath);
+  for (const SkinEntry& skin : kSkinCatalogue) {
+    items->Child(static_cast<std::size_t>(skin.previewChild))->SetActive(skin.number == number);
+  }
+}
+
+void SkinManager::ColourSlotsSelecting(std::int32_t number) {
+  SlotImage(number)->SetColor(kSelectedColour);
+  for (const SkinEntry& skin : kSkinCatalogue) {
+    if (skin.number != number) SlotImage(skin.number)->SetColor(kSlotColour);
+  }
+}
+
+void SkinManager::ShowPriceLabel(const std::string& text) {
+  skinPriceButton->SetActive(true);
+  skinPriceText->SetText(text);
+}
+
+}  // namespace game
