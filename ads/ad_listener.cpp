@@ -1,0 +1,43 @@
+// The SDK's listener: enables the rewarded button when ready, pays out and advances when watched.
+#include "ads/ad_listener.h"
+
+#include "audio/sound_manager.h"
+#include "economy/coin_manager.h"
+#include "platform/engine.h"
+
+namespace game {
+
+namespace {
+constexpr std::int32_t kRewardedCoins = 500;
+}  // namespace
+
+void AdListener::OnAdReady(const std::string& placementId) {
+  if (placementId == rewardedAdCash && myButton) myButton->SetInteractable(true);
+  if (placementId == skipLevelAd && skipButton) skipButton->SetInteractable(true);
+}
+
+// Errors are dropped: an advert that cannot play simply pays nothing.
+void AdListener::OnAdError(const std::string& /*message*/) {}
+
+void AdListener::OnAdStarted(const std::string& /*placementId*/) {}
+
+void AdListener::OnAdFinished(const std::string& placementId, tj::ads::ShowResult showResult) {
+  // Skipped and failed adverts pay nothing and stay in the level.
+  if (showResult != tj::ads::ShowResult::Finished) return;
+  if (placementId == rewardedAdCash) {
+    SoundManager::singleton->OnPlayerBuySkin();
+    CoinManager::singleton->GivePlayerMoneyCounting(kRewardedCoins);
+    AdvanceToNextLevel();
+  }
+  if (placementId == skipLevelAd) AdvanceToNextLevel();
+}
+
+void AdListener::AdvanceToNextLevel() {
+  level_index = tj::engine::ActiveBuildIndex() + 1;
+  tj::engine::Store().SetInt("CurrentLevel", level_index);
+  // The flush also commits the coins the 500-coin advert has just saved.
+  tj::engine::Store().Flush();
+  tj::engine::LoadScene(level_index);
+}
+
+}  // namespace game
