@@ -73,9 +73,10 @@ fi
 }
 echo "ok: SIGTERM quits with 0 and writes the save file"
 
-# 3. No display at all: one clear line, exit 1, no hang.
+# 3. No display at all: one clear line, exit 1, no hang. Without a runtime folder no Wayland
+# compositor of the desktop running this test can be reached either.
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$bin" --level 1 --save-dir "$work/save-none" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 30 "$bin" --level 1 --save-dir "$work/save-none" \
   >"$work/none.log" 2>&1
 rc=$?
 set -e
