@@ -1,0 +1,16 @@
+// CircleCollider: a circle in the object's X-Y plane.
+#pragma once
+
+#include "platform/physics/collider.h"
+
+namespace tj {
+
+class CircleCollider : public Collider {
+ public:
+  // In the object's own units; a non-uniform world scale takes the larger of X and Y.
+  float radius = 0.5f;
+
+  Outline Shape() const override { return {Outline::Kind::Circle, glm::vec2(0.0f), radius}; }
+};
+
+}  // namespace tj

@@ -1,0 +1,91 @@
+// RigidBody: velocity through its Box2D body, and its scene-file fields.
+#include "platform/physics/rigid_body.h"
+
+#include <box2d/box2d.h>
+
+#include "platform/physics/physics_fields.h"
+
+namespace tj {
+
+namespace {
+
+struct TypeName {
+  const char* name;
+  RigidBody::BodyType type;
+};
+
+constexpr TypeName kTypes[] = {
+    {"dynamic", RigidBody::BodyType::Dynamic},
+    {"kinematic", RigidBody::BodyType::Kinematic},
+    {"static", RigidBody::BodyType::Static},
+};
+
+std::string ReadBodyType(Component& c, const nlohmann::json& v, LoadContext&) {
+  std::string name;
+  if (std::string fault = fields::ReadString(v, name); !fault.empty()) return fault;
+  if (!RigidBody::ParseBodyType(name, static_cast<RigidBody&>(c).bodyType)) {
+    return "unknown body type \"" + name + "\" (known: dynamic, kinematic, static)";
+  }
+  return "";
+}
+
+[[maybe_unused]] const bool registered =
+    RegisterComponent<RigidBody>("RigidBody", [](TypeBuilder<RigidBody>& t) {
+      t.CustomField("bodyType", ReadBodyType, [](const Component& c) -> std::string {
+        return RigidBody::BodyTypeName(static_cast<const RigidBody&>(c).bodyType);
+      });
+      t.Field("gravityScale", &RigidBody::gravityScale);
+      physics_fields::CheckedFloat<RigidBody>(t, "mass", &RigidBody::mass,
+                                              physics_fields::Above(0.0f));
+      t.Field("fixedRotation", &RigidBody::fixedRotation);
+      physics_fields::CheckedFloat<RigidBody>(t, "linearDamping", &RigidBody::linearDamping,
+                                              physics_fields::AtLeast(0.0f));
+    });
+
+}  // namespace
+
+bool RigidBody::ParseBodyType(const std::string& name, BodyType& out) {
+  for (const auto& t : kTypes) {
+    if (name == t.name) {
+      out = t.type;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* RigidBody::BodyTypeName(BodyType type) {
+  for (const auto& t : kTypes) {
+    if (t.type == type) return t.name;
+  }
+  return "?";
+}
+
+void RigidBody::SetVelocity(glm::vec3 velocity) {
+  glm::vec2 v(velocity.x, velocity.y);
+  if (b2Body* body = link_.value.body) {
+    body->SetLinearVelocity({v.x, v.y});
+  } else {
+    link_.value.pendingVelocity = v;
+  }
+}
+
+glm::vec3 RigidBody::Velocity() const {
+  if (const b2Body* body = link_.value.body) {
+    b2Vec2 v = body->GetLinearVelocity();
+    return {v.x, v.y, 0.0f};
+  }
+  if (bodyType == BodyType::Static) return glm::vec3(0.0f);
+  return {link_.value.pendingVelocity, 0.0f};
+}
+
+void RigidBody::LinkBody(b2Body* body) {
+  if (body && !link_.value.body && bodyType != BodyType::Static) {
+    glm::vec2 v = link_.value.pendingVelocity;
+    body->SetLinearVelocity({v.x, v.y});
+  }
+  link_.value.body = body;
+  link_.value.pendingVelocity = glm::vec2(0.0f);
+}
+
+}  // namespace tj
