@@ -16,8 +16,9 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // One fixed step: bodies are brought in line with the scene (new, destroyed, set active or
-  // inactive, moved by game code or a parent), the world steps, dynamic bodies write back
-  // their placement, then the contact and trigger events of the step are dispatched.
+  // inactive, moved by game code or a parent), the world steps, dynamic and kinematic bodies
+  // write back their placement, then the contact and trigger events of the step are
+  // dispatched. Gravity is 9.81 units/s² along -Y.
   void Step(float dt);
 
  private:
