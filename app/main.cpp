@@ -12,10 +12,7 @@
 
 #ifdef TAPJUMP_HAS_WINDOW
 #include <SDL.h>
-#if __has_include("app/window/window_app.h")
 #include "app/window/window_app.h"
-#define TAPJUMP_WINDOW_APP 1
-#endif
 #endif
 
 namespace {
@@ -145,7 +142,7 @@ int main(int argc, char* argv[]) {
     if (result.crashed) std::_Exit(0);
     return result.exitCode;
   }
-#ifdef TAPJUMP_WINDOW_APP
+#ifdef TAPJUMP_HAS_WINDOW
   return tj::app::RunWindowApp(o);
 #else
   std::cerr << "tapjump: this build has no window; run with --headless\n";

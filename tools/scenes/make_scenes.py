@@ -1,0 +1,395 @@
+#!/usr/bin/env python3
+"""Writes the game's scene files (assets/scenes/Level01..05.json and MainMenuScene.json).
+
+The levels share one layout of managers, camera, character and UI; each level adds its own
+platforms, moving platforms and walls. Run it after changing a level, then replay
+assets/replays/*.txt to check the levels can still be won.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
+
+GAME_ID = "1849213"  # the shipped advertising game id, as in assets/ads.json
+
+# Nine skins: character build, main colour, accent colour, name shown in the shop.
+SKINS = [
+    (1, [250, 200, 70], [235, 90, 60]),
+    (2, [90, 180, 250], [250, 250, 250]),
+    (3, [240, 110, 160], [120, 60, 160]),
+    (4, [120, 210, 110], [60, 110, 50]),
+    (5, [250, 140, 50], [60, 60, 70]),
+    (6, [170, 120, 240], [250, 220, 90]),
+    (7, [230, 230, 235], [230, 70, 70]),
+    (8, [70, 70, 85], [90, 230, 230]),
+    (9, [250, 90, 90], [250, 230, 120]),
+]
+
+PLATFORM = [96, 200, 150, 255]
+MOVING = [250, 170, 70, 255]
+WALL = [150, 120, 200, 255]
+GROUND = [70, 60, 90, 255]
+FINISH = [255, 215, 60, 255]
+WHITE = [255, 255, 255, 255]
+
+
+def obj(name, position=(0, 0, 0), components=None, children=None, active=True, scale=None,
+        rotation=None, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o["position"] = list(position)
+    if rotation:
+        o["rotation"] = list(rotation)
+    if scale:
+        o["scale"] = list(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def rect(anchor, local, size, pivot=None):
+    r = {"type": "UiRect", "anchor": list(anchor), "size": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r, (local[0], local[1], 0)
+
+
+def ui(name, anchor, local, size, components, children=None, active=True):
+    r, pos = rect(anchor, local, size)
+    return obj(name, pos, [r] + components, children, active)
+
+
+def image(sprite="", color=WHITE, hits=True, fill=None, horizontal=False):
+    c = {"type": "Image", "sprite": sprite, "color": list(color)}
+    if not hits:
+        c["raycastTarget"] = False
+    if fill is not None:
+        c["fillAmount"] = fill
+    if horizontal:
+        c["fillHorizontal"] = True
+    return c
+
+
+def text(value, size=60, color=WHITE, align="center", hits=False):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": list(color), "align": align}
+    if not hits:
+        c["raycastTarget"] = False
+    return c
+
+
+def button(bindings=None, interactable=True):
+    c = {"type": "Button"}
+    if not interactable:
+        c["interactable"] = False
+    if bindings:
+        c["onClick"] = [{"target": t, "component": comp, "handler": h} for t, comp, h in bindings]
+    return c
+
+
+def label(name, value, size=56, color=WHITE):
+    return ui(name, (0.5, 0.5), (0, 0), (600, 120), [text(value, size, color)])
+
+
+def box_mesh(color, shape="box"):
+    return {"type": "MeshRenderer", "shape": shape, "color": list(color)}
+
+
+def static_box(name, x, y, w, h, color, tag=None, depth=2.0):
+    return obj(name, (x, y, 0), [
+        {"type": "BoxCollider", "size": [1, 1]},
+        box_mesh(color),
+    ], scale=(w, h, depth), tag=tag)
+
+
+def moving_platform(name, x, y, w, dx, dy, seconds):
+    """A kinematic platform going to (x+dx, y+dy) and back; its volume carries the character."""
+    h = 0.5
+    move = {
+        "type": "Animator",
+        "defaultState": "Move",
+        "states": {"Move": {"duration": seconds, "loop": True, "tracks": [{
+            "path": "", "property": "localPosition", "keys": [
+                {"t": 0, "value": [x, y, 0]},
+                {"t": seconds / 2, "value": [x + dx, y + dy, 0]},
+                {"t": seconds, "value": [x, y, 0]},
+            ]}]}},
+    }
+    volume = obj("Volume", (0, 0, 0), [
+        {"type": "BoxCollider", "size": [w, h + 1.2], "offset": [0, 0.6], "isTrigger": True},
+        {"type": "PlatformAttach", "Player": "Player"},
+    ])
+    visual = obj("Visual", (0, 0, 0), [box_mesh(MOVING)], scale=(w, h, 2.0))
+    return obj(name, (x, y, 0), [
+        {"type": "RigidBody", "bodyType": "kinematic"},
+        {"type": "BoxCollider", "size": [w, h]},
+        move,
+    ], [visual, volume])
+
+
+def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0)):
+    """platforms/walls: (x, y, w, h); movers: (x, y, w, dx, dy, seconds); finish: (x, y)."""
+    fx, fy = finish
+    skins = []
+    for k, color, accent in SKINS:
+        skins.append(obj("Skin%03d" % k, (0, 0, 0), [{
+            "type": "MeshRenderer", "shape": "character", "variant": k,
+            "color": color + [255], "accent": accent + [255], "rendering": k == 1,
+        }]))
+    player = obj("Player", (player_start[0], player_start[1], 0), [
+        {"type": "RigidBody", "bodyType": "dynamic", "fixedRotation": True},
+        {"type": "BoxCollider", "size": [0.8, 1.0], "friction": 0.6},
+        {"type": "AudioSource", "clip": "tap.wav"},
+        {"type": "PlayerController", "player": "Player/Model", "JumpX": 3.2, "JumpY": 7.0,
+         "tapSound": "Player", "hideUI": "Canvas/TapHint", "fireParticle": "FireTemplate",
+         "tapToRetry": "Canvas/TapToRetry", "tapToRetryPannel": "Canvas",
+         "finishLineAnimation": "Canvas", "continueButton": "Canvas/ContinueButton"},
+    ], [obj("Model", (0, 0, 0), None, skins)], tag="Player")
+
+    sounds = obj("Sounds", (0, 0, 0), None, [
+        obj("Click", (0, 0, 0), [{"type": "AudioSource", "clip": "click.wav"}]),
+        obj("Fall", (0, 0, 0), [{"type": "AudioSource", "clip": "fall.wav"}]),
+        obj("Finish", (0, 0, 0), [{"type": "AudioSource", "clip": "finish.wav"}]),
+        obj("Buy", (0, 0, 0), [{"type": "AudioSource", "clip": "purchase.wav"}]),
+    ])
+    manager = obj("GameManager", (0, 0, 0), [
+        {"type": "GameSceneManager"},
+        {"type": "UIManager", "settingsFlip": "Canvas/SettingsPanel", "sound": "Canvas/SoundButton",
+         "levelNumber": "Canvas/LevelText"},
+        {"type": "CoinManager", "playerCoinsTextAmount": "Canvas/Coins"},
+        {"type": "SoundManager", "buttonClick": "GameManager/Sounds/Click",
+         "fallOnFloor": "GameManager/Sounds/Fall", "finishGame": "GameManager/Sounds/Finish",
+         "buySkin": "GameManager/Sounds/Buy"},
+        {"type": "SkinButtonClick"},
+        {"type": "CameraFollow", "MyCamera": "Camera", "ObjectToFollow": "Player"},
+        {"type": "ProgressBar", "player": "Player", "endLine": "EndLine",
+         "barImage": "Canvas/ProgressBar/Fill"},
+        dict({"type": "SkinLevelSet"}, **{"skin%03d" % k: "Player/Model/Skin%03d" % k
+                                          for k in range(1, 10)}),
+    ], [sounds])
+
+    world = [
+        obj("Light", (0, 0, 0), [{"type": "Light", "direction": [-0.4, -1.0, 0.6],
+                                  "color": [255, 246, 226, 255], "ambient": 0.5}]),
+        obj("Camera", (player_start[0], 2.5, -15), [{"type": "Camera", "fieldOfView": 55,
+                                                     "clearColor": [120, 190, 235, 255]}],
+            rotation=(6, 0, 0)),
+        static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND),
+    ]
+    for i, (x, y, w, h) in enumerate(platforms):
+        world.append(static_box("Platform%02d" % (i + 1), x, y, w, h, PLATFORM))
+    for i, (x, y, w, dx, dy, s) in enumerate(movers):
+        world.append(moving_platform("Mover%02d" % (i + 1), x, y, w, dx, dy, s))
+    for i, (x, y, w, h) in enumerate(walls):
+        world.append(static_box("Wall%02d" % (i + 1), x, y, w, h, WALL))
+    world.append(static_box("FinishLine", fx, fy, 0.4, 3.0, FINISH))
+    world.append(obj("EndLine", (fx, fy + 6.0, 0)))
+    world.append(obj("FireTemplate", (0, -30, 0), [{
+        "type": "ParticleSystem", "count": 60, "lifetime": 1.2, "speed": 4.0, "size": 0.35,
+        "color": [255, 120, 30, 255], "gravity": 2.0}]))
+    world.append(player)
+    world.append(manager)
+    world.append(canvas_for_level(number))
+    return {"objects": world}
+
+
+def canvas_for_level(number):
+    gm = "GameManager"
+    dark = [40, 40, 60, 230]
+    children = [
+        ui("LevelText", (0.5, 1), (0, -110), (700, 110), [text("LEVEL %d" % number, 80)]),
+        ui("ProgressBar", (0.5, 1), (0, -215), (700, 44),
+           [image("bar_bg", [255, 255, 255, 200], hits=False)],
+           [ui("Fill", (0.5, 0.5), (0, 0), (700, 44),
+               [image("bar_fill", [255, 215, 60, 255], hits=False, fill=0, horizontal=True)])]),
+        ui("CoinIcon", (1, 1), (-80, -110), (90, 90), [image("coin", hits=False)]),
+        ui("Coins", (1, 1), (-260, -110), (240, 100), [text("0", 70, align="right")]),
+        ui("SettingsButton", (0, 1), (110, -110), (130, 130),
+           [image("settings", [255, 255, 255, 255]),
+            button([("Canvas/SettingsButton", "SettingsButton", "OnSettingsButtonClick")]),
+            {"type": "SettingsButton", "settingsAnimOpen": "Canvas/SettingsPanel",
+             "settingsAnimClose": "Canvas/SettingsPanel"}]),
+        ui("SoundButton", (0, 1), (110, -260), (130, 130),
+           [image("sound_on"), {"type": "AudioOnOff", "soundOnIcon": "sound_on",
+                                 "soundOffIcon": "sound_off"},
+            button([("Canvas/SoundButton", "AudioOnOff", "OnSoundButtonClick")])]),
+        ui("SkinButton", (0, 1), (110, -410), (130, 130),
+           [image("shop"), button([(gm, "SkinButtonClick", "OnSkinButtonClicked")])]),
+        ui("TapHint", (0.5, 0.5), (0, -380), (900, 120), [text("TAP TO JUMP", 72, hits=False)]),
+        ui("Skip", (0.5, 0), (-330, 150), (300, 120),
+           [image("button", [120, 120, 140, 255]),
+            button([("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")])],
+           [label("Label", "SKIP", 52)]),
+        ui("RewardButton", (0.5, 0), (330, 150), (300, 120),
+           [image("button", [255, 190, 60, 255]), button(),
+            {"type": "AdManager", "gameID": GAME_ID}],
+           [label("Label", "+500", 52)]),
+        ui("WinPanel", (0.5, 0.5), (0, 330), (860, 300),
+           [image("panel", dark, hits=False)],
+           [label("Title", "LEVEL COMPLETE!", 72, [255, 215, 60, 255])], active=False),
+        ui("ContinueButton", (0.5, 0.5), (0, -200), (520, 160),
+           [image("button", [90, 200, 110, 255]),
+            button([(gm, "GameSceneManager", "OnPlayerPressNextLevelButton")])],
+           [label("Label", "NEXT LEVEL", 60)], active=False),
+        ui("RetryPanel", (0.5, 0.5), (0, 0), (860, 700), [], [
+            ui("Backdrop", (0.5, 0.5), (0, 330), (860, 260), [image("panel", dark, hits=False)],
+               [label("Title", "OUCH!", 80, [255, 120, 90, 255])]),
+            ui("RetryButton", (0.5, 0.5), (0, -200), (520, 160),
+               [image("button", [240, 110, 90, 255]),
+                button([(gm, "UIManager", "OnReplayButtonClick")])],
+               [label("Label", "RETRY", 60)]),
+        ], active=False),
+        ui("TapToRetry", (0.5, 0.5), (0, -560), (900, 100), [{
+            "type": "Animator", "states": {"TapToRetry": {"duration": 1.0, "loop": True, "tracks": [
+                {"path": "Label", "property": "active",
+                 "keys": [{"t": 0, "value": True}]},
+                {"path": "Label", "property": "localScale", "keys": [
+                    {"t": 0, "value": [1, 1, 1]}, {"t": 0.5, "value": [1.12, 1.12, 1]},
+                    {"t": 1.0, "value": [1, 1, 1]}]}]}}}],
+           [ui("Label", (0.5, 0.5), (0, 0), (900, 100), [text("TAP RETRY TO PLAY AGAIN", 48)],
+               active=False)]),
+        ui("ShopButton", (0.5, 0.5), (0, -420), (420, 130),
+           [image("button", [170, 120, 240, 255]),
+            button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
+           [label("Label", "SKINS", 56)], active=False),
+        ui("SettingsPanel", (0.5, 1), (0, 420), (820, 420),
+           [image("panel", dark), {"type": "Animator", "states": {
+               "SettingsButtonOpen": {"duration": 0.3, "tracks": [
+                   {"path": "", "property": "localPosition", "keys": [
+                       {"t": 0, "value": [0, 420, 0]}, {"t": 0.3, "value": [0, -560, 0]}]}]},
+               "SettingsButtonClose": {"duration": 0.3, "tracks": [
+                   {"path": "", "property": "localPosition", "keys": [
+                       {"t": 0, "value": [0, -560, 0]}, {"t": 0.3, "value": [0, 420, 0]}]}]}}}],
+           [ui("Title", (0.5, 0.5), (0, 110), (700, 100), [text("SETTINGS", 64)]),
+            ui("Hint", (0.5, 0.5), (0, -40), (760, 160),
+               [text("Sound: the speaker button. Skins: the shop button.", 40)])]),
+    ]
+    canvas_anim = {"type": "Animator", "states": {
+        "TapToRetryPannel": {"duration": 0.4, "tracks": [
+            {"path": "RetryPanel", "property": "active", "keys": [{"t": 0, "value": True}]},
+            {"path": "ShopButton", "property": "active", "keys": [{"t": 0, "value": True}]},
+            {"path": "RetryPanel", "property": "localScale", "keys": [
+                {"t": 0, "value": [0.6, 0.6, 1]}, {"t": 0.25, "value": [1.08, 1.08, 1]},
+                {"t": 0.4, "value": [1, 1, 1]}]}]},
+        "FinishLineAnimation001": {"duration": 0.5, "tracks": [
+            {"path": "WinPanel", "property": "active", "keys": [{"t": 0, "value": True}]},
+            {"path": "ShopButton", "property": "active", "keys": [{"t": 0, "value": True}]},
+            {"path": "WinPanel", "property": "localScale", "keys": [
+                {"t": 0, "value": [0.4, 0.4, 1]}, {"t": 0.3, "value": [1.1, 1.1, 1]},
+                {"t": 0.5, "value": [1, 1, 1]}]}]},
+    }}
+    return obj("Canvas", (0, 0, 0), [{"type": "Canvas"}, canvas_anim], children)
+
+
+# Levels: (platforms, moving platforms, walls, finish). Units are metres; the character is
+# about 1 m tall, a tap gives it 3.2 m/s to the right and 7 m/s up.
+LEVELS = {
+    # A short hop, then a gap that takes a double jump.
+    1: dict(platforms=[(0, -0.5, 6, 1), (5.05, -0.5, 2.9, 1), (13.25, -0.5, 7.5, 1)],
+            movers=[], walls=[], finish=(15.5, 1.5)),
+    # A step up, then a gap that takes a double jump.
+    2: dict(platforms=[(0, -0.5, 6, 1), (6, 0.5, 5, 1), (13.5, 0.5, 5, 1)],
+            movers=[], walls=[], finish=(15.2, 2.5)),
+    # A platform that slides across a wide gap and carries the character.
+    3: dict(platforms=[(0, -0.5, 6, 1), (17, -0.5, 6, 1)],
+            movers=[(6.5, -0.5, 3, 4.5, 0, 4.0)], walls=[], finish=(18.5, 1.5)),
+    # A wall to jump over, then a lift up to a high ledge.
+    4: dict(platforms=[(0, -0.5, 6, 1), (7.5, -0.5, 6, 1), (19.5, 2.5, 6, 1)],
+            movers=[(13.0, -0.5, 3, 0, 3.0, 4.0)], walls=[(8.0, 1.0, 0.6, 2.0)],
+            finish=(21.0, 4.5)),
+    # Everything: a wall, a slider, a lift and a wall before the finish.
+    5: dict(platforms=[(0, -0.5, 6, 1), (7, 0.5, 6, 1), (25.5, 2.5, 7, 1)],
+            movers=[(12.5, 0.5, 3, 4.0, 0, 4.0), (20.5, 0.0, 3, 0, 2.5, 3.5)],
+            walls=[(7.5, 2.0, 0.6, 2.0), (25.0, 4.25, 0.6, 2.5)], finish=(28.0, 4.5)),
+}
+
+
+def shop_scene():
+    gm = "GameManager"
+    slots = []
+    for k in range(1, 10):
+        row, col = (k - 1) // 3, (k - 1) % 3
+        x, y = -300 + col * 300, 80 - row * 270
+        price = "FREE" if k == 1 else str(500 * (k - 1))
+        slots.append(ui("SkinSlot%03d" % k, (0.5, 0.5), (x, y), (250, 240),
+                        [image("panel", [251, 255, 196, 255]),
+                         button([(gm, "SkinManager", "OnSkin%03dClick" % k)])],
+                        [ui("Portrait", (0.5, 0.5), (0, 15), (150, 150),
+                            [image("circle", [60, 60, 70, 255], hits=False)]),
+                         ui("Equipped", (1, 1), (-35, -35), (60, 60),
+                            [image("check", [60, 170, 80, 255], hits=False)], active=k == 1),
+                         ui("Price", (0.5, 0), (0, 30), (240, 50),
+                            [text(price, 36, [60, 60, 70, 255])])]))
+    items = []
+    for k, color, accent in SKINS:
+        items.append(obj("Item%03d" % k, (0, 0, 0), [{
+            "type": "MeshRenderer", "shape": "character", "variant": k,
+            "color": color + [255], "accent": accent + [255]}], active=k == 1,
+            scale=(2.2, 2.2, 2.2), rotation=(0, 20, 0)))
+    manager_fields = {"type": "SkinManager", "skinPriceButton": "Canvas/BuyButton",
+                      "skinPriceText": "Canvas/BuyButton/Label"}
+    for k in range(1, 10):
+        manager_fields["image%03d" % k] = "SkinSelector/SkinSlot%03d" % k
+        manager_fields["charImg%03d" % k] = "SkinSelector/SkinSlot%03d/Portrait" % k
+    sounds = obj("Sounds", (0, 0, 0), None, [
+        obj("Click", (0, 0, 0), [{"type": "AudioSource", "clip": "click.wav"}]),
+        obj("Fall", (0, 0, 0), [{"type": "AudioSource", "clip": "fall.wav"}]),
+        obj("Finish", (0, 0, 0), [{"type": "AudioSource", "clip": "finish.wav"}]),
+        obj("Buy", (0, 0, 0), [{"type": "AudioSource", "clip": "purchase.wav"}]),
+    ])
+    return {"objects": [
+        obj("Light", (0, 0, 0), [{"type": "Light", "direction": [-0.3, -1.0, 0.7],
+                                  "color": [255, 246, 226, 255], "ambient": 0.55}]),
+        obj("Camera", (0, 0, -10), [{"type": "Camera", "fieldOfView": 50,
+                                     "clearColor": [170, 140, 230, 255]}]),
+        obj("SkinItems", (0, 2.4, 0), None, items),
+        obj("GameManager", (0, 0, 0), [
+            manager_fields,
+            {"type": "CoinManager", "playerCoinsTextAmount": "Canvas/Coins"},
+            {"type": "SoundManager", "buttonClick": "GameManager/Sounds/Click",
+             "fallOnFloor": "GameManager/Sounds/Fall", "finishGame": "GameManager/Sounds/Finish",
+             "buySkin": "GameManager/Sounds/Buy"},
+            {"type": "SceneMainMenu"},
+            {"type": "SkinButtonClick"},
+        ], [sounds]),
+        obj("SkinSelector", (0, 0, 0), [{"type": "Canvas"}], slots),
+        obj("Canvas", (0, 0, 0), [{"type": "Canvas"}], [
+            ui("Title", (0.5, 1), (0, -110), (800, 110), [text("SKINS", 84)]),
+            ui("CoinIcon", (1, 1), (-80, -110), (90, 90), [image("coin", hits=False)]),
+            ui("Coins", (1, 1), (-260, -110), (240, 100), [text("0", 70, align="right")]),
+            ui("BuyButton", (0.5, 0.5), (0, -720), (460, 140),
+               [image("button", [255, 190, 60, 255]),
+                button([(gm, "SkinManager", "OnBuySkinClicked")])],
+               [label("Label", "500", 60)], active=False),
+            ui("BackButton", (0, 0), (170, 110), (260, 120),
+               [image("button", [120, 120, 140, 255]),
+                button([(gm, "SceneMainMenu", "OnPlayerPressBackToGame")])],
+               [label("Label", "LEVEL", 48)]),
+            ui("GameButton", (1, 0), (-170, 110), (260, 120),
+               [image("button", [90, 200, 110, 255]),
+                button([(gm, "SkinButtonClick", "OnGameButtonClicked")])],
+               [label("Label", "PLAY", 48)]),
+        ]),
+    ]}
+
+
+def write(name, scene):
+    path = os.path.join(SCENES, name + ".json")
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    for n, spec in LEVELS.items():
+        write("Level%02d" % n, level_scene(n, **spec))
+    write("MainMenuScene", shop_scene())
+
+
+if __name__ == "__main__":
+    main()
