@@ -1,10 +1,12 @@
 // Animator playback: starting and restarting states, looping, holding, active and colour keys.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/anim/animator.h"
 #include "platform/load/component_registry.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/runtime.h"
 #include "platform/ui/image.h"
 
@@ -171,6 +173,37 @@ TEST_F(AnimatorTest, ColourTrackColoursAnImage) {
   EXPECT_EQ(panel.GetComponent<tj::Image>()->GetColor(), (tj::Color{100, 50, 25, 127}));
   Frames(60);
   EXPECT_EQ(panel.GetComponent<tj::Image>()->GetColor(), (tj::Color{200, 100, 50, 254}));
+}
+
+// How scene data moves platforms: a looping clip on a kinematic body, which the physics
+// follows at its next step.
+TEST_F(AnimatorTest, LoopingClipMovesAKinematicPlatformAndItsBody) {
+  ASSERT_EQ(rt_.LoadSceneFromText("T", 0, R"({"objects": [{"name": "Platform",
+      "position": [0, 1, 0], "components": [
+      {"type": "RigidBody", "bodyType": "kinematic"}, {"type": "BoxCollider", "size": [3, 0.5]},
+      {"type": "Animator", "defaultState": "Patrol", "states": {"Patrol": {"duration": 2,
+       "loop": true, "tracks": [{"property": "localPosition", "keys": [
+       {"t": 0, "value": [0, 1, 0]}, {"t": 1, "value": [4, 1, 0]},
+       {"t": 2, "value": [0, 1, 0]}]}]}}}]}]})"),
+            "");
+  tj::SceneObject& platform = *rt_.ActiveScene()->Find("Platform");
+  auto& body = *platform.GetComponent<tj::RigidBody>();
+  struct Case {
+    int frame;  // frames since the load
+    float x;    // where the clip puts the platform
+  } cases[] = {{1, 0.0f}, {31, 2.0f}, {61, 4.0f}, {91, 2.0f}, {121, 0.0f}, {136, 1.0f}};
+  int done = 0;
+  for (const Case& c : cases) {
+    Frames(c.frame - done);
+    done = c.frame;
+    EXPECT_NEAR(platform.GetTransform().Position().x, c.x, 1e-3f) << "frame " << c.frame;
+    EXPECT_NEAR(platform.GetTransform().Position().y, 1.0f, 1e-6f);
+    // The next physics step takes the body to where the clip left the object.
+    Frames(1);
+    ++done;
+    ASSERT_NE(body.LinkedBody(), nullptr);
+    EXPECT_NEAR(body.LinkedBody()->GetPosition().x, c.x, 1e-3f) << "frame " << c.frame;
+  }
 }
 
 TEST_F(AnimatorTest, PrintsItsStateAndTime) {
