@@ -21,9 +21,9 @@ bool PrintField(const SceneObject& object, const std::string& typeName, const st
     if (c->Destroyed()) continue;
     const ComponentType* type = registry.TypeOf(*c);
     if (!type || type->name != typeName) continue;
-    const FieldSpec* spec = type->FindField(field);
-    if (!spec) return false;
-    out = spec->print(*c);
+    const FieldSpec* found = type->FindField(field);
+    if (!found) return false;
+    out = found->print(*c);
     return true;
   }
   return false;

@@ -53,9 +53,9 @@ void main() {
   float hemi = 0.85 + 0.15 * n.y;
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 h = normalize(uToLight + v);
-  float spec = diff > 0.0 ? pow(max(dot(n, h), 0.0), 24.0) * 0.16 : 0.0;
+  float specular = diff > 0.0 ? pow(max(dot(n, h), 0.0), 24.0) * 0.16 : 0.0;
   vec3 lit = uColor.rgb * (uAmbient * hemi + (1.0 - uAmbient) * diff * uLightColor)
-           + spec * uLightColor;
+           + specular * uLightColor;
   fragColor = vec4(lit * uColor.a, uColor.a);
 }
 )";
@@ -136,7 +136,7 @@ glm::vec4 Premultiply(glm::vec4 c) {
   return {glm::vec3(c) * c.a, c.a};
 }
 
-// Unity's order: roll about Z, then pitch about X, then yaw about Y.
+// The scene's rotation order: roll about Z, then pitch about X, then yaw about Y.
 glm::mat3 EulerRotation(glm::vec3 degrees) {
   glm::mat4 r = glm::rotate(glm::mat4(1.0f), glm::radians(degrees.y), {0, 1, 0});
   r = glm::rotate(r, glm::radians(degrees.x), {1, 0, 0});

@@ -386,8 +386,8 @@ def write(name, scene):
 
 
 def main():
-    for n, spec in LEVELS.items():
-        write("Level%02d" % n, level_scene(n, **spec))
+    for n, layout in LEVELS.items():
+        write("Level%02d" % n, level_scene(n, **layout))
     write("MainMenuScene", shop_scene())
 
 
