@@ -69,7 +69,9 @@ void Show(const std::string& placement) {
 
 }  // namespace
 
-AdManager::AdManager() : listener_(std::make_shared<AdListener>()) {}
+AdManager::AdManager() : listener_(std::make_shared<AdListener>()) {
+  if (tj::Runtime* rt = tj::Runtime::Current()) gameID = rt->Options().adGameId;
+}
 
 AdManager::AdManager(const AdManager& other)
     : tj::Component(other),

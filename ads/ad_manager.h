@@ -12,9 +12,6 @@
 
 namespace game {
 
-// The shipped advertising game id, which the scenes and assets/ads.json also carry.
-inline constexpr const char* kShippedGameId = "1849213";
-
 class AdManager : public tj::Component {
  public:
   AdManager();
@@ -22,7 +19,8 @@ class AdManager : public tj::Component {
   AdManager(const AdManager& other);
 
   static tj::Ref<AdManager> singleton;
-  std::string gameID = kShippedGameId;
+  // Starts as the shipped setting (assets/ads.json, read by the app into the runtime).
+  std::string gameID;
   bool isTestAd = true;
   std::string videoAdLevel = "video";
   // rewardedAdCash, skipLevelAd, myButton, skipButton and level_index live in the listener,

@@ -44,6 +44,9 @@ struct RuntimeOptions {
   int maxStepsPerFrame = 4;
   float screenWidth = 1080.0f;  // pixels of the drawable, for the canvas scale
   float screenHeight = 1920.0f;
+  // The advertising game id of the shipped settings (assets/ads.json); an AdManager starts
+  // with it unless its scene sets another.
+  std::string adGameId;
 };
 
 class Runtime {

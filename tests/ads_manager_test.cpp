@@ -110,6 +110,7 @@ struct AdsTest : RuntimeFixture {
   TempDir saves;
   FakeAdSdk sdk;
   ThreadNotingOutput audio;
+  ads::AdSettings shipped;
 
   void SetUp() override {
     ResetClassState();
@@ -123,6 +124,9 @@ struct AdsTest : RuntimeFixture {
     store = SaveStore(saves.Path());
     RuntimeOptions options;
     options.assetsDir = assets.Path();
+    ASSERT_EQ(ads::LoadAdSettings(std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "ads.json", shipped),
+              "");
+    options.adGameId = shipped.gameId;
     rt = std::make_unique<Runtime>(options, store, log);
     ASSERT_EQ(rt->LoadBuildList(), "");
     rt->SetAudioOutput(&audio);
@@ -160,12 +164,8 @@ TEST_F(AdsTest, FirstStartRegistersThenInitialisesOnceBeforeTheButtonIsSetUp) {
   EXPECT_EQ(dynamic_cast<Component*>(sdk.listeners[0].get()), nullptr);
 }
 
-TEST_F(AdsTest, TheDefaultGameIdIsTheShippedOneInTestMode) {
-  ads::AdSettings shipped;
-  ASSERT_EQ(ads::LoadAdSettings(std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "ads.json", shipped),
-            "");
+TEST_F(AdsTest, TheDefaultGameIdIsTheShippedSettingInTestMode) {
   ASSERT_TRUE(ads::IsValidGameId(shipped.gameId));
-  EXPECT_EQ(shipped.gameId, game::kShippedGameId);
   Level(0);
   EXPECT_EQ(sdk.calls.at(1), "initialize " + shipped.gameId + " test");
 }

@@ -116,7 +116,9 @@ TEST_F(LoadTest, BadSceneFileNamesItsFaultAndTheCurrentSceneStays) {
   };
   for (const Case& c : cases) {
     assets.Write("scenes/L2.json", c.json);
-    Runtime fresh(RuntimeOptions{assets.Path()}, store, log);
+    RuntimeOptions options;
+    options.assetsDir = assets.Path();
+    Runtime fresh(options, store, log);
     ASSERT_EQ(fresh.LoadBuildList(), "");
     ASSERT_EQ(fresh.LoadSceneNow(1), "");
     std::string err = fresh.LoadSceneNow(2);

@@ -70,18 +70,13 @@ class Session {
   static RuntimeOptions MakeOptions(const RunOptions& o) {
     RuntimeOptions r;
     r.assetsDir = o.assetsDir;
+    r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
     return r;
   }
   static ads::AdNetworkConfig MakeAdConfig(const RunOptions& o) {
-    ads::AdSettings settings;
-    std::filesystem::path file = o.assetsDir / "ads.json";
-    if (std::filesystem::exists(file)) {
-      if (std::string error = ads::LoadAdSettings(file, settings); !error.empty()) {
-        Warn(error + "; the ad network runs with its defaults");
-      }
-    }
-    settings.network.automatic = o.adsAutomatic;
-    return settings.network;
+    ads::AdNetworkConfig config = ads::LoadShippedAdSettings(o.assetsDir).network;
+    config.automatic = o.adsAutomatic;
+    return config;
   }
 
   RunResult Fail(const std::string& message) {

@@ -67,14 +67,7 @@ bool IsSoftwareGl(const std::string& version) {
 }
 
 ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
-  ads::AdSettings settings;
-  const std::filesystem::path file = assetsDir / "ads.json";
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    if (std::string error = ads::LoadAdSettings(file, settings); !error.empty()) {
-      Warn(error + "; the ad network runs with its defaults");
-    }
-  }
+  ads::AdSettings settings = ads::LoadShippedAdSettings(assetsDir);
   // In the window the simulated network plays the part of the real one: adverts load by
   // themselves and the player watches or closes them.
   settings.network.automatic = true;
@@ -98,6 +91,7 @@ RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
   r.maxStepsPerFrame = kMaxPhysicsSteps;
   r.screenWidth = static_cast<float>(o.width);
   r.screenHeight = static_cast<float>(o.height);
+  r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
   return r;
 }
 

@@ -1,6 +1,8 @@
 // Reading and checking assets/ads.json.
 #include "platform/ads/ad_network_config.h"
 
+#include "platform/log/log.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -117,6 +119,18 @@ std::string LoadAdSettings(const std::filesystem::path& file, AdSettings& out) {
   std::stringstream text;
   text << in.rdbuf();
   return ParseAdSettings(text.str(), file.string(), out);
+}
+
+AdSettings LoadShippedAdSettings(const std::filesystem::path& assetsDir) {
+  AdSettings settings;
+  const std::filesystem::path file = assetsDir / "ads.json";
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    if (std::string error = LoadAdSettings(file, settings); !error.empty()) {
+      Warn(error + "; the ad network runs with its defaults");
+    }
+  }
+  return settings;
 }
 
 }  // namespace tj::ads

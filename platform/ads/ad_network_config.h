@@ -32,4 +32,8 @@ bool IsValidGameId(const std::string& gameId);
 std::string ParseAdSettings(const std::string& text, const std::string& label, AdSettings& out);
 std::string LoadAdSettings(const std::filesystem::path& file, AdSettings& out);
 
+// The shipped settings in `assetsDir`/ads.json; a missing file gives the defaults and a
+// broken one the defaults with a warning on stderr.
+AdSettings LoadShippedAdSettings(const std::filesystem::path& assetsDir);
+
 }  // namespace tj::ads

@@ -11,8 +11,6 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
 
-GAME_ID = "1849213"  # the shipped advertising game id, as in assets/ads.json
-
 # Nine skins: character build, main colour, accent colour, name shown in the shop.
 SKINS = [
     (1, [250, 200, 70], [235, 90, 60]),
@@ -227,7 +225,7 @@ def canvas_for_level(number):
            [label("Label", "SKIP", 52)]),
         ui("RewardButton", (0.5, 0), (330, 150), (300, 120),
            [image("button", [255, 190, 60, 255]), button(),
-            {"type": "AdManager", "gameID": GAME_ID}],
+            {"type": "AdManager"}],
            [label("Label", "+500", 52)]),
         ui("WinPanel", (0.5, 0.5), (0, 330), (860, 300),
            [image("panel", dark, hits=False)],
