@@ -59,7 +59,6 @@ void CollectFrameData(const Scene& scene, const EventSystem& ui, render::FrameDa
   out.particles.clear();
   Collector collector{out};
   for (const auto& root : scene.Roots()) collector.Visit(*root);
-  out.ui.clear();
   CollectUi(scene, ui, out.ui);
 }
 

@@ -84,10 +84,11 @@ struct FrameData {
   std::vector<UiItem> ui;
   AdOverlay ad;
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
+  // The UI list is left to its collection, which refills it in place so that the strings
+  // of a steady frame keep their storage.
   void Clear() {
     meshes.clear();
     particles.clear();
-    ui.clear();
     ad = {};
     overlayText.clear();
   }

@@ -9,12 +9,30 @@
 
 namespace tj {
 
+namespace {
+// The next item, reusing an earlier frame's item and the storage of its strings, so that a
+// steady frame allocates nothing.
+render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used) {
+  if (used == out.size()) out.emplace_back();
+  render::UiItem& item = out[used++];
+  std::string sprite = std::move(item.sprite);
+  std::string text = std::move(item.text);
+  item = render::UiItem{};
+  sprite.clear();
+  text.clear();
+  item.sprite = std::move(sprite);
+  item.text = std::move(text);
+  return item;
+}
+}  // namespace
+
 void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render::UiItem>& out) {
+  std::size_t used = 0;
   ui_tree::ForEachUiObject(scene, events.CanvasSize(),
                            [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
                              const render::CanvasRect& r = p.rect;
                              if (const Image* image = object.GetComponent<Image>()) {
-                               render::UiItem& item = out.emplace_back();
+                               render::UiItem& item = NextItem(out, used);
                                item.kind = render::UiItem::Kind::Image;
                                item.x = r.x;
                                item.y = r.y;
@@ -32,7 +50,7 @@ void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render
                                }
                              }
                              if (const Text* text = object.GetComponent<Text>()) {
-                               render::UiItem& item = out.emplace_back();
+                               render::UiItem& item = NextItem(out, used);
                                item.kind = render::UiItem::Kind::Text;
                                item.x = r.x;
                                item.y = r.y;
@@ -44,6 +62,7 @@ void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render
                                item.align = text->Align();
                              }
                            });
+  out.resize(used);
 }
 
 }  // namespace tj

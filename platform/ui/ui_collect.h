@@ -10,7 +10,7 @@ namespace tj {
 class Scene;
 class EventSystem;
 
-// Appends an item for every Image and Text active under an active Canvas, parents before
+// Fills `out` (reusing its items' storage) with an item for every Image and Text active under an active Canvas, parents before
 // children and earlier siblings first (later items are drawn on top); an object with both
 // gives its image first. A Button's pressed and disabled looks go on its own object's image.
 void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render::UiItem>& out);
