@@ -5,29 +5,19 @@
 #include <cmath>
 
 #include "platform/load/component_registry.h"
+#include "platform/load/named_values.h"
 
 namespace tj {
 
 namespace {
 
-struct PropertyInfo {
-  const char* name;
-  AnimationClip::Property property;
-};
-
-constexpr PropertyInfo kProperties[] = {
+constexpr NamedValue<AnimationClip::Property> kProperties[] = {
     {"localPosition", AnimationClip::Property::LocalPosition},
     {"localScale", AnimationClip::Property::LocalScale},
     {"rotation", AnimationClip::Property::Rotation},
     {"active", AnimationClip::Property::Active},
     {"color", AnimationClip::Property::Color},
 };
-
-std::string KnownProperties() {
-  std::string all;
-  for (const auto& p : kProperties) all += std::string(all.empty() ? "" : ", ") + p.name;
-  return all;
-}
 
 std::string ReadValue(const nlohmann::json& v, AnimationClip::Property property, glm::vec4& out) {
   switch (property) {
@@ -57,12 +47,7 @@ std::string ReadValue(const nlohmann::json& v, AnimationClip::Property property,
 
 }  // namespace
 
-const char* AnimationClip::PropertyName(Property property) {
-  for (const auto& p : kProperties) {
-    if (p.property == property) return p.name;
-  }
-  return "?";
-}
+const char* AnimationClip::PropertyName(Property property) { return NameOf(kProperties, property); }
 
 std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
   if (!doc.is_object()) return ": a track is a JSON object, got " + fields::Describe(doc);
@@ -75,17 +60,12 @@ std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
     if (auto fault = fields::ReadString(*it, out.path); !fault.empty()) return "/path: " + fault;
   }
   auto prop = doc.find("property");
-  if (prop == doc.end()) return ": a track needs a \"property\" (" + KnownProperties() + ")";
-  if (!prop->is_string()) return "/property: expected a string, got " + fields::Describe(*prop);
-  const PropertyInfo* info = nullptr;
-  for (const auto& p : kProperties) {
-    if (prop->get<std::string>() == p.name) info = &p;
+  if (prop == doc.end()) {
+    return ": a track needs a \"property\" (" + KnownNames(kProperties) + ")";
   }
-  if (!info) {
-    return "/property: unknown property \"" + prop->get<std::string>() +
-           "\" (known: " + KnownProperties() + ")";
+  if (auto fault = ReadNamed(*prop, kProperties, "property", out.property); !fault.empty()) {
+    return "/property: " + fault;
   }
-  out.property = info->property;
 
   auto keys = doc.find("keys");
   if (keys == doc.end() || !keys->is_array() || keys->empty()) {
@@ -111,7 +91,7 @@ std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
              FormatFloat(out.keys.back().time) + ")";
     }
     if (auto fault = ReadValue(*v, out.property, parsed.value); !fault.empty()) {
-      return at + "/value: " + fault + " for \"" + info->name + "\"";
+      return at + "/value: " + fault + " for \"" + PropertyName(out.property) + "\"";
     }
     out.keys.push_back(parsed);
   }

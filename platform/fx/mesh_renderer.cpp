@@ -3,32 +3,20 @@
 
 #include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
+#include "platform/load/named_values.h"
 
 namespace tj {
 
 namespace {
 
-struct ShapeInfo {
-  const char* name;
-  render::MeshShape shape;
-};
-
-constexpr ShapeInfo kShapes[] = {
+constexpr NamedValue<render::MeshShape> kShapes[] = {
     {"box", render::MeshShape::Box},
     {"sphere", render::MeshShape::Sphere},
     {"character", render::MeshShape::Character},
 };
 
 std::string ReadShape(Component& c, const nlohmann::json& v, LoadContext&) {
-  std::string name;
-  if (auto fault = fields::ReadString(v, name); !fault.empty()) return fault;
-  for (const auto& s : kShapes) {
-    if (name == s.name) {
-      static_cast<MeshRenderer&>(c).shape = s.shape;
-      return "";
-    }
-  }
-  return "unknown shape \"" + name + "\" (known: box, sphere, character)";
+  return ReadNamed(v, kShapes, "shape", static_cast<MeshRenderer&>(c).shape);
 }
 
 [[maybe_unused]] const bool registered =
@@ -48,11 +36,6 @@ std::string ReadShape(Component& c, const nlohmann::json& v, LoadContext&) {
 
 }  // namespace
 
-const char* MeshRenderer::ShapeName(render::MeshShape shape) {
-  for (const auto& s : kShapes) {
-    if (s.shape == shape) return s.name;
-  }
-  return "?";
-}
+const char* MeshRenderer::ShapeName(render::MeshShape shape) { return NameOf(kShapes, shape); }
 
 }  // namespace tj

@@ -3,30 +3,21 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/load/named_values.h"
 #include "platform/physics/physics_fields.h"
 
 namespace tj {
 
 namespace {
 
-struct TypeName {
-  const char* name;
-  RigidBody::BodyType type;
-};
-
-constexpr TypeName kTypes[] = {
+constexpr NamedValue<RigidBody::BodyType> kTypes[] = {
     {"dynamic", RigidBody::BodyType::Dynamic},
     {"kinematic", RigidBody::BodyType::Kinematic},
     {"static", RigidBody::BodyType::Static},
 };
 
 std::string ReadBodyType(Component& c, const nlohmann::json& v, LoadContext&) {
-  std::string name;
-  if (std::string fault = fields::ReadString(v, name); !fault.empty()) return fault;
-  if (!RigidBody::ParseBodyType(name, static_cast<RigidBody&>(c).bodyType)) {
-    return "unknown body type \"" + name + "\" (known: dynamic, kinematic, static)";
-  }
-  return "";
+  return ReadNamed(v, kTypes, "body type", static_cast<RigidBody&>(c).bodyType);
 }
 
 [[maybe_unused]] const bool registered =
@@ -45,21 +36,10 @@ std::string ReadBodyType(Component& c, const nlohmann::json& v, LoadContext&) {
 }  // namespace
 
 bool RigidBody::ParseBodyType(const std::string& name, BodyType& out) {
-  for (const auto& t : kTypes) {
-    if (name == t.name) {
-      out = t.type;
-      return true;
-    }
-  }
-  return false;
+  return FindNamed(kTypes, name, out);
 }
 
-const char* RigidBody::BodyTypeName(BodyType type) {
-  for (const auto& t : kTypes) {
-    if (t.type == type) return t.name;
-  }
-  return "?";
-}
+const char* RigidBody::BodyTypeName(BodyType type) { return NameOf(kTypes, type); }
 
 void RigidBody::SetVelocity(glm::vec3 velocity) {
   glm::vec2 v(velocity.x, velocity.y);

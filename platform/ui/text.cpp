@@ -2,35 +2,25 @@
 #include "platform/ui/text.h"
 
 #include "platform/load/component_registry.h"
+#include "platform/load/named_values.h"
 
 namespace tj {
 
 const bool Text::registered = RegisterComponent<Text>("Text", &Text::Describe);
 
+namespace {
+constexpr NamedValue<render::TextAlign> kAligns[] = {
+    {"left", render::TextAlign::Left},
+    {"center", render::TextAlign::Center},
+    {"right", render::TextAlign::Right},
+};
+}  // namespace
+
 bool Text::ParseAlign(const std::string& word, render::TextAlign& out) {
-  if (word == "left") {
-    out = render::TextAlign::Left;
-  } else if (word == "center") {
-    out = render::TextAlign::Center;
-  } else if (word == "right") {
-    out = render::TextAlign::Right;
-  } else {
-    return false;
-  }
-  return true;
+  return FindNamed(kAligns, word, out);
 }
 
-const char* Text::AlignName(render::TextAlign align) {
-  switch (align) {
-    case render::TextAlign::Left:
-      return "left";
-    case render::TextAlign::Right:
-      return "right";
-    case render::TextAlign::Center:
-      break;
-  }
-  return "center";
-}
+const char* Text::AlignName(render::TextAlign align) { return NameOf(kAligns, align); }
 
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text_)
@@ -48,12 +38,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .CustomField(
           "align",
           [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
-            std::string word;
-            if (auto err = fields::ReadString(v, word); !err.empty()) return err;
-            if (!ParseAlign(word, static_cast<Text&>(c).align_)) {
-              return "align must be \"left\", \"center\" or \"right\", got \"" + word + "\"";
-            }
-            return "";
+            return ReadNamed(v, kAligns, "alignment", static_cast<Text&>(c).align_);
           },
           [](const Component& c) {
             return std::string(AlignName(static_cast<const Text&>(c).align_));
