@@ -182,7 +182,8 @@ class Session {
       }
       case Op::Sounds:
         for (const auto& play : audio_.Plays()) {
-          out_ << "sound " << play.clip << (play.pausedAtThatMoment ? " paused" : " heard")
+          out_ << "sound " << std::filesystem::path(play.clip).filename().string()
+               << (play.pausedAtThatMoment ? " paused" : " heard")
                << "\n";
         }
         break;
