@@ -314,11 +314,14 @@ def shop_scene():
         row, col = (k - 1) // 3, (k - 1) % 3
         x, y = -300 + col * 300, 80 - row * 270
         price = "FREE" if k == 1 else str(500 * (k - 1))
+        # In full colour when owned (skin 1 is free, so owned from the start), else a
+        # silhouette; the shop recolours them as skins are bought.
+        portrait = WHITE if k == 1 else [60, 60, 70, 255]
         slots.append(ui("SkinSlot%03d" % k, (0.5, 0.5), (x, y), (250, 240),
                         [image("panel", [251, 255, 196, 255]),
                          button([(gm, "SkinManager", "OnSkin%03dClick" % k)])],
-                        [ui("Portrait", (0.5, 0.5), (0, 15), (150, 150),
-                            [image("circle", [60, 60, 70, 255], hits=False)]),
+                        [ui("Portrait", (0.5, 0.5), (0, 20), (170, 170),
+                            [image("skin%d" % k, portrait, hits=False)]),
                          ui("Equipped", (1, 1), (-35, -35), (60, 60),
                             [image("check", [60, 170, 80, 255], hits=False)], active=k == 1),
                          ui("Price", (0.5, 0), (0, 30), (240, 50),
@@ -328,7 +331,7 @@ def shop_scene():
         items.append(obj("Item%03d" % k, (0, 0, 0), [{
             "type": "MeshRenderer", "shape": "character", "variant": k,
             "color": color + [255], "accent": accent + [255]}], active=k == 1,
-            scale=(2.2, 2.2, 2.2), rotation=(0, 20, 0)))
+            scale=(1.6, 1.6, 1.6), rotation=(0, 20, 0)))
     manager_fields = {"type": "SkinManager", "skinPriceButton": "Canvas/BuyButton",
                       "skinPriceText": "Canvas/BuyButton/Label"}
     for k in range(1, 10):
