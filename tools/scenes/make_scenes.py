@@ -174,7 +174,7 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
     world = [
         obj("Light", (0, 0, 0), [{"type": "Light", "direction": [-0.4, -1.0, 0.6],
                                   "color": [255, 246, 226, 255], "ambient": 0.5}]),
-        obj("Camera", (player_start[0], 2.5, -15), [{"type": "Camera", "fieldOfView": 55,
+        obj("Camera", (player_start[0], 3.0, -21), [{"type": "Camera", "fieldOfView": 55,
                                                      "clearColor": [120, 190, 235, 255]}],
             rotation=(6, 0, 0)),
         static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND),
