@@ -186,7 +186,9 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
     for i, (x, y, w, h) in enumerate(walls):
         world.append(static_box("Wall%02d" % (i + 1), x, y, w, h, WALL))
     world.append(static_box("FinishLine", fx, fy, 0.4, 3.0, FINISH))
-    world.append(obj("EndLine", (fx, fy + 6.0, 0)))
+    # High enough that the bar keeps filling through ordinary jumps, low enough to fill most
+    # of the way at the finish line.
+    world.append(obj("EndLine", (fx, fy + 2.0, 0)))
     world.append(obj("FireTemplate", (0, -30, 0), [{
         "type": "ParticleSystem", "count": 60, "lifetime": 1.2, "speed": 4.0, "size": 0.35,
         "color": [255, 120, 30, 255], "gravity": 2.0}]))
