@@ -15,6 +15,14 @@ namespace tj {
 
 namespace {
 Runtime* g_current = nullptr;
+
+std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+  std::ifstream in(file);
+  if (!in) return file.string() + ": cannot be read";
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseJson(text.str(), file.string(), out);
+}
 }  // namespace
 
 int BuildList::IndexOf(const std::string& name) const {
@@ -66,12 +74,8 @@ glm::vec2 Runtime::CanvasSize() const {
 
 std::string Runtime::LoadBuildList() {
   std::filesystem::path file = options_.assetsDir / "scenes" / "build.json";
-  std::ifstream in(file);
-  if (!in) return file.string() + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
   nlohmann::json doc;
-  if (auto err = ParseJson(text.str(), file.string(), doc); !err.empty()) return err;
+  if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
   BuildList list;
   auto readNames = [&](const char* key, bool required) -> std::string {
     auto it = doc.find(key);
@@ -100,11 +104,7 @@ std::string Runtime::ReadSceneFile(const std::string& name, nlohmann::json& out)
     return "";
   }
   std::filesystem::path file = options_.assetsDir / "scenes" / (name + ".json");
-  std::ifstream in(file);
-  if (!in) return file.string() + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
-  if (auto err = ParseJson(text.str(), file.string(), out); !err.empty()) return err;
+  if (auto err = ReadJsonFile(file, out); !err.empty()) return err;
   sceneCache_[name] = out;
   return "";
 }
@@ -120,24 +120,21 @@ std::string Runtime::ParseScene(const std::string& name, int buildIndex, const n
 std::string Runtime::LoadSceneNow(int buildIndex) {
   if (build_.scenes.empty()) return "no build list: cannot load build index " + std::to_string(buildIndex);
   int index = build_.LevelIndexFor(buildIndex);
-  const std::string& name = build_.scenes[static_cast<std::size_t>(index)];
-  nlohmann::json doc;
-  if (auto err = ReadSceneFile(name, doc); !err.empty()) return err;
-  std::unique_ptr<Scene> next;
-  std::string label = (options_.assetsDir / "scenes" / (name + ".json")).string();
-  if (auto err = ParseScene(name, index, doc, label, next); !err.empty()) return err;
-  return Replace(std::move(next));
+  return LoadListed(build_.scenes[static_cast<std::size_t>(index)], index);
 }
 
 std::string Runtime::LoadSceneNow(const std::string& name) {
   int index = build_.IndexOf(name);
   if (index < 0) return "no scene named \"" + name + "\" in the build list";
-  if (index < build_.levelCount) return LoadSceneNow(index);
+  return LoadListed(name, index);
+}
+
+std::string Runtime::LoadListed(const std::string& name, int buildIndex) {
   nlohmann::json doc;
   if (auto err = ReadSceneFile(name, doc); !err.empty()) return err;
   std::unique_ptr<Scene> next;
   std::string label = (options_.assetsDir / "scenes" / (name + ".json")).string();
-  if (auto err = ParseScene(name, index, doc, label, next); !err.empty()) return err;
+  if (auto err = ParseScene(name, buildIndex, doc, label, next); !err.empty()) return err;
   return Replace(std::move(next));
 }
 

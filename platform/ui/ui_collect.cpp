@@ -12,7 +12,8 @@ namespace tj {
 namespace {
 // The next item, reusing an earlier frame's item and the storage of its strings, so that a
 // steady frame allocates nothing.
-render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used) {
+render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used,
+                         render::UiItem::Kind kind, const render::CanvasRect& r) {
   if (used == out.size()) out.emplace_back();
   render::UiItem& item = out[used++];
   std::string sprite = std::move(item.sprite);
@@ -22,6 +23,11 @@ render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used) {
   text.clear();
   item.sprite = std::move(sprite);
   item.text = std::move(text);
+  item.kind = kind;
+  item.x = r.x;
+  item.y = r.y;
+  item.w = r.w;
+  item.h = r.h;
   return item;
 }
 }  // namespace
@@ -32,12 +38,8 @@ void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render
                            [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
                              const render::CanvasRect& r = p.rect;
                              if (const Image* image = object.GetComponent<Image>()) {
-                               render::UiItem& item = NextItem(out, used);
-                               item.kind = render::UiItem::Kind::Image;
-                               item.x = r.x;
-                               item.y = r.y;
-                               item.w = r.w;
-                               item.h = r.h;
+                               render::UiItem& item =
+                                   NextItem(out, used, render::UiItem::Kind::Image, r);
                                item.color = image->GetColor();
                                item.sprite = image->Sprite();
                                item.fill = image->FillAmount();
@@ -50,12 +52,8 @@ void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render
                                }
                              }
                              if (const Text* text = object.GetComponent<Text>()) {
-                               render::UiItem& item = NextItem(out, used);
-                               item.kind = render::UiItem::Kind::Text;
-                               item.x = r.x;
-                               item.y = r.y;
-                               item.w = r.w;
-                               item.h = r.h;
+                               render::UiItem& item =
+                                   NextItem(out, used, render::UiItem::Kind::Text, r);
                                item.color = text->GetColor();
                                item.text = text->GetText();
                                item.fontSize = text->FontSize();
