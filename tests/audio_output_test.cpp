@@ -1,6 +1,8 @@
 // The recording audio output: what it notes about each play, and how it checks clips.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,8 +56,8 @@ TEST(RecordingAudioOutput, EveryShippedCuePreloads) {
 }
 
 TEST(RecordingAudioOutput, PreloadNamesAMissingOrWrongFile) {
-  const auto dir = std::filesystem::temp_directory_path() / "tapjump_audio_output_test";
-  std::filesystem::create_directories(dir);
+  const test::TempDir temp;  // a folder of its own: tests run in parallel
+  const auto dir = temp.Path();
   std::ofstream(dir / "notes.wav") << "not a sound at all";
   std::ofstream(dir / "short.wav") << "RIFF";
   RecordingAudioOutput out(dir);
@@ -66,7 +68,6 @@ TEST(RecordingAudioOutput, PreloadNamesAMissingOrWrongFile) {
     EXPECT_FALSE(out.Preload(clip, error));
     EXPECT_NE(error.find((dir / clip).string()), std::string::npos) << error;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

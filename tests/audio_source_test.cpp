@@ -9,14 +9,16 @@
 
 #include "platform/audio/recording_audio_output.h"
 #include "platform/runtime.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An assets folder holding sounds/tap.wav, a WAV header with no samples.
-fs::path MakeAssets() {
-  fs::path dir = fs::path(::testing::TempDir()) / "audio_source_test_assets";
+// An assets folder of its own (tests run in parallel) holding sounds/tap.wav, a WAV header
+// with no samples.
+fs::path MakeAssets(const tj::test::TempDir& temp) {
+  fs::path dir = temp.Path();
   fs::create_directories(dir / "sounds");
   std::ofstream wav(dir / "sounds" / "tap.wav", std::ios::binary);
   wav.write("RIFF\x24\x00\x00\x00WAVE", 12);
@@ -25,7 +27,7 @@ fs::path MakeAssets() {
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  AudioSourceTest() : assets_(MakeAssets()), rt_(Options(assets_), store_, log_) {
+  AudioSourceTest() : assets_(MakeAssets(temp_)), rt_(Options(assets_), store_, log_) {
     log_.SetSink(tj::DebugLog::Sink::CaptureOnly);
   }
   static tj::RuntimeOptions Options(const fs::path& assets) {
@@ -41,6 +43,7 @@ class AudioSourceTest : public ::testing::Test {
     return *rt_.ActiveScene()->Find("Sfx")->GetComponent<tj::AudioSource>();
   }
 
+  tj::test::TempDir temp_;
   fs::path assets_;
   tj::SaveStore store_;
   tj::DebugLog log_;
@@ -119,7 +122,8 @@ TEST(AudioSourceNoAssets, TheBareClipNameGoesToTheOutput) {
   tj::DebugLog log;
   log.SetSink(tj::DebugLog::Sink::CaptureOnly);
   tj::Runtime rt({}, store, log);
-  tj::RecordingAudioOutput rec(MakeAssets() / "sounds");
+  tj::test::TempDir temp;
+  tj::RecordingAudioOutput rec(MakeAssets(temp) / "sounds");
   rt.SetAudioOutput(&rec);
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(rt.LoadSceneFromText("T", 0, R"({"objects": [{"name": "Sfx", "components": [
