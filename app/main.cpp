@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
   auto* boot = cli.add_flag("--boot", o.boot, "Start like a launch, with build index 0 (the default)");
   auto* scene = cli.add_option("--scene", o.scene, "Open the scene with this name, boot load done");
   auto* level = cli.add_option("--level", o.level, "Open level N directly (N from 1), boot load done")
-                    ->check(CLI::PositiveNumber);
+                    ->check(CLI::Range(1, 1000000).description("a level number from 1"));
   boot->excludes(scene)->excludes(level);
   scene->excludes(level);
   cli.add_option("--save-dir", o.saveDir, "Folder of the save file (else $TAPJUMP_SAVE_DIR, else the user's data folder)");
@@ -85,8 +85,14 @@ int main(int argc, char* argv[]) {
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the save file before starting");
   cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
   cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
-  cli.add_option("--frames", o.frames, "Frames to render before --screenshot")->check(CLI::NonNegativeNumber);
-  CLI11_PARSE(cli, argc, argv);
+  cli.add_option("--frames", o.frames, "Frames to render before --screenshot")->check(CLI::Range(0, 1000000));
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here too, with status 0; a wrong flag is a usage error (2).
+    int status = cli.exit(e);
+    return status == 0 ? 0 : 2;
+  }
 
   if (!size.empty()) {
     int w = 0, h = 0;
