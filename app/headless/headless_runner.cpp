@@ -48,6 +48,11 @@ class Session {
         err = runtime_.LoadSceneNow(options_.sceneName);
         break;
       case RunOptions::Start::Level:
+        if (options_.level < 1 || options_.level > runtime_.Build().levelCount) {
+          err_ << "tapjump: --level " << options_.level << ": the game has "
+               << runtime_.Build().levelCount << " levels\n";
+          return {2, false};
+        }
         MarkBootDone();
         err = runtime_.LoadSceneNow(options_.level - 1);
         break;
