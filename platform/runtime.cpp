@@ -97,15 +97,16 @@ std::string Runtime::LoadBuildList() {
   return "";
 }
 
-std::string Runtime::ReadSceneFile(const std::string& name, nlohmann::json& out) {
+std::string Runtime::ReadSceneFile(const std::string& name, const nlohmann::json*& out) {
+  // Each file is read and parsed once; later loads of the scene build from the parsed copy.
   auto cached = sceneCache_.find(name);
-  if (cached != sceneCache_.end()) {
-    out = cached->second;
-    return "";
+  if (cached == sceneCache_.end()) {
+    nlohmann::json doc;
+    std::filesystem::path file = options_.assetsDir / "scenes" / (name + ".json");
+    if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
+    cached = sceneCache_.emplace(name, std::move(doc)).first;
   }
-  std::filesystem::path file = options_.assetsDir / "scenes" / (name + ".json");
-  if (auto err = ReadJsonFile(file, out); !err.empty()) return err;
-  sceneCache_[name] = out;
+  out = &cached->second;
   return "";
 }
 
@@ -130,11 +131,11 @@ std::string Runtime::LoadSceneNow(const std::string& name) {
 }
 
 std::string Runtime::LoadListed(const std::string& name, int buildIndex) {
-  nlohmann::json doc;
+  const nlohmann::json* doc = nullptr;
   if (auto err = ReadSceneFile(name, doc); !err.empty()) return err;
   std::unique_ptr<Scene> next;
   std::string label = (options_.assetsDir / "scenes" / (name + ".json")).string();
-  if (auto err = ParseScene(name, buildIndex, doc, label, next); !err.empty()) return err;
+  if (auto err = ParseScene(name, buildIndex, *doc, label, next); !err.empty()) return err;
   return Replace(std::move(next));
 }
 

@@ -125,7 +125,7 @@ class Runtime {
   std::string Replace(std::unique_ptr<Scene> next);
   std::string ParseScene(const std::string& name, int buildIndex, const nlohmann::json& doc,
                          const std::string& label, std::unique_ptr<Scene>& out);
-  std::string ReadSceneFile(const std::string& name, nlohmann::json& out);
+  std::string ReadSceneFile(const std::string& name, const nlohmann::json*& out);
   // Loads the build list's scene `name`, which stands at `buildIndex`.
   std::string LoadListed(const std::string& name, int buildIndex);
   void StartComponents();
