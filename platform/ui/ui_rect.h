@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
 #include "platform/scene/component.h"
 
 namespace tj {
@@ -15,7 +15,7 @@ class UiRect : public Component {
  public:
   // A laid-out UI object: its rect in canvas units and the scale its children inherit.
   struct Placement {
-    render::CanvasRect rect;
+    frame::CanvasRect rect;
     glm::vec2 scale{1.0f};
   };
 
@@ -37,9 +37,9 @@ class UiRect : public Component {
   static Placement Place(const Placement& parent, const SceneObject& child);
   // The rect of `object` in canvas units, laid out from its nearest Canvas ancestor (or
   // itself); false when no Canvas is above it.
-  static bool WorldRect(const SceneObject& object, glm::vec2 canvasSize, render::CanvasRect& out);
+  static bool WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::CanvasRect& out);
   // The same on the current runtime's canvas (the reference 1080 x 1920 without a runtime).
-  static bool WorldRect(const SceneObject& object, render::CanvasRect& out);
+  static bool WorldRect(const SceneObject& object, frame::CanvasRect& out);
 
  private:
   static void Describe(TypeBuilder<UiRect>& t);
