@@ -71,7 +71,6 @@ class SimulatedAdNetwork : public AdSdk {
   // As of the last DeliverPending.
   AdView CurrentView() const { return mirror_.view; }
   bool Initialized() const { return mirror_.initialized; }
-  const AdNetworkConfig& Config() const { return config_; }
 
  private:
   struct Command {

@@ -15,14 +15,13 @@ class Text : public Component {
  public:
   const std::string& GetText() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
-  // Canvas units.
+  // Canvas units; set by the scene file.
   float FontSize() const { return fontSize_; }
-  void SetFontSize(float size) { fontSize_ = size; }
   Color GetColor() const { return color_; }
   void SetColor(Color color) { color_ = color; }
-  // Horizontal placement inside the rect; the text is always centred vertically.
+  // Horizontal placement inside the rect, set by the scene file; the text is always centred
+  // vertically.
   frame::TextAlign Align() const { return align_; }
-  void SetAlign(frame::TextAlign align) { align_ = align; }
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
 

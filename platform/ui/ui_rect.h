@@ -19,16 +19,6 @@ class UiRect : public Component {
     glm::vec2 scale{1.0f};
   };
 
-  // 0..1 of the parent rect: the point the element's local position is measured from.
-  glm::vec2 Anchor() const { return anchor_; }
-  void SetAnchor(glm::vec2 anchor) { anchor_ = anchor; }
-  // Canvas units, before any scale of the element or its parents.
-  glm::vec2 Size() const { return size_; }
-  void SetSize(glm::vec2 size) { size_ = glm::max(size, glm::vec2(0.0f)); }
-  // 0..1 of the element's own rect: the point that sits at anchor + local position.
-  glm::vec2 Pivot() const { return pivot_; }
-  void SetPivot(glm::vec2 pivot) { pivot_ = pivot; }
-
   // The whole canvas, as a Canvas object sees it.
   static Placement CanvasPlacement(glm::vec2 canvasSize);
   // Where `child` sits inside its parent's placement: by its UiRect and its transform's local
@@ -45,9 +35,10 @@ class UiRect : public Component {
   static void Describe(TypeBuilder<UiRect>& t);
   static const bool registered;
 
-  glm::vec2 anchor_{0.5f, 0.5f};
-  glm::vec2 size_{100.0f, 100.0f};
-  glm::vec2 pivot_{0.5f, 0.5f};
+  // Set by the scene file only.
+  glm::vec2 anchor_{0.5f, 0.5f};    // 0..1 of the parent rect: where the local position starts
+  glm::vec2 size_{100.0f, 100.0f};  // canvas units, before any scale of it or its parents
+  glm::vec2 pivot_{0.5f, 0.5f};     // 0..1 of its own rect: the point at anchor + position
 };
 
 }  // namespace tj
