@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/frame/frame_data.h"
 #include "platform/input/input_state.h"
 #include "platform/log/log.h"
-#include "platform/render/frame_data.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_services.h"
 #include "platform/store/save_store.h"
@@ -81,7 +80,7 @@ class Runtime final : public SceneServices {
   void EndFrame();
 
   // Fills `out` with what the frame shows (camera, meshes, particles, UI, advert).
-  void CollectFrame(render::FrameData& out) const;
+  void CollectFrame(frame::FrameData& out) const;
 
   double Now() const override { return now_; }
   double DeltaTime() const { return dt_; }
@@ -110,7 +109,7 @@ class Runtime final : public SceneServices {
   void SetAds(ads::AdSdk* sdk, std::function<void(double now)> pump);
   ads::AdSdk* Ads() const override { return ads_; }
   // The advert overlay the renderer draws, filled by the app.
-  std::function<void(render::AdOverlay&)> adView;
+  std::function<void(frame::AdView&)> adView;
 
   // Called after a scene has loaded and its creation steps ran (the app resets per-scene
   // state of its own here). Optional.

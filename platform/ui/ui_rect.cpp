@@ -66,14 +66,14 @@ bool PlaceFromCanvas(const SceneObject& object, glm::vec2 canvasSize, UiRect::Pl
 
 }  // namespace
 
-bool UiRect::WorldRect(const SceneObject& object, glm::vec2 canvasSize, render::CanvasRect& out) {
+bool UiRect::WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::CanvasRect& out) {
   Placement placement;
   if (!PlaceFromCanvas(object, canvasSize, placement)) return false;
   out = placement.rect;
   return true;
 }
 
-bool UiRect::WorldRect(const SceneObject& object, render::CanvasRect& out) {
+bool UiRect::WorldRect(const SceneObject& object, frame::CanvasRect& out) {
   return WorldRect(object, object.GetScene().Services().CanvasSize(), out);
 }
 
