@@ -54,7 +54,7 @@ struct ParseResult {
 
 ParseResult ParseScript(const std::string& text, const std::string& label);
 
-// The whole frames that cover `seconds` at 60 frames a second.
+// The whole frames that cover `seconds`.
 int FramesFor(double seconds);
 
 }  // namespace tj::headless

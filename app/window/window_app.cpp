@@ -11,13 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "ads/ad_manager.h"
 #include "app/window/frame_clock.h"
-#include "flow/game_scene_manager.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
 #include "app/window/sdl_audio_output.h"
-#include "platform/ads/ad_network_config.h"
+#include "app/start/game_start.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/frame_data.h"
@@ -25,18 +23,13 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
-#include "platform/scene/class_state.h"
+#include "platform/time/frame_length.h"
 #include "platform/store/save_store.h"
 
 namespace tj::app {
 
 namespace {
 
-constexpr double kFixedFrame = 1.0 / 60.0;
-// The longest frame the game is given, so a stall does not launch the character through a
-// platform; the physics catches up over that many fixed steps and no more.
-constexpr double kMaxFrame = 0.1;
-constexpr int kMaxPhysicsSteps = 6;
 // While paused the loop only waits for the platform to say something.
 constexpr int kPausedWaitMs = 100;
 constexpr double kFpsInterval = 0.5;
@@ -68,14 +61,6 @@ bool IsSoftwareGl(const std::string& version) {
   return false;
 }
 
-ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
-  ads::AdSettings settings = ads::LoadShippedAdSettings(assetsDir);
-  // In the window the simulated network plays the part of the real one: adverts load by
-  // themselves and the player watches or closes them.
-  settings.network.automatic = true;
-  return settings.network;
-}
-
 SaveStore MakeStore(const std::filesystem::path& saveDir) {
   if (saveDir.empty()) {
     Warn(
@@ -86,24 +71,12 @@ SaveStore MakeStore(const std::filesystem::path& saveDir) {
   return SaveStore(saveDir);
 }
 
-RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
-  RuntimeOptions r;
-  r.assetsDir = o.assetsDir;
-  r.fixedStep = kFixedFrame;
-  r.maxStepsPerFrame = kMaxPhysicsSteps;
-  r.screenWidth = static_cast<float>(o.width);
-  r.screenHeight = static_cast<float>(o.height);
-  game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(o.assetsDir).gameId);
-  return r;
-}
-
 class WindowApp {
  public:
   explicit WindowApp(const AppOptions& options)
       : options_(options),
         audio_(options.assetsDir / "sounds"),
-        ads_(AdConfig(options.assetsDir)),
-        clock_(kMaxFrame, kFixedFrame) {
+        clock_(kLongestFrameSeconds, kFrameSeconds) {
     fpsText_.reserve(32);
     fpsText_ = "-- fps";
     render_ = [this] { Draw(); };
@@ -132,17 +105,20 @@ class WindowApp {
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
     store_.emplace(MakeStore(options_.saveDir));
-    runtime_.emplace(MakeRuntimeOptions(options_), *store_, log_);
+    // In the window the simulated network plays the part of the real one: adverts load by
+    // themselves and the player watches or closes them.
+    game_.emplace(options_.assetsDir, true, *store_, log_);
+    runtime_ = &game_->Rt();
+    ads_ = &game_->Ads();
 
     const glm::ivec2 size = window_.DrawableSize();
     runtime_->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
     runtime_->SetAudioOutput(&audio_);
-    runtime_->SetAds(&ads_, [this](double now) {
-      ads_.Tick(now);
-      ads_.DeliverPending();
-    });
-    runtime_->adView = [this](frame::AdView& out) { out = ads_.CurrentView(); };
-    if (std::string error = LoadFirstScene(); !error.empty()) return Fail(error);
+    runtime_->adView = [this](frame::AdView& out) { out = ads_->CurrentView(); };
+    if (StartResult started = game_->Start(ChooseStart(options_)); started.exitCode != 0) {
+      std::cerr << "tapjump: " << started.message << "\n";
+      return started.exitCode;
+    }
 
     const int code = options_.screenshot.empty() ? Play() : Screenshot();
     store_->Flush();
@@ -153,24 +129,6 @@ class WindowApp {
   static int Fail(const std::string& message) {
     std::cerr << "tapjump: " << message << "\n";
     return 1;
-  }
-
-  std::string LoadFirstScene() {
-    if (std::string error = runtime_->LoadBuildList(); !error.empty()) return error;
-    if (!options_.scene.empty()) {
-      game::GameSceneManager::loaded = true;
-      return runtime_->LoadSceneNow(options_.scene);
-    }
-    if (options_.level > 0) {
-      const int levels = runtime_->Build().levelCount;
-      if (options_.level > levels) {
-        return "--level " + std::to_string(options_.level) + ": the game has " +
-               std::to_string(levels) + " levels";
-      }
-      game::GameSceneManager::loaded = true;
-      return runtime_->LoadSceneNow(options_.level - 1);
-    }
-    return runtime_->LoadSceneNow(0);
   }
 
   // The render step of the frame: what the runtime shows, drawn into the back buffer.
@@ -227,11 +185,11 @@ class WindowApp {
       }
 
       const glm::vec2 canvas = runtime_->CanvasSize();
-      const bool advert = ads_.CurrentView().visible;
+      const bool advert = ads_->CurrentView().visible;
       const InputRouter::Outcome outcome = router_.Route(
           runtime_->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
           frame::AdCloseButtonRect(canvas.x, canvas.y));
-      if (outcome.closeAdvert) ads_.Close();
+      if (outcome.closeAdvert) ads_->Close();
 
       runtime_->Frame(clock_.Next(Seconds()), render_);
       window_.SwapBuffers();
@@ -259,7 +217,7 @@ class WindowApp {
       window_.PollEvents(events_);
       if (events_.quitRequested) return Fail("the window was closed before the screenshot");
       OnResize();
-      runtime_->Frame(kFixedFrame, render_);
+      runtime_->Frame(kFrameSeconds, render_);
       if (i + 1 < options_.frames) window_.SwapBuffers();
     }
     const glm::ivec2 size = window_.DrawableSize();
@@ -277,7 +235,7 @@ class WindowApp {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       return 1.0 / mode.refresh_rate;
     }
-    return kFixedFrame;
+    return kFrameSeconds;
   }
 
   const AppOptions& options_;
@@ -286,10 +244,11 @@ class WindowApp {
   render::Window window_;
   render::Renderer renderer_;
   SdlAudioOutput audio_;
-  ads::SimulatedAdNetwork ads_;
   DebugLog log_;  // the game's lines go to stderr
   std::optional<SaveStore> store_;
-  std::optional<Runtime> runtime_;
+  std::optional<Game> game_;
+  Runtime* runtime_ = nullptr;
+  ads::SimulatedAdNetwork* ads_ = nullptr;
   InputRouter router_;
   PauseGate gate_;
   FrameClock clock_;
