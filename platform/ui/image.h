@@ -29,8 +29,9 @@ class Image : public Component {
   void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
 
   // A sprite name must be a plain file name, so a scene cannot point outside the sprites
-  // folder; the error text is empty when `name` is fine.
-  static std::string CheckSpriteName(const std::string& name);
+  // folder, and name a sprite of the assets folder of `owner`'s scene (when it has one); the
+  // error text is empty when `name` is fine.
+  static std::string CheckSpriteName(const Component& owner, const std::string& name);
 
  private:
   static void Describe(TypeBuilder<Image>& t);
