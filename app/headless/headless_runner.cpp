@@ -10,6 +10,7 @@
 #include "platform/audio/recording_audio_output.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
+#include "platform/store/save_lock.h"
 #include "platform/time/frame_length.h"
 #include "platform/ui/event_system.h"
 
@@ -23,7 +24,7 @@ class Session {
       : options_(options),
         out_(out),
         err_(err),
-        store_(options.saveDir.empty() ? SaveStore() : SaveStore(options.saveDir)),
+        store_(options.saveDir.empty() ? SaveStore() : OpenLockedStore(options.saveDir, lock_)),
         game_(options.assetsDir, options.adsAutomatic, store_, log_),
         runtime_(game_.Rt()),
         ads_(game_.Ads()) {
@@ -191,6 +192,7 @@ class Session {
   std::ostream& out_;
   std::ostream& err_;
   DebugLog log_;
+  SaveFolderLock lock_;
   SaveStore store_;
   RecordingAudioOutput audio_;
   app::Game game_;

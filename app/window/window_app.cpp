@@ -23,8 +23,9 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
-#include "platform/time/frame_length.h"
+#include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
+#include "platform/time/frame_length.h"
 
 namespace tj::app {
 
@@ -61,14 +62,14 @@ bool IsSoftwareGl(const std::string& version) {
   return false;
 }
 
-SaveStore MakeStore(const std::filesystem::path& saveDir) {
+SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
   if (saveDir.empty()) {
     Warn(
         "no folder for the save file (neither HOME nor XDG_DATA_HOME is set, and no "
         "--save-dir); progress lasts for this session only");
     return SaveStore();
   }
-  return SaveStore(saveDir);
+  return OpenLockedStore(saveDir, lock);
 }
 
 class WindowApp {
@@ -104,7 +105,7 @@ class WindowApp {
     audio_.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
-    store_.emplace(MakeStore(options_.saveDir));
+    store_.emplace(MakeStore(options_.saveDir, saveLock_));
     // In the window the simulated network plays the part of the real one: adverts load by
     // themselves and the player watches or closes them.
     game_.emplace(options_.assetsDir, true, *store_, log_);
@@ -245,6 +246,7 @@ class WindowApp {
   render::Renderer renderer_;
   SdlAudioOutput audio_;
   DebugLog log_;  // the game's lines go to stderr
+  SaveFolderLock saveLock_;  // held while the game runs
   std::optional<SaveStore> store_;
   std::optional<Game> game_;
   Runtime* runtime_ = nullptr;
