@@ -1,7 +1,10 @@
 // The SDL2 window with its OpenGL context, and the platform events of one frame.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -22,9 +25,78 @@ struct WindowOptions {
   bool allowOffscreen = false;
   bool forceOffscreen = false;  // ask for the offscreen driver even when a display exists
   std::string title = "TapJump";
+  // Shrink the first size, keeping its shape, until the window with its frame fits the
+  // display's usable area. Off for a screenshot, which is a picture of the size asked.
+  bool fitToDisplay = true;
+  std::string iconPath;  // a PNG for the window's icon; empty = none
 };
 
-// One pointer or key event; positions are already in canvas units (origin bottom-left, Y up).
+// A window's first size and place on a display.
+struct WindowPlacement {
+  int x = 0, y = 0;  // the client area's top-left corner, in the display's coordinates
+  int width = 0, height = 0;
+};
+
+// Frame thickness the window manager adds around the client area.
+struct FrameBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The area windows may use (the display less panels and docks).
+struct DisplayArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Fits `width` x `height` into `area` with `borders` around it: the size is scaled down
+// (never up), keeping its shape, so the framed window fits, and the framed window is centred.
+// An area with no room at all leaves the size as asked. Inline: the unit tests link no
+// window code.
+inline WindowPlacement FitWindow(int width, int height, const DisplayArea& area,
+                                 const FrameBorders& borders) {
+  const int roomW = area.width - borders.left - borders.right;
+  const int roomH = area.height - borders.top - borders.bottom;
+  WindowPlacement p{0, 0, width, height};
+  if (roomW > 0 && roomH > 0 && width > 0 && height > 0 && (width > roomW || height > roomH)) {
+    // In whole steps of the reduced shape (9:16 for 540x960), so the shape stays exact.
+    const int g = std::gcd(width, height);
+    const int stepW = width / g, stepH = height / g;
+    const int steps = std::min(roomW / stepW, roomH / stepH);
+    if (steps > 0) {
+      p.width = stepW * steps;
+      p.height = stepH * steps;
+    } else {
+      const double scale = std::min(static_cast<double>(roomW) / width,
+                                    static_cast<double>(roomH) / height);
+      p.width = std::max(1, static_cast<int>(std::lround(width * scale)));
+      p.height = std::max(1, static_cast<int>(std::lround(height * scale)));
+    }
+  }
+  p.x = area.x + (area.width - (p.width + borders.left + borders.right)) / 2 + borders.left;
+  p.y = area.y + (area.height - (p.height + borders.top + borders.bottom)) / 2 + borders.top;
+  return p;
+}
+
+// A key or game-controller button the game or the pause overlay listens to. Keys that
+// only the window itself handles (fullscreen, quit) never become one.
+enum class Control {
+  Space,
+  Enter,
+  Up,
+  Down,
+  Left,
+  Right,
+  Escape,
+  PadSouth,  // the bottom face button (A on most pads)
+  PadEast,   // the right face button (B)
+  PadStart,
+  PadUp,  // the d-pad
+  PadDown,
+  PadLeft,
+  PadRight,
+};
+
+// One pointer, key or controller event; positions are already in canvas units (origin
+// bottom-left, Y up).
 struct InputEvent {
   enum class Type {
     MouseDown,  // left button (button 0) pressed
@@ -33,20 +105,24 @@ struct InputEvent {
     TouchDown,
     TouchMove,
     TouchUp,
-    SpaceDown,  // key repeats are left out
-    SpaceUp,
+    ControlDown,  // a key or controller button; key repeats are left out
+    ControlUp,
   };
   Type type = Type::MouseDown;
-  std::int64_t fingerId = -1;  // touch events only; -1 for the mouse and keys
-  glm::vec2 canvas{0.0f};      // canvas units; zero for keys
-  glm::vec2 pixel{0.0f};       // drawable pixels, origin top-left, Y down; zero for keys
+  Control control = Control::Space;  // ControlDown/ControlUp only
+  std::int64_t fingerId = -1;        // touch events only; -1 for the mouse and keys
+  glm::vec2 canvas{0.0f};            // canvas units; zero for keys
+  glm::vec2 pixel{0.0f};             // drawable pixels, origin top-left, Y down; zero for keys
 };
 
 // What the platform reported since the last poll. Flags stay false when nothing happened.
 struct WindowEvents {
-  bool quitRequested = false;  // window closed, Ctrl-C, or the OS asked the app to quit
+  bool quitRequested = false;  // window closed, Ctrl+Q, Ctrl-C, or the OS asked the app to quit
   bool focusLost = false;      // keyboard focus left the window
   bool focusGained = false;
+  bool minimized = false;  // the window was iconified
+  bool restored = false;   // ... and shown again
+  bool toggleFullscreen = false;  // F11 or Alt+Enter
   bool enteringBackground = false;  // SDL_APP_WILLENTERBACKGROUND: flush the save store now
   bool enteredForeground = false;   // SDL_APP_DIDENTERFOREGROUND
   bool resized = false;             // drawableWidth/Height changed
@@ -55,6 +131,9 @@ struct WindowEvents {
   std::vector<InputEvent> input;  // in the order they happened; capacity is kept between polls
   void Clear();
 };
+
+// The usable area of a display, or its whole bounds when that is not known.
+DisplayArea UsableArea(int display);
 
 class Window {
  public:
@@ -70,9 +149,14 @@ class Window {
   bool IsOpen() const { return window_ != nullptr; }
   const std::string& Error() const { return error_; }
 
-  // Clears `out` and fills it with everything SDL queued since the last call.
+  // Clears `out` and fills it with everything SDL queued since the last call. Game
+  // controllers plugged in before or while running are opened here.
   void PollEvents(WindowEvents& out);
   void SwapBuffers();
+  // Between desktop fullscreen and the window as it was.
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
+  int ControllerCount() const { return static_cast<int>(controllers_.size()); }
 
   glm::ivec2 DrawableSize() const { return {drawableW_, drawableH_}; }  // pixels
   glm::ivec2 WindowSize() const { return {windowW_, windowH_}; }        // window coordinates
@@ -85,11 +169,19 @@ class Window {
  private:
   void RefreshSizes();
   bool Fail(std::string message);
+  void FitToDisplay();
+  void SetIcon(const std::string& path);
+  void OpenController(int deviceIndex);
+  void CloseController(std::int32_t instanceId);
   glm::vec2 WindowPosToCanvas(float x, float y, glm::vec2* pixel) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
+  std::vector<void*> controllers_;  // SDL_GameController*, open ones
   bool videoInitialised_ = false;
+  bool controllersInitialised_ = false;
+  bool fit_ = false;
+  int requestedW_ = 0, requestedH_ = 0;
   bool gles_ = false;
   int samples_ = 0;
   int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
