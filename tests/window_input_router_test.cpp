@@ -11,31 +11,31 @@
 namespace tj::app {
 namespace {
 
-using Type = render::InputEvent::Type;
+using Type = frame::InputEvent::Type;
 
-render::InputEvent Ev(Type type, glm::vec2 at = {0, 0}, std::int64_t finger = -1) {
-  render::InputEvent e;
+frame::InputEvent Ev(Type type, glm::vec2 at = {0, 0}, std::int64_t finger = -1) {
+  frame::InputEvent e;
   e.type = type;
   e.canvas = at;
   e.fingerId = finger;
   return e;
 }
 
-render::InputEvent Key(render::Control control, bool down = true) {
-  render::InputEvent e;
+frame::InputEvent Key(frame::Control control, bool down = true) {
+  frame::InputEvent e;
   e.type = down ? Type::ControlDown : Type::ControlUp;
   e.control = control;
   return e;
 }
 
-const render::CanvasRect kClose =
-    render::AdCloseButtonRect(1080, 1920);  // x 890..1040, y 1730..1880
+const frame::CanvasRect kClose =
+    frame::AdCloseButtonRect(1080, 1920);  // x 890..1040, y 1730..1880
 
 // One frame as the window loop runs it: the state is cleared of the last frame's presses,
 // then the router fills it.
 class RouterTest : public ::testing::Test {
  protected:
-  InputRouter::Outcome Frame(std::vector<render::InputEvent> events,
+  InputRouter::Outcome Frame(std::vector<frame::InputEvent> events,
                              InputRouter::Target target = InputRouter::Target::Game) {
     in_.BeginFrame();
     router_.Queue(events);
@@ -136,7 +136,7 @@ TEST_F(RouterTest, TouchesReportPhasesWithSmallReusedIdsAndHideTheMouse) {
 }
 
 TEST_F(RouterTest, JumpKeysAreATapOnFreeSpaceWhereverTheMouseIs) {
-  using render::Control;
+  using frame::Control;
   for (Control key : {Control::Space, Control::Enter, Control::Up, Control::PadSouth}) {
     SCOPED_TRACE(static_cast<int>(key));
     InputRouter router;
@@ -162,7 +162,7 @@ TEST_F(RouterTest, JumpKeysAreATapOnFreeSpaceWhereverTheMouseIs) {
 }
 
 TEST_F(RouterTest, KeysThatDoNotJumpAreNothingToTheGame) {
-  using render::Control;
+  using frame::Control;
   for (Control key : {Control::Escape, Control::Down, Control::Left, Control::Right,
                       Control::PadStart, Control::PadEast, Control::PadUp}) {
     SCOPED_TRACE(static_cast<int>(key));
@@ -177,7 +177,7 @@ TEST_F(RouterTest, KeysThatDoNotJumpAreNothingToTheGame) {
 }
 
 TEST_F(RouterTest, SeveralJumpKeysHeldAreOneButtonDownUntilTheLastComesUp) {
-  using render::Control;
+  using frame::Control;
   Frame({Key(Control::Space), Key(Control::Up)});
   EXPECT_TRUE(in_.pointerDown);
   Frame({Key(Control::Space, false)});
@@ -190,7 +190,7 @@ TEST_F(RouterTest, SeveralJumpKeysHeldAreOneButtonDownUntilTheLastComesUp) {
 }
 
 TEST_F(RouterTest, AKeyPressAndAMousePressNeverShareAFrame) {
-  using render::Control;
+  using frame::Control;
   // Either order: the second press waits, so neither borrows the other's pointer.
   Frame({Ev(Type::MouseMove, {100, 100}), Key(Control::Space), Ev(Type::MouseDown, {100, 100})});
   EXPECT_TRUE(in_.pointerDown);
@@ -208,7 +208,7 @@ TEST_F(RouterTest, AKeyPressAndAMousePressNeverShareAFrame) {
 }
 
 TEST_F(RouterTest, AJumpKeyLetGoWhileTheMouseIsHeldLeavesTheMousePressAlone) {
-  using render::Control;
+  using frame::Control;
   Frame({Ev(Type::MouseDown, {100, 100})});
   Frame({Key(Control::Space)});
   Frame({Key(Control::Space, false)});
@@ -222,7 +222,7 @@ TEST_F(RouterTest, AJumpKeyLetGoWhileTheMouseIsHeldLeavesTheMousePressAlone) {
 TEST_F(RouterTest, OnlyAPressOnTheCloseButtonReachesTheAdvertAndNothingReachesTheGame) {
   struct Case {
     const char* what;
-    std::vector<render::InputEvent> events;
+    std::vector<frame::InputEvent> events;
     bool closes;
   };
   const Case cases[] = {
@@ -234,12 +234,12 @@ TEST_F(RouterTest, OnlyAPressOnTheCloseButtonReachesTheAdvertAndNothingReachesTh
       {"a touch inside", {Ev(Type::TouchDown, {1000, 1750}, 3)}, true},
       {"a touch elsewhere", {Ev(Type::TouchDown, {540, 960}, 3)}, false},
       {"Space with the mouse over it: no key reaches an advert",
-       {Ev(Type::MouseMove, {950, 1800}), Key(render::Control::Space)},
+       {Ev(Type::MouseMove, {950, 1800}), Key(frame::Control::Space)},
        false},
       {"Enter with the mouse over it",
-       {Ev(Type::MouseMove, {950, 1800}), Key(render::Control::Enter)},
+       {Ev(Type::MouseMove, {950, 1800}), Key(frame::Control::Enter)},
        false},
-      {"a controller's south button", {Key(render::Control::PadSouth)}, false},
+      {"a controller's south button", {Key(frame::Control::PadSouth)}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,7 +293,7 @@ TEST_F(RouterTest, APressWhilePausedIsNoTapAfterwards) {
 }
 
 TEST_F(RouterTest, AFloodOfEventsIsCappedNotQueuedWithoutEnd) {
-  std::vector<render::InputEvent> burst;
+  std::vector<frame::InputEvent> burst;
   for (int i = 0; i < 400; ++i) {
     burst.push_back(Ev(i % 2 == 0 ? Type::MouseDown : Type::MouseUp, {1, 1}));
   }
@@ -324,7 +324,7 @@ class RouterButtonTest : public ui_test::UiScene {
     Frame();
   }
 
-  void Poll(std::vector<render::InputEvent> events, InputRouter::Target target) {
+  void Poll(std::vector<frame::InputEvent> events, InputRouter::Target target) {
     router_.Queue(events);
     router_.Route(rt_.Input(), target, kClose);
     Frame();
@@ -334,7 +334,7 @@ class RouterButtonTest : public ui_test::UiScene {
 };
 
 TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
-  const std::vector<render::InputEvent> click = {Ev(Type::MouseDown, {150, 150}),
+  const std::vector<frame::InputEvent> click = {Ev(Type::MouseDown, {150, 150}),
                                                  Ev(Type::MouseUp, {150, 150})};
   Poll(click, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
@@ -345,7 +345,7 @@ TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
   Poll({}, InputRouter::Target::Game);
   EXPECT_EQ(ui_test::ClickRecorder::Calls().size(), 1u) << "the advert covered the button";
 
-  const std::vector<render::InputEvent> tap = {Ev(Type::TouchDown, {150, 150}, 5),
+  const std::vector<frame::InputEvent> tap = {Ev(Type::TouchDown, {150, 150}, 5),
                                                Ev(Type::TouchUp, {150, 150}, 5)};
   Poll(tap, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
@@ -353,8 +353,8 @@ TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
 }
 
 TEST_F(RouterButtonTest, SpaceWithTheMouseOverAButtonClicksNothing) {
-  Poll({Ev(Type::MouseMove, {150, 150}), Key(render::Control::Space)}, InputRouter::Target::Game);
-  Poll({Key(render::Control::Space, false)}, InputRouter::Target::Game);
+  Poll({Ev(Type::MouseMove, {150, 150}), Key(frame::Control::Space)}, InputRouter::Target::Game);
+  Poll({Key(frame::Control::Space, false)}, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
   EXPECT_TRUE(rt_.Ui().IsPointerOverElement(-1)) << "the mouse rests on the button";
   EXPECT_TRUE(ui_test::ClickRecorder::Calls().empty());

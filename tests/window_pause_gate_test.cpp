@@ -74,7 +74,7 @@ TEST(PauseGate, PausesOnFocusLossOrBackgroundAndResumesOnlyWhenBothAreBack) {
     ASSERT_TRUE(gate.Running()) << "a fresh window runs";
     for (std::size_t i = 0; i < c.polls.size(); ++i) {
       SCOPED_TRACE("poll " + std::to_string(i));
-      render::WindowEvents e;
+      frame::WindowEvents e;
       e.focusLost = c.polls[i].focusLost;
       e.focusGained = c.polls[i].focusGained;
       e.enteringBackground = c.polls[i].background;
@@ -98,7 +98,7 @@ TEST(PauseGate, ThePauseOverlayStopsTheGameUntilClosedAndWritesNothing) {
   EXPECT_FALSE(c.flush);
 
   // Focus coming and going under the overlay does not run the game.
-  render::WindowEvents e;
+  frame::WindowEvents e;
   e.focusLost = true;
   c = gate.Apply(e, false);
   EXPECT_FALSE(c.paused) << "already paused";
@@ -118,7 +118,7 @@ TEST(PauseGate, ThePauseOverlayStopsTheGameUntilClosedAndWritesNothing) {
 TEST(PauseGate, ClosingTheOverlayWhileMinimisedDoesNotRunTheGame) {
   PauseGate gate;
   gate.SetMenuOpen(true);
-  render::WindowEvents e;
+  frame::WindowEvents e;
   e.minimized = true;
   gate.Apply(e, true);
   EXPECT_TRUE(gate.OutOfSight());

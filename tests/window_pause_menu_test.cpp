@@ -9,21 +9,21 @@
 namespace tj::app {
 namespace {
 
-using Type = render::InputEvent::Type;
-using render::Control;
+using Type = frame::InputEvent::Type;
+using frame::Control;
 using Action = PauseMenu::Action;
 
 constexpr glm::vec2 kCanvas{1080, 1920};
 
-render::InputEvent Key(Control c, bool down = true) {
-  render::InputEvent e;
+frame::InputEvent Key(Control c, bool down = true) {
+  frame::InputEvent e;
   e.type = down ? Type::ControlDown : Type::ControlUp;
   e.control = c;
   return e;
 }
 
-render::InputEvent Pointer(Type type, glm::vec2 at, std::int64_t finger = -1) {
-  render::InputEvent e;
+frame::InputEvent Pointer(Type type, glm::vec2 at, std::int64_t finger = -1) {
+  frame::InputEvent e;
   e.type = type;
   e.canvas = at;
   e.fingerId = finger;
@@ -31,13 +31,13 @@ render::InputEvent Pointer(Type type, glm::vec2 at, std::int64_t finger = -1) {
 }
 
 glm::vec2 Centre(int item) {
-  const render::CanvasRect r = PauseMenu::ButtonRect(item, kCanvas);
+  const frame::CanvasRect r = PauseMenu::ButtonRect(item, kCanvas);
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
-Action Feed(PauseMenu& menu, const std::vector<render::InputEvent>& events) {
+Action Feed(PauseMenu& menu, const std::vector<frame::InputEvent>& events) {
   Action last = Action::None;
-  for (const render::InputEvent& e : events) {
+  for (const frame::InputEvent& e : events) {
     const Action a = menu.Handle(e, kCanvas);
     if (a != Action::None) last = a;
   }
@@ -47,7 +47,7 @@ Action Feed(PauseMenu& menu, const std::vector<render::InputEvent>& events) {
 TEST(PauseMenu, EventsResumeQuitOrDoNothing) {
   struct Case {
     const char* what;
-    std::vector<render::InputEvent> events;
+    std::vector<frame::InputEvent> events;
     Action expected;
   };
   const Case cases[] = {
@@ -123,7 +123,7 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
   for (glm::vec2 canvas : {kCanvas, glm::vec2{1080, 2400}, glm::vec2{1706, 1920}}) {
     SCOPED_TRACE(std::to_string(canvas.x) + "x" + std::to_string(canvas.y));
     PauseMenu menu;
-    std::vector<render::UiItem> items;
+    std::vector<frame::UiItem> items;
     menu.Collect(canvas, items);
     EXPECT_TRUE(items.empty()) << "nothing while closed";
 
@@ -134,8 +134,8 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
     EXPECT_EQ(items.front().w, canvas.x) << "the veil covers the canvas";
     EXPECT_EQ(items.front().h, canvas.y);
     std::vector<std::string> texts;
-    for (const render::UiItem& item : items) {
-      if (item.kind == render::UiItem::Kind::Text) texts.push_back(item.text);
+    for (const frame::UiItem& item : items) {
+      if (item.kind == frame::UiItem::Kind::Text) texts.push_back(item.text);
       // Everything lies on the canvas.
       EXPECT_GE(item.x, 0);
       EXPECT_GE(item.y, 0);
@@ -144,12 +144,12 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Resume", "Quit"}));
 
-    const render::CanvasRect quit = PauseMenu::ButtonRect(PauseMenu::kQuit, canvas);
-    const render::CanvasRect resume = PauseMenu::ButtonRect(PauseMenu::kResume, canvas);
+    const frame::CanvasRect quit = PauseMenu::ButtonRect(PauseMenu::kQuit, canvas);
+    const frame::CanvasRect resume = PauseMenu::ButtonRect(PauseMenu::kResume, canvas);
     EXPECT_LT(quit.y + quit.h, resume.y) << "Quit below Resume, apart";
     int rings = 0;
-    for (const render::UiItem& item : items) {
-      if (item.kind == render::UiItem::Kind::Image && item.x < quit.x && item.y < quit.y &&
+    for (const frame::UiItem& item : items) {
+      if (item.kind == frame::UiItem::Kind::Image && item.x < quit.x && item.y < quit.y &&
           item.x + item.w > quit.x + quit.w && item.y + item.h > quit.y + quit.h &&
           item.w < canvas.x) {
         ++rings;

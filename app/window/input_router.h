@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/input/input_state.h"
-#include "platform/render/canvas_math.h"
-#include "platform/render/window.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/platform_events.h"
 
 namespace tj::app {
 
@@ -41,8 +41,8 @@ class InputRouter {
   }
 
   // Adds the events of one poll, in the order they happened.
-  void Queue(const std::vector<render::InputEvent>& events) {
-    for (const render::InputEvent& e : events) {
+  void Queue(const std::vector<frame::InputEvent>& events) {
+    for (const frame::InputEvent& e : events) {
       if (pending_.size() < kMaxPending) pending_.push_back(e);
     }
   }
@@ -52,7 +52,7 @@ class InputRouter {
   // pointer never share a frame: a quick click that arrives in one poll becomes a press in
   // this frame and a release in the next, so every tap is seen down, held, then up, as on a
   // phone. Anything after the split waits for the next frame, keeping the order.
-  Outcome Route(InputState& in, Target target, render::CanvasRect closeButton) {
+  Outcome Route(InputState& in, Target target, frame::CanvasRect closeButton) {
     Outcome outcome;
     const bool toGame = target == Target::Game;
     // The game loses what it was holding when something else takes the screen, as a phone
@@ -72,7 +72,7 @@ class InputRouter {
     bool released = false;
     std::size_t used = 0;
     for (; used < pending_.size(); ++used) {
-      const render::InputEvent& e = pending_[used];
+      const frame::InputEvent& e = pending_[used];
       if (toGame) {
         if ((IsPress(e) && edge == Edge::Release) || (IsRelease(e) && edge == Edge::Press)) break;
         const bool fromKey = IsJump(e);
@@ -98,11 +98,11 @@ class InputRouter {
         known = false;
       };
       switch (e.type) {
-        case render::InputEvent::Type::MouseMove:
+        case frame::InputEvent::Type::MouseMove:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           break;
-        case render::InputEvent::Type::MouseDown:
+        case frame::InputEvent::Type::MouseDown:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           if (!mouseHeld_) {
@@ -111,7 +111,7 @@ class InputRouter {
             pointerEdge = pointerEdge || toGame;
           }
           break;
-        case render::InputEvent::Type::MouseUp:
+        case frame::InputEvent::Type::MouseUp:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           if (mouseHeld_) {
@@ -120,7 +120,7 @@ class InputRouter {
             release(mouseKnown_);
           }
           break;
-        case render::InputEvent::Type::ControlDown:
+        case frame::InputEvent::Type::ControlDown:
           if (!IsJump(e)) break;
           // Keys and controller buttons that jump are one button: the first down presses it.
           // A key has no place on the screen, so it never hits the advert's close button.
@@ -130,7 +130,7 @@ class InputRouter {
           }
           jumpHeld_ |= Bit(e.control);
           break;
-        case render::InputEvent::Type::ControlUp:
+        case frame::InputEvent::Type::ControlUp:
           if (!IsJump(e) || (jumpHeld_ & Bit(e.control)) == 0) break;
           jumpHeld_ &= ~Bit(e.control);
           if (jumpHeld_ == 0 && jumpKnown_) {
@@ -144,7 +144,7 @@ class InputRouter {
             }
           }
           break;
-        case render::InputEvent::Type::TouchDown: {
+        case frame::InputEvent::Type::TouchDown: {
           if (FindFinger(e.fingerId) != nullptr || fingers_.size() >= kMaxFingers) break;
           const int id = FreeFingerId();
           Finger& f = fingers_.emplace_back();
@@ -157,7 +157,7 @@ class InputRouter {
           pointerEdge = pointerEdge || toGame;
           break;
         }
-        case render::InputEvent::Type::TouchMove:
+        case frame::InputEvent::Type::TouchMove:
           if (Finger* f = FindFinger(e.fingerId)) {
             f->position = e.canvas;
             // A finger that began this frame still reports its beginning, at where it is now.
@@ -165,7 +165,7 @@ class InputRouter {
             f->changed = true;
           }
           break;
-        case render::InputEvent::Type::TouchUp:
+        case frame::InputEvent::Type::TouchUp:
           if (Finger* f = FindFinger(e.fingerId)) {
             f->position = e.canvas;
             f->phase = TouchPhase::Ended;
@@ -200,9 +200,9 @@ class InputRouter {
   }
 
   // The controls that jump: Space, Enter, the Up arrow and a controller's south button.
-  static bool IsJumpControl(render::Control c) {
-    return c == render::Control::Space || c == render::Control::Enter ||
-           c == render::Control::Up || c == render::Control::PadSouth;
+  static bool IsJumpControl(frame::Control c) {
+    return c == frame::Control::Space || c == frame::Control::Enter ||
+           c == frame::Control::Up || c == frame::Control::PadSouth;
   }
 
   // Events waiting for a later frame.
@@ -222,22 +222,22 @@ class InputRouter {
     bool endedKnown = false;  // lifted while the game knew it: report the end
   };
 
-  static bool IsJump(const render::InputEvent& e) {
-    return (e.type == render::InputEvent::Type::ControlDown ||
-            e.type == render::InputEvent::Type::ControlUp) &&
+  static bool IsJump(const frame::InputEvent& e) {
+    return (e.type == frame::InputEvent::Type::ControlDown ||
+            e.type == frame::InputEvent::Type::ControlUp) &&
            IsJumpControl(e.control);
   }
-  static bool IsPress(const render::InputEvent& e) {
-    return e.type == render::InputEvent::Type::MouseDown ||
-           e.type == render::InputEvent::Type::TouchDown ||
-           (e.type == render::InputEvent::Type::ControlDown && IsJumpControl(e.control));
+  static bool IsPress(const frame::InputEvent& e) {
+    return e.type == frame::InputEvent::Type::MouseDown ||
+           e.type == frame::InputEvent::Type::TouchDown ||
+           (e.type == frame::InputEvent::Type::ControlDown && IsJumpControl(e.control));
   }
-  static bool IsRelease(const render::InputEvent& e) {
-    return e.type == render::InputEvent::Type::MouseUp ||
-           e.type == render::InputEvent::Type::TouchUp ||
-           (e.type == render::InputEvent::Type::ControlUp && IsJumpControl(e.control));
+  static bool IsRelease(const frame::InputEvent& e) {
+    return e.type == frame::InputEvent::Type::MouseUp ||
+           e.type == frame::InputEvent::Type::TouchUp ||
+           (e.type == frame::InputEvent::Type::ControlUp && IsJumpControl(e.control));
   }
-  static std::uint32_t Bit(render::Control c) { return 1u << static_cast<unsigned>(c); }
+  static std::uint32_t Bit(frame::Control c) { return 1u << static_cast<unsigned>(c); }
 
   bool PointerHeldElsewhere() const {
     bool held = mouseKnown_;
@@ -262,7 +262,7 @@ class InputRouter {
     }
   }
 
-  std::vector<render::InputEvent> pending_;
+  std::vector<frame::InputEvent> pending_;
   std::vector<Finger> fingers_;
   bool mouseSeen_ = false;
   glm::vec2 mousePosition_{0.0f};

@@ -4,7 +4,7 @@
 
 // Header-only on purpose: the unit tests link no window code, and this needs none of it.
 
-#include "platform/render/window.h"
+#include "platform/frame/platform_events.h"
 
 namespace tj::app {
 
@@ -21,7 +21,7 @@ class PauseGate {
 
   // `focusNow` is the platform's own word on the input focus; it settles a poll that both
   // lost and regained the focus, whose flags alone cannot say which came last.
-  Change Apply(const render::WindowEvents& e, bool focusNow) {
+  Change Apply(const frame::WindowEvents& e, bool focusNow) {
     const bool wasRunning = Running();
     const bool wasFocused = focused_;
     if (e.focusLost && e.focusGained) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/canvas_math.h"
-#include "platform/render/frame_data.h"
-#include "platform/render/window.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/frame_data.h"
+#include "platform/frame/platform_events.h"
 
 namespace tj::app {
 
@@ -41,7 +41,7 @@ class PauseMenu {
   int Focus() const { return focus_; }
 
   // Where a button lies on a canvas of this size: stacked under the title, centred.
-  static render::CanvasRect ButtonRect(int item, glm::vec2 canvas) {
+  static frame::CanvasRect ButtonRect(int item, glm::vec2 canvas) {
     const float x = (canvas.x - kButtonWidth) * 0.5f;
     const float top = canvas.y * 0.5f + kButtonHeight;
     const float y = top - static_cast<float>(item + 1) * kButtonHeight -
@@ -52,10 +52,10 @@ class PauseMenu {
   // One event of the poll while the overlay is open. Escape, Start or the east button is
   // "Resume"; arrows and the d-pad move the focus; Enter, Space or the south button press the
   // focused button; a click or tap presses the button it goes down and comes up on.
-  Action Handle(const render::InputEvent& e, glm::vec2 canvas) {
+  Action Handle(const frame::InputEvent& e, glm::vec2 canvas) {
     if (!open_) return Action::None;
-    using Type = render::InputEvent::Type;
-    using render::Control;
+    using Type = frame::InputEvent::Type;
+    using frame::Control;
     switch (e.type) {
       case Type::ControlDown:
         switch (e.control) {
@@ -110,9 +110,9 @@ class PauseMenu {
 
   // Appends the overlay's items, drawn over the game and any advert: a dimming veil, the
   // title, the buttons and the focus ring.
-  void Collect(glm::vec2 canvas, std::vector<render::UiItem>& out) const {
+  void Collect(glm::vec2 canvas, std::vector<frame::UiItem>& out) const {
     if (!open_) return;
-    render::UiItem veil;
+    frame::UiItem veil;
     veil.x = 0;
     veil.y = 0;
     veil.w = canvas.x;
@@ -120,8 +120,8 @@ class PauseMenu {
     veil.color = {10, 14, 28, 190};
     out.push_back(veil);
 
-    render::UiItem title;
-    title.kind = render::UiItem::Kind::Text;
+    frame::UiItem title;
+    title.kind = frame::UiItem::Kind::Text;
     title.text = "Paused";
     title.fontSize = 130.0f;
     title.x = 0;
@@ -132,9 +132,9 @@ class PauseMenu {
 
     static const std::array<const char*, kItemCount> kLabels = {"Resume", "Quit"};
     for (int i = 0; i < kItemCount; ++i) {
-      const render::CanvasRect r = ButtonRect(i, canvas);
+      const frame::CanvasRect r = ButtonRect(i, canvas);
       if (i == focus_) {
-        render::UiItem ring;
+        frame::UiItem ring;
         ring.x = r.x - kRingWidth;
         ring.y = r.y - kRingWidth;
         ring.w = r.w + 2 * kRingWidth;
@@ -143,7 +143,7 @@ class PauseMenu {
         ring.color = {255, 214, 64, 255};
         out.push_back(ring);
       }
-      render::UiItem button;
+      frame::UiItem button;
       button.x = r.x;
       button.y = r.y;
       button.w = r.w;
@@ -153,8 +153,8 @@ class PauseMenu {
       button.pressed = i == pressed_;
       out.push_back(button);
 
-      render::UiItem label;
-      label.kind = render::UiItem::Kind::Text;
+      frame::UiItem label;
+      label.kind = frame::UiItem::Kind::Text;
       label.text = kLabels[static_cast<std::size_t>(i)];
       label.fontSize = 80.0f;
       label.x = r.x;

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_manager.h"
 #include "app/window/frame_clock.h"
+#include "flow/game_scene_manager.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
 #include "app/window/pause_menu.h"
@@ -21,8 +23,8 @@
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
-#include "platform/render/canvas_math.h"
-#include "platform/render/frame_data.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/frame_data.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
@@ -99,7 +101,7 @@ RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
   r.maxStepsPerFrame = kMaxPhysicsSteps;
   r.screenWidth = static_cast<float>(o.width);
   r.screenHeight = static_cast<float>(o.height);
-  r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
+  game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(o.assetsDir).gameId);
   return r;
 }
 
@@ -151,13 +153,7 @@ struct WindowApp::Impl {
       ads.Tick(now);
       ads.DeliverPending();
     });
-    runtime->adView = [this](render::AdOverlay& out) {
-      const ads::AdView view = ads.CurrentView();
-      out.visible = view.visible;
-      out.placement = view.placement;
-      out.secondsLeft = view.secondsLeft;
-      out.rewarded = view.rewarded;
-    };
+    runtime->adView = [this](frame::AdView& out) { out = ads.CurrentView(); };
     started = true;
     return LoadFirstScene();
   }
@@ -165,7 +161,7 @@ struct WindowApp::Impl {
   std::string LoadFirstScene() {
     if (std::string error = runtime->LoadBuildList(); !error.empty()) return error;
     if (!options.scene.empty()) {
-      MarkBootDone();
+      game::GameSceneManager::loaded = true;
       return runtime->LoadSceneNow(options.scene);
     }
     if (options.level > 0) {
@@ -174,7 +170,7 @@ struct WindowApp::Impl {
         return "--level " + std::to_string(options.level) + ": the game has " +
                std::to_string(levels) + " levels";
       }
-      MarkBootDone();
+      game::GameSceneManager::loaded = true;
       return runtime->LoadSceneNow(options.level - 1);
     }
     return runtime->LoadSceneNow(0);
@@ -227,7 +223,7 @@ struct WindowApp::Impl {
   bool Dispatch() {
     const glm::vec2 canvas = runtime->CanvasSize();
     forGame.clear();
-    for (const render::InputEvent& e : events.input) {
+    for (const frame::InputEvent& e : events.input) {
       if (menu.IsOpen()) {
         switch (menu.Handle(e, canvas)) {
           case PauseMenu::Action::Resume:
@@ -240,8 +236,8 @@ struct WindowApp::Impl {
         }
         continue;
       }
-      if (e.type == render::InputEvent::Type::ControlDown &&
-          (e.control == render::Control::Escape || e.control == render::Control::PadStart)) {
+      if (e.type == frame::InputEvent::Type::ControlDown &&
+          (e.control == frame::Control::Escape || e.control == frame::Control::PadStart)) {
         OpenMenu();
         continue;
       }
@@ -274,7 +270,7 @@ struct WindowApp::Impl {
     const bool advert = ads.CurrentView().visible;
     const InputRouter::Outcome outcome = router.Route(
         runtime->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
-        render::AdCloseButtonRect(canvas.x, canvas.y));
+        frame::AdCloseButtonRect(canvas.x, canvas.y));
     if (outcome.closeAdvert) ads.Close();
 
     runtime->Frame(clock.Next(now), render);
@@ -363,9 +359,9 @@ struct WindowApp::Impl {
   PauseGate gate;
   PauseMenu menu;
   FrameClock clock;
-  render::WindowEvents events;
-  std::vector<render::InputEvent> forGame;  // the poll's events the game gets, reused
-  render::FrameData frame;  // reused every frame, so steady play allocates nothing here
+  frame::WindowEvents events;
+  std::vector<frame::InputEvent> forGame;  // the poll's events the game gets, reused
+  frame::FrameData frame;  // reused every frame, so steady play allocates nothing here
   std::function<void()> render;
   std::string fpsText;
   bool fpsRestart = false;

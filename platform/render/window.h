@@ -1,13 +1,15 @@
-// The SDL2 window with its OpenGL context, and the platform events of one frame.
+// The SDL2 window with its OpenGL context; it fills the platform events of each frame.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <glm/glm.hpp>
+#include <numeric>
 #include <string>
 #include <vector>
+
+#include "platform/frame/platform_events.h"
 
 struct SDL_Window;
 
@@ -76,64 +78,12 @@ inline WindowPlacement FitWindow(int width, int height, const DisplayArea& area,
   return p;
 }
 
-// A key or game-controller button the game or the pause overlay listens to. Keys that
-// only the window itself handles (fullscreen, quit) never become one.
-enum class Control {
-  Space,
-  Enter,
-  Up,
-  Down,
-  Left,
-  Right,
-  Escape,
-  PadSouth,  // the bottom face button (A on most pads)
-  PadEast,   // the right face button (B)
-  PadStart,
-  PadUp,  // the d-pad
-  PadDown,
-  PadLeft,
-  PadRight,
-};
-
-// One pointer, key or controller event; positions are already in canvas units (origin
-// bottom-left, Y up).
-struct InputEvent {
-  enum class Type {
-    MouseDown,  // left button (button 0) pressed
-    MouseUp,
-    MouseMove,
-    TouchDown,
-    TouchMove,
-    TouchUp,
-    ControlDown,  // a key or controller button; key repeats are left out
-    ControlUp,
-  };
-  Type type = Type::MouseDown;
-  Control control = Control::Space;  // ControlDown/ControlUp only
-  std::int64_t fingerId = -1;        // touch events only; -1 for the mouse and keys
-  glm::vec2 canvas{0.0f};            // canvas units; zero for keys
-  glm::vec2 pixel{0.0f};             // drawable pixels, origin top-left, Y down; zero for keys
-};
-
-// What the platform reported since the last poll. Flags stay false when nothing happened.
-struct WindowEvents {
-  bool quitRequested = false;  // window closed, Ctrl+Q, Ctrl-C, or the OS asked the app to quit
-  bool focusLost = false;      // keyboard focus left the window
-  bool focusGained = false;
-  bool minimized = false;  // the window was iconified
-  bool restored = false;   // ... and shown again
-  bool toggleFullscreen = false;  // F11 or Alt+Enter
-  bool enteringBackground = false;  // SDL_APP_WILLENTERBACKGROUND: flush the save store now
-  bool enteredForeground = false;   // SDL_APP_DIDENTERFOREGROUND
-  bool resized = false;             // drawableWidth/Height changed
-  int drawableWidth = 0;            // pixels, always the current size
-  int drawableHeight = 0;
-  std::vector<InputEvent> input;  // in the order they happened; capacity is kept between polls
-  void Clear();
-};
-
 // The usable area of a display, or its whole bounds when that is not known.
 DisplayArea UsableArea(int display);
+
+using frame::Control;
+using frame::InputEvent;
+using frame::WindowEvents;
 
 class Window {
  public:

@@ -83,7 +83,7 @@ class WindowAppTest : public ::testing::Test {
   glm::vec2 WindowPosOf(const char* path) {
     SceneObject* object = app_->Game().ActiveScene()->Find(path);
     EXPECT_NE(object, nullptr) << path;
-    render::CanvasRect r;
+    frame::CanvasRect r;
     const glm::vec2 canvas = app_->Game().CanvasSize();
     EXPECT_TRUE(UiRect::WorldRect(*object, canvas, r));
     const glm::vec2 window = app_->Window().WindowSize();
