@@ -26,6 +26,7 @@
 #include "platform/render/window.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
+#include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
 
 namespace tj::app {
@@ -76,14 +77,14 @@ ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
   return settings.network;
 }
 
-SaveStore MakeStore(const std::filesystem::path& saveDir) {
+SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
   if (saveDir.empty()) {
     Warn(
         "no folder for the save file (neither HOME nor XDG_DATA_HOME is set, and no "
         "--save-dir); progress lasts for this session only");
     return SaveStore();
   }
-  return SaveStore(saveDir);
+  return OpenLockedStore(saveDir, lock);
 }
 
 RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
@@ -131,7 +132,7 @@ class WindowApp {
     audio_.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
-    store_.emplace(MakeStore(options_.saveDir));
+    store_.emplace(MakeStore(options_.saveDir, saveLock_));
     runtime_.emplace(MakeRuntimeOptions(options_), *store_, log_);
 
     const glm::ivec2 size = window_.DrawableSize();
@@ -288,6 +289,7 @@ class WindowApp {
   SdlAudioOutput audio_;
   ads::SimulatedAdNetwork ads_;
   DebugLog log_;  // the game's lines go to stderr
+  SaveFolderLock saveLock_;  // held while the game runs
   std::optional<SaveStore> store_;
   std::optional<Runtime> runtime_;
   InputRouter router_;
