@@ -22,6 +22,18 @@ std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out)
   text << in.rdbuf();
   return ParseJson(text.str(), file.string(), out);
 }
+
+// A scene name names a file in assets/scenes: no folders, no way out of it, no hidden files.
+std::string SceneNameFault(const std::string& name) {
+  if (name.empty()) return "a scene name cannot be empty";
+  if (name.size() > 200) return "a scene name is at most 200 characters";
+  if (name.front() == '.') return "a scene name cannot start with '.'";
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\') return "a scene name cannot hold '/' or '\\'";
+    if (c < ' ' || c == 127) return "a scene name cannot hold control characters";
+  }
+  return "";
+}
 }  // namespace
 
 int BuildList::IndexOf(const std::string& name) const {
@@ -79,7 +91,11 @@ std::string Runtime::LoadBuildList() {
       if (!(*it)[i].is_string()) {
         return file.string() + ": /" + key + "/" + std::to_string(i) + ": expected a scene name";
       }
-      list.scenes.push_back((*it)[i].get<std::string>());
+      std::string name = (*it)[i].get<std::string>();
+      if (std::string fault = SceneNameFault(name); !fault.empty()) {
+        return file.string() + ": /" + key + "/" + std::to_string(i) + ": " + fault;
+      }
+      list.scenes.push_back(std::move(name));
     }
     return "";
   };

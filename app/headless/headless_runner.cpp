@@ -13,6 +13,7 @@
 #include "platform/audio/recording_audio_output.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
+#include "platform/store/save_lock.h"
 #include "platform/ui/event_system.h"
 
 namespace tj::headless {
@@ -27,7 +28,7 @@ class Session {
       : options_(options),
         out_(out),
         err_(err),
-        store_(options.saveDir.empty() ? SaveStore() : SaveStore(options.saveDir)),
+        store_(options.saveDir.empty() ? SaveStore() : OpenLockedStore(options.saveDir, lock_)),
         runtime_(MakeOptions(options), store_, log_),
         ads_(MakeAdConfig(options)) {
     log_.SetForward([this](std::string_view line) { out_ << "log: " << line << "\n"; });
@@ -231,6 +232,7 @@ class Session {
   std::ostream& out_;
   std::ostream& err_;
   DebugLog log_;
+  SaveFolderLock lock_;
   SaveStore store_;
   Runtime runtime_;
   RecordingAudioOutput audio_;

@@ -29,6 +29,7 @@
 #include "platform/render/window.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
+#include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
 
 namespace tj::app {
@@ -84,14 +85,14 @@ ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
   return settings.network;
 }
 
-SaveStore MakeStore(const std::filesystem::path& saveDir) {
+SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
   if (saveDir.empty()) {
     Warn(
         "no folder for the save file (neither HOME nor XDG_DATA_HOME is set, and no "
         "--save-dir); progress lasts for this session only");
     return SaveStore();
   }
-  return SaveStore(saveDir);
+  return OpenLockedStore(saveDir, lock);
 }
 
 RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
@@ -143,7 +144,7 @@ struct WindowApp::Impl {
     audio.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
-    store.emplace(MakeStore(options.saveDir));
+    store.emplace(MakeStore(options.saveDir, saveLock));
     runtime.emplace(MakeRuntimeOptions(options), *store, log);
 
     const glm::ivec2 size = window.DrawableSize();
@@ -353,6 +354,7 @@ struct WindowApp::Impl {
   SdlAudioOutput audio;
   ads::SimulatedAdNetwork ads;
   DebugLog log;  // the game's lines go to stderr
+  SaveFolderLock saveLock;  // held while the game runs
   std::optional<SaveStore> store;
   std::optional<Runtime> runtime;
   InputRouter router;

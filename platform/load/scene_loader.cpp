@@ -126,11 +126,53 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
   return "";
 }
 
+namespace {
+
+// Finds where a parse stopped, for errors the parser reports without a position (a number
+// out of the double range).
+struct FaultLocator : nlohmann::json_sax<nlohmann::json> {
+  std::size_t position = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t at, const std::string& token, const nlohmann::json::exception&) override {
+    // Where the offending token starts.
+    position = at >= token.size() ? at - token.size() : 0;
+    return false;
+  }
+};
+
+}  // namespace
+
 std::string ParseJson(const std::string& text, const std::string& label, nlohmann::json& out) {
   try {
     out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     return label + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+  } catch (const nlohmann::json::exception& e) {
+    FaultLocator locator;
+    nlohmann::json::sax_parse(text, &locator);
+    const char* fault = e.id == 406 ? "number out of range" : "not valid JSON";
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < locator.position && i < text.size(); ++i) {
+      column = text[i] == '\n' ? 1 : column + 1;
+      line += text[i] == '\n' ? 1 : 0;
+    }
+    std::string reason = e.what();
+    if (auto bracket = reason.find("] "); reason.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
+      reason.erase(0, bracket + 2);
+    }
+    return label + ": " + fault + " at line " + std::to_string(line) + ", column " +
+           std::to_string(column) + " (byte " + std::to_string(locator.position) + "): " + reason;
   }
   return "";
 }
