@@ -47,7 +47,7 @@ TEST_F(StartTest, EachChoiceOpensItsSceneAndOnlyALaunchLeavesTheBootLoadToDo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice.scene + " level " + std::to_string(c.choice.level));
     ResetClassState();
-    app::Game game(assets.Path(), false, store, log);
+    app::GameSession game(assets.Path(), false, store, log);
     app::StartResult r = game.Start(c.choice);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.message, c.message);
@@ -60,13 +60,13 @@ TEST_F(StartTest, EachChoiceOpensItsSceneAndOnlyALaunchLeavesTheBootLoadToDo) {
 }
 
 TEST_F(StartTest, TheShippedGameIdReachesEveryAdManagerMadeAfterTheStart) {
-  app::Game game(assets.Path(), false, store, log);
+  app::GameSession game(assets.Path(), false, store, log);
   EXPECT_EQ(game::AdManager().gameID, "4242");
 }
 
 TEST_F(StartTest, ABuildListThatCannotBeReadIsAnErrorNamingTheFile) {
   std::filesystem::remove(assets.Path() / "scenes" / "build.json");
-  app::Game game(assets.Path(), false, store, log);
+  app::GameSession game(assets.Path(), false, store, log);
   app::StartResult r = game.Start({});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.message.find("build.json: cannot be read"), std::string::npos) << r.message;

@@ -195,7 +195,7 @@ class Session {
   SaveFolderLock lock_;
   SaveStore store_;
   RecordingAudioOutput audio_;
-  app::Game game_;
+  app::GameSession game_;
   Runtime& runtime_;
   ads::SimulatedAdNetwork& ads_;
   bool releaseNext_ = false;

@@ -32,13 +32,13 @@ StartChoice ChooseStart(const AppOptions& options) {
   return choice;
 }
 
-ads::AdNetworkConfig Game::NetworkConfig(const ads::AdSettings& settings, bool automatic) {
+ads::AdNetworkConfig GameSession::NetworkConfig(const ads::AdSettings& settings, bool automatic) {
   ads::AdNetworkConfig config = settings.network;
   config.automatic = automatic;
   return config;
 }
 
-Game::Game(const std::filesystem::path& assetsDir, bool automaticAds, SaveStore& store,
+GameSession::GameSession(const std::filesystem::path& assetsDir, bool automaticAds, SaveStore& store,
            DebugLog& log)
     : settings_(ads::LoadShippedAdSettings(assetsDir)),
       runtime_(MakeRuntimeOptions(assetsDir), store, log),
@@ -50,7 +50,7 @@ Game::Game(const std::filesystem::path& assetsDir, bool automaticAds, SaveStore&
   });
 }
 
-StartResult Game::Start(const StartChoice& choice) {
+StartResult GameSession::Start(const StartChoice& choice) {
   if (std::string error = runtime_.LoadBuildList(); !error.empty()) return {1, error};
   std::string error;
   switch (choice.kind) {

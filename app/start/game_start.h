@@ -37,14 +37,14 @@ struct StartResult {
 };
 
 // The game's runtime and its ad network. Made before the first scene, gone after the last.
-class Game {
+class GameSession {
  public:
   // `automaticAds`: the ad network loads and plays adverts by itself (the window), else only
   // as a script drives it (the headless runner). The store and the log outlive the game.
-  Game(const std::filesystem::path& assetsDir, bool automaticAds, SaveStore& store,
+  GameSession(const std::filesystem::path& assetsDir, bool automaticAds, SaveStore& store,
        DebugLog& log);
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
 
   // Reads the build list and loads the first scene of `choice`. A level number past the last
   // level is a usage error (exit code 2); a build list or scene that cannot load, exit code 1.

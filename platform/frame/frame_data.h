@@ -95,6 +95,8 @@ struct FrameData {
   std::vector<UiItem> ui;
   AdView ad;
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
+  // The app's own items (the pause overlay), drawn last, over the advert too; no scene's.
+  std::vector<UiItem> appUi;
   // The UI list is left to its collection, which refills it in place so that the strings
   // of a steady frame keep their storage.
   void Clear() {
@@ -102,6 +104,7 @@ struct FrameData {
     particles.clear();
     ad = {};
     overlayText.clear();
+    appUi.clear();
   }
 };
 
