@@ -29,6 +29,9 @@ class AdListener : public tj::ads::AdListener {
   void OnAdFinished(const std::string& placementId, tj::ads::ShowResult showResult) override;
 
  private:
+  // Each missing manager is reported once for the life of the listener.
+  bool warnedNoSounds_ = false;
+  bool warnedNoCoins_ = false;
   // Saves the next build index as the level to resume, flushes, and loads it.
   void AdvanceToNextLevel();
 };

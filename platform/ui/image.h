@@ -10,6 +10,7 @@ namespace tj {
 
 template <class T>
 class TypeBuilder;
+struct FileNameRule;
 
 class Image : public Component {
  public:
@@ -30,8 +31,8 @@ class Image : public Component {
   void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
 
   // A sprite name must be a plain file name, so a scene cannot point outside the sprites
-  // folder; the error text is empty when `name` is fine.
-  static std::string CheckSpriteName(const std::string& name);
+  // folder, and the sprite must be there when the runtime has an assets folder.
+  static const FileNameRule kSpriteFile;
 
  private:
   static void Describe(TypeBuilder<Image>& t);
