@@ -44,7 +44,7 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrameWithCollect(benchmark::State& state) {
   Session s;
   if (!s.rt.LoadSceneNow(4).empty()) std::abort();
-  tj::render::FrameData frame;
+  tj::frame::FrameData frame;
   for (auto _ : state) {
     s.rt.Frame(1.0 / 60);
     s.rt.CollectFrame(frame);

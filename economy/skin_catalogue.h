@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/names.h"
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 
 namespace game {
 

@@ -241,7 +241,7 @@ void Runtime::EndFrame() {
   if (!err.empty()) Warn("scene load refused, the current scene stays: " + err);
 }
 
-void Runtime::CollectFrame(render::FrameData& out) const {
+void Runtime::CollectFrame(frame::FrameData& out) const {
   out.Clear();
   glm::vec2 canvas = CanvasSize();
   out.canvasWidth = canvas.x;

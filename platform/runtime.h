@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/frame/frame_data.h"
 #include "platform/input/input_state.h"
 #include "platform/log/log.h"
-#include "platform/render/frame_data.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
 #include "platform/time/scheduler.h"
@@ -86,7 +85,7 @@ class Runtime {
   void EndFrame();
 
   // Fills `out` with what the frame shows (camera, meshes, particles, UI, advert).
-  void CollectFrame(render::FrameData& out) const;
+  void CollectFrame(frame::FrameData& out) const;
 
   double Now() const { return now_; }
   double DeltaTime() const { return dt_; }
@@ -114,7 +113,7 @@ class Runtime {
   void SetAds(ads::AdSdk* sdk, std::function<void(double now)> pump);
   ads::AdSdk* Ads() const { return ads_; }
   // The advert overlay the renderer draws, filled by the app.
-  std::function<void(render::AdOverlay&)> adView;
+  std::function<void(frame::AdView&)> adView;
 
   // Called after a scene has loaded and its creation steps ran (the app resets per-scene
   // state of its own here). Optional.

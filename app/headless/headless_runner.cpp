@@ -185,6 +185,9 @@ class Session {
              << runtime_.ActiveBuildIndex() << "\n";
         break;
       }
+      case Op::Frame:
+        out_ << "frame " << runtime_.FrameCount() << "\n";
+        break;
       case Op::Sounds:
         for (const auto& play : audio_.Plays()) {
           out_ << "sound " << std::filesystem::path(play.clip).filename().string()

@@ -8,10 +8,10 @@ namespace tj {
 
 namespace {
 
-constexpr NamedValue<render::MeshShape> kShapes[] = {
-    {"box", render::MeshShape::Box},
-    {"sphere", render::MeshShape::Sphere},
-    {"character", render::MeshShape::Character},
+constexpr NamedValue<frame::MeshShape> kShapes[] = {
+    {"box", frame::MeshShape::Box},
+    {"sphere", frame::MeshShape::Sphere},
+    {"character", frame::MeshShape::Character},
 };
 
 [[maybe_unused]] const bool registered =
@@ -25,7 +25,7 @@ constexpr NamedValue<render::MeshShape> kShapes[] = {
 
 }  // namespace
 
-const char* MeshRenderer::ShapeName(render::MeshShape shape) {
+const char* MeshRenderer::ShapeName(frame::MeshShape shape) {
   return NameOf(kShapes, shape);
 }
 

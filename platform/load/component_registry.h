@@ -12,9 +12,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/frame/frame_data.h"
 #include "platform/load/named_values.h"
 #include "platform/load/value_format.h"
-#include "platform/render/frame_data.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene.h"

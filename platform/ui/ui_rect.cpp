@@ -55,18 +55,18 @@ bool PlaceFromCanvas(const SceneObject& object, glm::vec2 canvasSize, UiRect::Pl
 
 }  // namespace
 
-bool UiRect::WorldRect(const SceneObject& object, glm::vec2 canvasSize, render::CanvasRect& out) {
+bool UiRect::WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::CanvasRect& out) {
   Placement placement;
   if (!PlaceFromCanvas(object, canvasSize, placement)) return false;
   out = placement.rect;
   return true;
 }
 
-bool UiRect::WorldRect(const SceneObject& object, render::CanvasRect& out) {
+bool UiRect::WorldRect(const SceneObject& object, frame::CanvasRect& out) {
   const Runtime* rt = Runtime::Current();
   const glm::vec2 canvas =
       rt ? rt->CanvasSize()
-         : glm::vec2(render::kReferenceCanvasWidth, render::kReferenceCanvasHeight);
+         : glm::vec2(frame::kReferenceCanvasWidth, frame::kReferenceCanvasHeight);
   return WorldRect(object, canvas, out);
 }
 
