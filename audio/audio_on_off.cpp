@@ -28,34 +28,34 @@ void Describe(tj::TypeBuilder<AudioOnOff>& t) {
 }  // namespace
 
 void AudioOnOff::OnStart() {
-  tj::SaveStore& store = tj::engine::Store();
+  tj::SaveStore& store = tj::engine::Store(*this);
   if (store.GetInt(names::kSoundIconOnKey, kFallback) == 1) {
     if (!soundOnIcon.empty()) ShowIcon(soundOnIcon);
-    tj::engine::SetAudioPaused(false);
+    tj::engine::SetAudioPaused(*this, false);
     return;
   }
   if (store.GetInt(names::kSoundIconOnKey, kFallback) == 0) {
     if (!soundOffIcon.empty()) ShowIcon(soundOffIcon);
-    tj::engine::SetAudioPaused(true);
+    tj::engine::SetAudioPaused(*this, true);
   }
   // Any other stored value leaves the icon and the pause as they are.
 }
 
 void AudioOnOff::OnSoundButtonClick() {
-  tj::SaveStore& store = tj::engine::Store();
+  tj::SaveStore& store = tj::engine::Store(*this);
   // Save, icon, click cue, pause: the cue starts while the pause still has its old value.
   if (store.GetInt(names::kSoundIconOnKey, kFallback) == 1) {
     store.SetInt(names::kSoundIconOnKey, 0);
     ShowIcon(soundOffIcon);
     SoundManager::singleton->OnButtonClickSound();
-    tj::engine::SetAudioPaused(true);
+    tj::engine::SetAudioPaused(*this, true);
     return;
   }
   if (store.GetInt(names::kSoundIconOnKey, kFallback) == 0) {
     store.SetInt(names::kSoundIconOnKey, 1);
     ShowIcon(soundOnIcon);
     SoundManager::singleton->OnButtonClickSound();
-    tj::engine::SetAudioPaused(false);
+    tj::engine::SetAudioPaused(*this, false);
   }
   // Any other stored value: the button does nothing until the setting is 0 or 1 again.
 }

@@ -60,7 +60,7 @@ void CoinManager::OnCreate() {
 }
 
 void CoinManager::OnStart() {
-  playerCoins = tj::engine::Store().GetInt(names::kCoinAmountKey, playerCoins);
+  playerCoins = tj::engine::Store(*this).GetInt(names::kCoinAmountKey, playerCoins);
   // A wallet without a label still keeps and saves the balance.
   if (tj::Text* label = playerCoinsTextAmount.Get()) label->SetText(std::to_string(playerCoins));
 }
@@ -86,7 +86,7 @@ void CoinManager::TakePlayerMoney(std::int32_t coinAmount) {
 
 // Written, not flushed: the coins reach disk with the next flush another step makes.
 void CoinManager::StoreBalance() {
-  tj::engine::Store().SetInt(names::kCoinAmountKey, playerCoins);
+  tj::engine::Store(*this).SetInt(names::kCoinAmountKey, playerCoins);
 }
 
 tj::Routine CoinManager::IncreaseMoney() {

@@ -30,7 +30,7 @@ const bool registered =
 }  // namespace
 
 void SkinLevelSet::OnStart() {
-  SkinUsed = tj::engine::Store().GetInt(names::kSkinUsedKey, SkinUsed);
+  SkinUsed = tj::engine::Store(*this).GetInt(names::kSkinUsedKey, SkinUsed);
   // Anything but a skin number leaves every renderer as the scene set it.
   if (SkinUsed < 1 || SkinUsed > 9) return;
   const std::array<tj::Ref<tj::SceneObject>*, 9> skins = {

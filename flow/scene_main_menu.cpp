@@ -20,13 +20,13 @@ void Describe(tj::TypeBuilder<SceneMainMenu>& t) {
 }  // namespace
 
 void SceneMainMenu::OnStart() {
-  level_index = tj::engine::Store().GetInt(names::kCurrentLevelKey, level_index);
+  level_index = tj::engine::Store(*this).GetInt(names::kCurrentLevelKey, level_index);
 }
 
 void SceneMainMenu::OnPlayerPressBackToGame() {
-  tj::engine::LoadScene(level_index);
-  tj::engine::Store().SetInt(names::kCurrentLevelKey, level_index);
-  tj::engine::Store().Flush();
+  tj::engine::LoadScene(*this, level_index);
+  tj::engine::Store(*this).SetInt(names::kCurrentLevelKey, level_index);
+  tj::engine::Store(*this).Flush();
 }
 
 }  // namespace game

@@ -24,17 +24,17 @@ void Describe(tj::TypeBuilder<SkinButtonClick>& t) {
 }  // namespace
 
 void SkinButtonClick::OnSkinButtonClicked() {
-  sceneCurrent = tj::engine::ActiveBuildIndex();
+  sceneCurrent = tj::engine::ActiveBuildIndex(*this);
   // Not flushed: it reaches disk with the next flush or when the platform writes the store.
-  tj::engine::Store().SetInt(names::kCurrentSceneKey, sceneCurrent);
-  tj::engine::LoadScene(names::kShopScene);
+  tj::engine::Store(*this).SetInt(names::kCurrentSceneKey, sceneCurrent);
+  tj::engine::LoadScene(*this, names::kShopScene);
   // The load waits for the end of the frame, so this is the click cue of the scene being left.
   SoundManager::singleton->OnButtonClickSound();
 }
 
 void SkinButtonClick::OnGameButtonClicked() {
-  getLastScene = tj::engine::Store().GetInt(names::kCurrentSceneKey, getLastScene);
-  tj::engine::LoadScene(getLastScene);
+  getLastScene = tj::engine::Store(*this).GetInt(names::kCurrentSceneKey, getLastScene);
+  tj::engine::LoadScene(*this, getLastScene);
 }
 
 }  // namespace game

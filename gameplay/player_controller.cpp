@@ -73,21 +73,25 @@ void PlayerController::OnStart() {
 
 void PlayerController::OnFrame() {
   if (gameEnd) return;
-  if (!tj::engine::Input().pointerDown) return;
+  if (!tj::engine::Input(*this).pointerDown) return;
   if (IsPointerOverUI()) return;
   if (!onGround && currentJump >= max_jump) return;
   Jump();
 }
 
 bool PlayerController::IsPointerOverUI() {
-  if (tj::engine::IsPointerOverUi(kMousePointer)) return true;
-  const auto& touches = tj::engine::Input().touches;
+  // Class-wide, so it asks the scene of the published controller; the engine keeps no input
+  // outside a scene's runtime, and with no controller there is no pointer to ask about.
+  const PlayerController* self = singleton.Get();
+  if (!self) return false;
+  if (tj::engine::IsPointerOverUi(*self, kMousePointer)) return true;
+  const auto& touches = tj::engine::Input(*self).touches;
   // The count is read again at each step.
   for (std::size_t i = 0; i < touches.size(); ++i) {
     const tj::Touch& touch = touches[i];
     // A finger that was already down when it came over a button is a tap on the world.
     if (touch.phase != tj::TouchPhase::Began) continue;
-    if (tj::engine::IsPointerOverUi(touch.fingerId)) return true;
+    if (tj::engine::IsPointerOverUi(*self, touch.fingerId)) return true;
   }
   return false;
 }
@@ -104,7 +108,7 @@ void PlayerController::Jump() {
   ++currentJump;
   // Aimed from the angle of this moment, so a tap during a flip adds another half turn.
   const float z = player->GetTransform().EulerAngles().z;
-  tj::engine::Tweens().RotateZ(*player, z + kFlipDegrees, kFlipSeconds);
+  tj::engine::Tweens(*this).RotateZ(*player, z + kFlipDegrees, kFlipSeconds);
   tapSound->Play();
   OnGameStart();
   MoveSkipButton(kSkipJumpX, kSkipJumpSeconds);
@@ -131,7 +135,7 @@ void PlayerController::OnContactBegin(const tj::Contact& contact) {
 }
 
 void PlayerController::FailOnFloor() {
-  tj::engine::Log("Hit floor");
+  tj::engine::Log(*this, "Hit floor");
   gameEnd = true;
   // The character vanishes; the steps below still run.
   Object().SetActive(false);
@@ -145,7 +149,7 @@ void PlayerController::FailOnFloor() {
 }
 
 void PlayerController::Win() {
-  tj::engine::Log("Hit Finish Line");
+  tj::engine::Log(*this, "Hit Finish Line");
   gameEnd = true;
   SoundManager::singleton->OnFinishGameSound();
   CoinManager::singleton->GivePlayerMoneyCounting(kFinishCoins);
@@ -159,7 +163,7 @@ void PlayerController::ContinueButtonShow() {
 }
 
 void PlayerController::MoveSkipButton(float x, float seconds) {
-  tj::engine::Tweens().MoveLocalX(*GetScene().Find(names::kSkipButtonPath), x, seconds);
+  tj::engine::Tweens(*this).MoveLocalX(*GetScene().Find(names::kSkipButtonPath), x, seconds);
 }
 
 }  // namespace game

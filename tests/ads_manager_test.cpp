@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "ads/ad_manager.h"
+#include "platform/load/component_registry.h"
 #include "economy/coin_manager.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/recording_audio_output.h"
-#include "platform/load/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "test_support.h"
@@ -125,10 +125,9 @@ struct AdsTest : RuntimeFixture {
     store = SaveStore(saves.Path());
     RuntimeOptions options;
     options.assetsDir = assets.Path();
-    ASSERT_EQ(
-        ads::LoadAdSettings(std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "ads.json", shipped),
-        "");
-    options.adGameId = shipped.gameId;
+    ASSERT_EQ(ads::LoadAdSettings(std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "ads.json", shipped),
+              "");
+    game::AdManager::SetShippedGameId(shipped.gameId);
     rt = std::make_unique<Runtime>(options, store, log);
     ASSERT_EQ(rt->LoadBuildList(), "");
     rt->SetAudioOutput(&audio);

@@ -18,13 +18,12 @@ class RunnerProbe : public Component {
  public:
   std::int32_t frames = 0;
   void OnStart() override {
-    Runtime::Current()->Log().Write("start sees Seen=" +
-                                    std::to_string(Runtime::Current()->Store().GetInt("Seen", -1)));
+    Services().Log().Write("start sees Seen=" + std::to_string(Services().Store().GetInt("Seen", -1)));
   }
   void OnFrame() override {
     ++frames;
-    if (Runtime::Current()->Input().pointerDown) {
-      Runtime::Current()->Log().Write("pointer down at frame " + std::to_string(frames));
+    if (Services().Input().pointerDown) {
+      Services().Log().Write("pointer down at frame " + std::to_string(frames));
     }
   }
 };

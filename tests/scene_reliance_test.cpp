@@ -9,6 +9,7 @@
 #include <string>
 
 #include "economy/coin_manager.h"
+#include "flow/game_scene_manager.h"
 #include "platform/load/component_registry.h"
 #include "platform/ui/button.h"
 #include "tests/game_fixture.h"
@@ -185,7 +186,7 @@ TEST_F(RelianceTest, OptionalReferencesLeftEmptyLoadAndPlayQuietly) {
     ComponentOf(doc, "Canvas/SoundButton", "AudioOnOff").erase(field);
   }
   ASSERT_EQ(TryLoad(doc), "");
-  tj::MarkBootDone();
+  game::GameSceneManager::loaded = true;  // opened directly, not booted into
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 6; ++i) {
     Tap();
@@ -202,7 +203,7 @@ TEST_F(RelianceTest, AMissingRunTimeLookUpWarnsOncePerComponentNotPerFrame) {
   json doc = ShippedScene("Level01");
   RemoveComponent(doc, "Player", "RigidBody");
   ASSERT_EQ(TryLoad(doc), "");
-  tj::MarkBootDone();
+  game::GameSceneManager::loaded = true;  // opened directly, not booted into
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 5; ++i) {
     Tap();

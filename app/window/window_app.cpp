@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "app/window/frame_clock.h"
+#include "flow/game_scene_manager.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
 #include "app/window/sdl_audio_output.h"
@@ -91,7 +93,7 @@ RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
   r.maxStepsPerFrame = kMaxPhysicsSteps;
   r.screenWidth = static_cast<float>(o.width);
   r.screenHeight = static_cast<float>(o.height);
-  r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
+  game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(o.assetsDir).gameId);
   return r;
 }
 
@@ -156,7 +158,7 @@ class WindowApp {
   std::string LoadFirstScene() {
     if (std::string error = runtime_->LoadBuildList(); !error.empty()) return error;
     if (!options_.scene.empty()) {
-      MarkBootDone();
+      game::GameSceneManager::loaded = true;
       return runtime_->LoadSceneNow(options_.scene);
     }
     if (options_.level > 0) {
@@ -165,7 +167,7 @@ class WindowApp {
         return "--level " + std::to_string(options_.level) + ": the game has " +
                std::to_string(levels) + " levels";
       }
-      MarkBootDone();
+      game::GameSceneManager::loaded = true;
       return runtime_->LoadSceneNow(options_.level - 1);
     }
     return runtime_->LoadSceneNow(0);

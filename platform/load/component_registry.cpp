@@ -256,7 +256,7 @@ Check<std::string> FileName(const FileNameRule& rule) {
       return std::string("a ") + rule.what + " is a file name in " + rule.folder +
              ", without folders, got \"" + name + "\"";
     }
-    return rule.further ? rule.further(name) : "";
+    return "";
   };
 }
 

@@ -255,8 +255,9 @@ FieldPrinter MakePrinter(std::function<const M&(const Component&)> access) {
 struct FileNameRule {
   const char* what;
   const char* folder;
-  // A further test of a name that passed the rule (the file exists), or nullptr.
-  std::string (*further)(const std::string& name) = nullptr;
+  // A further test of a name that passed the rule (the file is in the assets folder of the
+  // owner's scene), or nullptr.
+  std::string (*further)(const Component& owner, const std::string& name) = nullptr;
 };
 
 // The checks of scene-set values, each fault worded one way.
@@ -277,7 +278,7 @@ Check<glm::vec2> BothAtLeast(float lo);
 // "expected a direction, not (0, 0, 0)"
 Check<glm::vec3> NonZero();
 // "a sprite is a file name in assets/sprites, without folders, got "../x"". An empty name is
-// no file and passes.
+// no file and passes. The rule's further test is the field's business (it needs the owner).
 Check<std::string> FileName(const FileNameRule& rule);
 
 }  // namespace checks
@@ -380,7 +381,16 @@ class TypeBuilder {
   // A file name inside one assets folder: no folders, no "." or "..", and whatever further
   // test the rule adds (the file being there).
   TypeBuilder& FileName(const std::string& name, std::string T::*member, const FileNameRule& rule) {
-    return Field<std::string>(name, member, checks::FileName(rule));
+    Field<std::string>(name, member, checks::FileName(rule));
+    if (!rule.further) return *this;
+    FieldSetter read = type_.fields.back().set;
+    type_.fields.back().set = [read, member, rule](Component& c, const nlohmann::json& v,
+                                                   LoadContext& ctx) -> std::string {
+      if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
+      const std::string& file = static_cast<T&>(c).*member;
+      return file.empty() ? "" : rule.further(c, file);
+    };
+    return *this;
   }
   // A field with its own reader and printer (animation clips, click bindings...).
   TypeBuilder& CustomField(const std::string& name, FieldSetter set, FieldPrinter print) {

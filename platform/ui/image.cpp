@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/load/component_registry.h"
-#include "platform/runtime.h"
+#include "platform/scene/scene.h"
 
 namespace tj {
 
@@ -19,11 +19,11 @@ void Image::SetFillAmount(float amount) {
 
 namespace {
 
-std::string SpriteExists(const std::string& name) {
+std::string SpriteExists(const Component& owner, const std::string& name) {
   // Without an assets folder (scenes read from text in tests) there is nothing to look in.
-  const Runtime* rt = Runtime::Current();
-  if (!rt || rt->Options().assetsDir.empty()) return "";
-  std::filesystem::path file = rt->Options().assetsDir / "sprites" / name;
+  const std::filesystem::path& assets = owner.Services().AssetsDir();
+  if (assets.empty()) return "";
+  std::filesystem::path file = assets / "sprites" / name;
   if (name.find('.') == std::string::npos) file += ".png";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {

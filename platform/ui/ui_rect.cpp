@@ -2,7 +2,7 @@
 #include "platform/ui/ui_rect.h"
 
 #include "platform/load/component_registry.h"
-#include "platform/runtime.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 
@@ -63,11 +63,7 @@ bool UiRect::WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::C
 }
 
 bool UiRect::WorldRect(const SceneObject& object, frame::CanvasRect& out) {
-  const Runtime* rt = Runtime::Current();
-  const glm::vec2 canvas =
-      rt ? rt->CanvasSize()
-         : glm::vec2(frame::kReferenceCanvasWidth, frame::kReferenceCanvasHeight);
-  return WorldRect(object, canvas, out);
+  return WorldRect(object, object.GetScene().Services().CanvasSize(), out);
 }
 
 }  // namespace tj
