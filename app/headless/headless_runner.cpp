@@ -59,7 +59,7 @@ class Session {
     }
     if (!err.empty()) return Fail(err);
     for (const Command& c : commands) {
-      if (c.op == Op::Quit) break;
+      if (c.op == Op::Quit || stopped_) break;
       if (c.op == Op::Crash) {
         out_.flush();
         return {0, true};
@@ -96,7 +96,9 @@ class Session {
       in.pointerHeld = false;
       releaseNext_ = false;
     }
+    if (stopped_) return;
     runtime_.Frame(kFrame);
+    if (options_.afterFrame && !options_.afterFrame(runtime_)) stopped_ = true;
   }
 
   void PressAt(glm::vec2 at) {
@@ -234,6 +236,7 @@ class Session {
   RecordingAudioOutput audio_;
   ads::SimulatedAdNetwork ads_;
   bool releaseNext_ = false;
+  bool stopped_ = false;  // afterFrame asked to end the run
 };
 
 }  // namespace

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
+
+namespace tj {
+class Runtime;
+}
 
 namespace tj::headless {
 
@@ -18,6 +23,9 @@ struct RunOptions {
   std::string script;             // the script text
   std::string scriptLabel = "script";
   bool adsAutomatic = false;
+  // Called after every frame with the runtime; answering false ends the run there, as a
+  // `quit` would (the level checker watches each frame of a trial through it).
+  std::function<bool(Runtime&)> afterFrame;
 };
 
 struct RunResult {
