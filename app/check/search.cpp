@@ -89,39 +89,40 @@ SearchResult SearchLevel(int level, const Evaluator& evaluate, const SearchLimit
     std::vector<TrialResult> results = evaluate(batch);
     result.trials += static_cast<std::int64_t>(batch.size());
 
-    const TrialResult* win = nullptr;
-    std::size_t winAt = 0;
-    std::map<long, Node> ways;  // by where they end, the farthest first
+    // Among the winning moves, and among the ways on that end at one place, the middle one
+    // by the time of its last tap: the run of waits around it also works, so it has slack.
+    std::vector<std::size_t> wins;
+    std::map<long, std::vector<std::size_t>> ways;  // by where they end, the farthest first
     for (std::size_t i = 0; i < results.size(); ++i) {
       const TrialResult& r = results[i];
       if (r.outcome == Outcome::Error) {
         result.error = r.error;
         return result;
       }
-      if (Wins(r) && (!win || r.frame < win->frame)) {
-        win = &r;
-        winAt = i;
-      }
+      if (Wins(r)) wins.push_back(i);
       if (r.outcome != Outcome::Running || !(r.x > current.x + kMinProgress)) continue;
       bestX = std::max(bestX, r.x);
-      const long bucket = -std::lround(r.x / kBucket);
-      auto it = ways.find(bucket);
-      // Within a bucket the earliest schedule is kept: it leaves the most time.
-      if (it == ways.end() || batch[i].taps.back() < it->second.taps.back()) {
-        ways[bucket] = Node{batch[i].taps, r.x};
-      }
+      ways[-std::lround(r.x / kBucket)].push_back(i);
     }
+    auto middle = [&](std::vector<std::size_t> v) {
+      std::sort(v.begin(), v.end(), [&](std::size_t a, std::size_t b) {
+        return batch[a].taps.back() < batch[b].taps.back();
+      });
+      return v[v.size() / 2];
+    };
     if (progress) progress(result.trials, bestX);
-    if (win) {
+    if (!wins.empty()) {
+      const std::size_t w = middle(wins);
       result.found = true;
-      result.taps = batch[winAt].taps;
-      result.winFrame = win->frame;
+      result.taps = batch[w].taps;
+      result.winFrame = results[w].frame;
       break;
     }
     Stage stage;
-    for (auto& [bucket, node] : ways) {
+    for (auto& [bucket, members] : ways) {
       if (stage.ways.size() == kWaysKept) break;
-      stage.ways.push_back(std::move(node));
+      const std::size_t m = middle(members);
+      stage.ways.push_back(Node{batch[m].taps, results[m].x});
     }
     stack.push_back(std::move(stage));
     while (!stack.empty() && stack.back().next == stack.back().ways.size()) stack.pop_back();
