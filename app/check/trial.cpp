@@ -141,8 +141,8 @@ TrialResult RunTrial(const std::filesystem::path& assetsDir, const TrialRequest&
   bool barMoving = true;
   float barFill = 0.0f;  // the fill of the bar's last update
   headless::RunOptions o;
-  o.start = headless::RunOptions::Start::Level;
-  o.level = request.level;
+  o.start.kind = app::StartChoice::Kind::Level;
+  o.start.level = request.level;
   o.assetsDir = assetsDir;
   o.script = ScheduleScript(request.taps, request.lastFrame);
   o.scriptLabel = "trial";

@@ -7,6 +7,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/start/game_start.h"
+
 namespace tj {
 class Runtime;
 }
@@ -14,10 +16,7 @@ class Runtime;
 namespace tj::headless {
 
 struct RunOptions {
-  enum class Start { Boot, Scene, Level };
-  Start start = Start::Boot;
-  std::string sceneName;  // Start::Scene
-  int level = 1;          // Start::Level: the level number the player sees
+  app::StartChoice start;
   std::filesystem::path assetsDir;
   std::filesystem::path saveDir;  // empty: keep the store in memory only
   std::string script;             // the script text
