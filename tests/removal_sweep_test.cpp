@@ -157,8 +157,8 @@ class RemovalSweep : public ::testing::TestWithParam<std::string> {
     std::ofstream(assets_.Path() / "scenes" / (name + ".json"), std::ios::trunc) << doc.dump();
     ResetClassState();
     headless::RunOptions options;
-    options.start = headless::RunOptions::Start::Scene;
-    options.sceneName = name;
+    options.start.kind = app::StartChoice::Kind::Scene;
+    options.start.scene = name;
     options.assetsDir = assets_.Path();
     options.script = script;
     std::ostringstream out, errors;

@@ -29,7 +29,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("fontSize", &Text::fontSize_, checks::Above(0.0f))
       .Field("color", &Text::color_)
       .Named("align", &Text::align_, kAligns, "alignment")
-      .Field("raycastTarget", &Text::raycastTarget_);
+      .Field("raycastTarget", &Text::takesPointer_);
 }
 
 }  // namespace tj
