@@ -43,6 +43,18 @@ void Text::Describe(TypeBuilder<Text>& t) {
           [](const Component& c) {
             return std::string(AlignName(static_cast<const Text&>(c).align_));
           })
+      .Field("wrap", &Text::wrap_)
+      .Field("shrinkToFit", &Text::shrinkToFit_)
+      .CustomField(
+          "minFontSize",
+          [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
+            float size = 0.0f;
+            if (auto err = fields::ReadFloat(v, size); !err.empty()) return err;
+            if (!(size > 0.0f)) return "a font size must be above 0, got " + FormatFloat(size);
+            static_cast<Text&>(c).minFontSize_ = size;
+            return "";
+          },
+          [](const Component& c) { return FormatFloat(static_cast<const Text&>(c).minFontSize_); })
       .Field("raycastTarget", &Text::raycastTarget_);
 }
 

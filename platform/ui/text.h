@@ -23,6 +23,14 @@ class Text : public Component {
   // Horizontal placement inside the rect; the text is always centred vertically.
   render::TextAlign Align() const { return align_; }
   void SetAlign(render::TextAlign align) { align_ = align; }
+  // Lines break at spaces to stay within the rect's width (explicit line breaks always do).
+  bool Wrap() const { return wrap_; }
+  void SetWrap(bool wrap) { wrap_ = wrap; }
+  // Whether the text is drawn smaller, down to MinFontSize, when it does not fit its rect.
+  // Only the drawn size changes; the text stays as it is.
+  bool ShrinkToFit() const { return shrinkToFit_; }
+  void SetShrinkToFit(bool shrink) { shrinkToFit_ = shrink; }
+  float MinFontSize() const { return minFontSize_; }
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
 
@@ -38,6 +46,9 @@ class Text : public Component {
   float fontSize_ = 60.0f;
   Color color_;
   render::TextAlign align_ = render::TextAlign::Center;
+  bool wrap_ = true;
+  bool shrinkToFit_ = false;
+  float minFontSize_ = 12.0f;
   bool raycastTarget_ = true;
 };
 
