@@ -1,6 +1,7 @@
 // How long a level takes to load and one frame takes to run, headless, on the shipped scenes.
 #include <benchmark/benchmark.h>
 
+#include "flow/game_scene_manager.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
 
@@ -13,7 +14,7 @@ struct Session {
   Session() : rt(Options(), store, log) {
     log.SetSink(tj::DebugLog::Sink::CaptureOnly);
     tj::ResetClassState();
-    tj::MarkBootDone();
+    game::GameSceneManager::loaded = true;
     if (!rt.LoadBuildList().empty()) std::abort();
   }
   static tj::RuntimeOptions Options() {
@@ -44,7 +45,7 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrameWithCollect(benchmark::State& state) {
   Session s;
   if (!s.rt.LoadSceneNow(4).empty()) std::abort();
-  tj::render::FrameData frame;
+  tj::frame::FrameData frame;
   for (auto _ : state) {
     s.rt.Frame(1.0 / 60);
     s.rt.CollectFrame(frame);

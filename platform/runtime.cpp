@@ -14,7 +14,6 @@
 namespace tj {
 
 namespace {
-Runtime* g_current = nullptr;
 
 std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
   std::ifstream in(file);
@@ -43,9 +42,7 @@ Runtime::Runtime(RuntimeOptions options, SaveStore& store, DebugLog& log)
       store_(store),
       log_(log),
       tweens_(std::make_unique<TweenRunner>()),
-      ui_(std::make_unique<EventSystem>()),
-      previous_(g_current) {
-  g_current = this;
+      ui_(std::make_unique<EventSystem>()) {
   SetScreenSize(options_.screenWidth, options_.screenHeight);
 }
 
@@ -55,10 +52,7 @@ Runtime::~Runtime() {
   tweens_->Clear();
   physics_.reset();
   scene_.reset();
-  if (g_current == this) g_current = previous_;
 }
-
-Runtime* Runtime::Current() { return g_current; }
 
 void Runtime::SetScreenSize(float width, float height) {
   options_.screenWidth = width;
@@ -112,7 +106,7 @@ std::string Runtime::ReadSceneFile(const std::string& name, const nlohmann::json
 
 std::string Runtime::ParseScene(const std::string& name, int buildIndex, const nlohmann::json& doc,
                                 const std::string& label, std::unique_ptr<Scene>& out) {
-  auto scene = std::make_unique<Scene>(name, buildIndex);
+  auto scene = std::make_unique<Scene>(name, buildIndex, *this);
   if (auto err = BuildScene(doc, label, *scene); !err.empty()) return err;
   out = std::move(scene);
   return "";
@@ -241,7 +235,7 @@ void Runtime::EndFrame() {
   if (!err.empty()) Warn("scene load refused, the current scene stays: " + err);
 }
 
-void Runtime::CollectFrame(render::FrameData& out) const {
+void Runtime::CollectFrame(frame::FrameData& out) const {
   out.Clear();
   glm::vec2 canvas = CanvasSize();
   out.canvasWidth = canvas.x;

@@ -18,10 +18,10 @@ class Loader : public Component {
   Ref<Loader> peer;
   void OnFrame() override {
     if (target < 0) return;
-    Runtime::Current()->RequestLoad(target);
-    if (second >= 0) Runtime::Current()->RequestLoad(second);
+    Services().RequestLoad(target);
+    if (second >= 0) Services().RequestLoad(second);
     // The load never cuts this operation short.
-    Runtime::Current()->Log().Write("after load request in " + GetScene().Name());
+    Services().Log().Write("after load request in " + GetScene().Name());
     target = -1;
   }
   void Go() {}

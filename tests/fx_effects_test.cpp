@@ -93,7 +93,7 @@ TEST_F(Effects, ShakeMovesTheDrawnViewNotTheCamera) {
   Frames(1);
   Obj("Panel").SetActive(true);
   Frames(3);
-  render::FrameData frame;
+  frame::FrameData frame;
   rt->CollectFrame(frame);
   EXPECT_GT(glm::length(frame.camera.viewOffset), 0.0f);
   EXPECT_EQ(frame.camera.position, glm::vec3(1, 2, -10));

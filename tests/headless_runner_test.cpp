@@ -18,13 +18,12 @@ class RunnerProbe : public Component {
  public:
   std::int32_t frames = 0;
   void OnStart() override {
-    Runtime::Current()->Log().Write("start sees Seen=" +
-                                    std::to_string(Runtime::Current()->Store().GetInt("Seen", -1)));
+    Services().Log().Write("start sees Seen=" + std::to_string(Services().Store().GetInt("Seen", -1)));
   }
   void OnFrame() override {
     ++frames;
-    if (Runtime::Current()->Input().pointerDown) {
-      Runtime::Current()->Log().Write("pointer down at frame " + std::to_string(frames));
+    if (Services().Input().pointerDown) {
+      Services().Log().Write("pointer down at frame " + std::to_string(frames));
     }
   }
 };
@@ -66,6 +65,7 @@ TEST_F(RunnerTest, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"wait soon", "seconds"},      {"tap 10", "tap [X Y]"},
       {"touch 0 1 2 pressed", "phase"}, {"print Player", "print PATH PROPERTY"},
       {"prefs set A x", "32-bit"},   {"ads finish video maybe", "finished, skipped or failed"},
+      {"frame 3", "frame takes no arguments"},
       {"jump", "unknown command \"jump\""},
   };
   for (const Case& c : cases) {
@@ -96,6 +96,14 @@ TEST_F(RunnerTest, TapAndWaitAdvanceTheFramesTheySay) {
   EXPECT_EQ(out,
             "log: start sees Seen=-1\nlog: pointer down at frame 3\nlog: pointer down at frame 7\n"
             "Probe TestRunnerProbe.frames = 7\n");
+}
+
+TEST_F(RunnerTest, FrameCountsEveryFrameRunSoFar) {
+  // A click is two frames, a tap one; printing and prefs take none.
+  std::string out = Run("frame\nframes 2\nframe\ntap\nprefs\nframe\nclick Nobody\nwait 0.05\nframe\n");
+  EXPECT_EQ(out,
+            "frame 0\nlog: start sees Seen=-1\nframe 2\nlog: pointer down at frame 3\nframe 3\n"
+            "click Nobody = <missing>\nframe 8\n");
 }
 
 TEST_F(RunnerTest, LevelFlagOpensThatLevel) {

@@ -21,7 +21,7 @@ const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
 
 struct Laid {
   std::string path;
-  render::CanvasRect box;
+  frame::CanvasRect box;
   TextFit fit;
   float left = 0, right = 0;  // where the widest line is drawn, by the text's alignment
 };
@@ -69,8 +69,8 @@ class ShippedText : public ::testing::Test {
           r.shrink = text->ShrinkToFit();
           Laid laid{PathOf(object), p.rect, FitText(text->GetText(), r, font)};
           const float spare = p.rect.w - laid.fit.width;
-          laid.left = p.rect.x + (text->Align() == render::TextAlign::Left    ? 0
-                                  : text->Align() == render::TextAlign::Right ? spare
+          laid.left = p.rect.x + (text->Align() == frame::TextAlign::Left    ? 0
+                                  : text->Align() == frame::TextAlign::Right ? spare
                                                                               : spare / 2);
           laid.right = laid.left + laid.fit.width;
           out.push_back(laid);

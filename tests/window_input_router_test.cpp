@@ -11,24 +11,23 @@
 namespace tj::app {
 namespace {
 
-using Type = render::InputEvent::Type;
+using Type = frame::InputEvent::Type;
 
-render::InputEvent Ev(Type type, glm::vec2 at = {0, 0}, std::int64_t finger = -1) {
-  render::InputEvent e;
+frame::InputEvent Ev(Type type, glm::vec2 at = {0, 0}, std::int64_t finger = -1) {
+  frame::InputEvent e;
   e.type = type;
   e.canvas = at;
   e.fingerId = finger;
   return e;
 }
 
-const render::CanvasRect kClose =
-    render::AdCloseButtonRect(1080, 1920);  // x 890..1040, y 1730..1880
+const frame::CanvasRect kClose = frame::AdCloseButtonRect(1080, 1920);  // x 890..1040, y 1730..1880
 
 // One frame as the window loop runs it: the state is cleared of the last frame's presses,
 // then the router fills it.
 class RouterTest : public ::testing::Test {
  protected:
-  InputRouter::Outcome Frame(std::vector<render::InputEvent> events,
+  InputRouter::Outcome Frame(std::vector<frame::InputEvent> events,
                              InputRouter::Target target = InputRouter::Target::Game) {
     in_.BeginFrame();
     router_.Queue(events);
@@ -142,7 +141,7 @@ TEST_F(RouterTest, SpacePressesThePointerWhereTheMouseIs) {
 TEST_F(RouterTest, OnlyAPressOnTheCloseButtonReachesTheAdvertAndNothingReachesTheGame) {
   struct Case {
     const char* what;
-    std::vector<render::InputEvent> events;
+    std::vector<frame::InputEvent> events;
     bool closes;
   };
   const Case cases[] = {
@@ -212,7 +211,7 @@ TEST_F(RouterTest, APressWhilePausedIsNoTapAfterwards) {
 }
 
 TEST_F(RouterTest, AFloodOfEventsIsCappedNotQueuedWithoutEnd) {
-  std::vector<render::InputEvent> burst;
+  std::vector<frame::InputEvent> burst;
   for (int i = 0; i < 400; ++i) {
     burst.push_back(Ev(i % 2 == 0 ? Type::MouseDown : Type::MouseUp, {1, 1}));
   }
@@ -243,7 +242,7 @@ class RouterButtonTest : public ui_test::UiScene {
     Frame();
   }
 
-  void Poll(std::vector<render::InputEvent> events, InputRouter::Target target) {
+  void Poll(std::vector<frame::InputEvent> events, InputRouter::Target target) {
     router_.Queue(events);
     router_.Route(rt_.Input(), target, kClose);
     Frame();
@@ -253,8 +252,8 @@ class RouterButtonTest : public ui_test::UiScene {
 };
 
 TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
-  const std::vector<render::InputEvent> click = {Ev(Type::MouseDown, {150, 150}),
-                                                 Ev(Type::MouseUp, {150, 150})};
+  const std::vector<frame::InputEvent> click = {Ev(Type::MouseDown, {150, 150}),
+                                                Ev(Type::MouseUp, {150, 150})};
   Poll(click, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
@@ -264,8 +263,8 @@ TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
   Poll({}, InputRouter::Target::Game);
   EXPECT_EQ(ui_test::ClickRecorder::Calls().size(), 1u) << "the advert covered the button";
 
-  const std::vector<render::InputEvent> tap = {Ev(Type::TouchDown, {150, 150}, 5),
-                                               Ev(Type::TouchUp, {150, 150}, 5)};
+  const std::vector<frame::InputEvent> tap = {Ev(Type::TouchDown, {150, 150}, 5),
+                                              Ev(Type::TouchUp, {150, 150}, 5)};
   Poll(tap, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
   EXPECT_EQ(ui_test::ClickRecorder::Calls().size(), 2u) << "a quick touch clicks it too";

@@ -61,7 +61,7 @@ TEST(PauseGate, PausesOnFocusLossOrBackgroundAndResumesOnlyWhenBothAreBack) {
     ASSERT_TRUE(gate.Running()) << "a fresh window runs";
     for (std::size_t i = 0; i < c.polls.size(); ++i) {
       SCOPED_TRACE("poll " + std::to_string(i));
-      render::WindowEvents e;
+      frame::WindowEvents e;
       e.focusLost = c.polls[i].focusLost;
       e.focusGained = c.polls[i].focusGained;
       e.enteringBackground = c.polls[i].background;

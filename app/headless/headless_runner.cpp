@@ -6,6 +6,8 @@
 
 #include "app/headless/property_printer.h"
 #include "app/headless/script.h"
+#include "ads/ad_manager.h"
+#include "flow/game_scene_manager.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/recording_audio_output.h"
@@ -44,7 +46,7 @@ class Session {
         err = runtime_.LoadSceneNow(0);
         break;
       case RunOptions::Start::Scene:
-        MarkBootDone();
+        game::GameSceneManager::loaded = true;
         err = runtime_.LoadSceneNow(options_.sceneName);
         break;
       case RunOptions::Start::Level:
@@ -53,7 +55,7 @@ class Session {
                << runtime_.Build().levelCount << " levels\n";
           return {2, false};
         }
-        MarkBootDone();
+        game::GameSceneManager::loaded = true;
         err = runtime_.LoadSceneNow(options_.level - 1);
         break;
     }
@@ -75,7 +77,7 @@ class Session {
   static RuntimeOptions MakeOptions(const RunOptions& o) {
     RuntimeOptions r;
     r.assetsDir = o.assetsDir;
-    r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
+    game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(o.assetsDir).gameId);
     return r;
   }
   static ads::AdNetworkConfig MakeAdConfig(const RunOptions& o) {
@@ -185,6 +187,9 @@ class Session {
              << runtime_.ActiveBuildIndex() << "\n";
         break;
       }
+      case Op::Frame:
+        out_ << "frame " << runtime_.FrameCount() << "\n";
+        break;
       case Op::Sounds:
         for (const auto& play : audio_.Plays()) {
           out_ << "sound " << std::filesystem::path(play.clip).filename().string()

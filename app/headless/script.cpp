@@ -111,10 +111,11 @@ std::string ParseLine(const std::string& line, Command& c) {
     } else {
       return "expected: prefs, prefs set KEY VALUE or prefs delete KEY";
     }
-  } else if (verb == "scene" || verb == "sounds" || verb == "log" || verb == "quit" ||
-             verb == "crash") {
+  } else if (verb == "scene" || verb == "frame" || verb == "sounds" || verb == "log" ||
+             verb == "quit" || verb == "crash") {
     if (auto e = want(1, verb.c_str()); !e.empty()) return verb + " takes no arguments";
     c.op = verb == "scene"    ? Op::Scene
+           : verb == "frame"  ? Op::Frame
            : verb == "sounds" ? Op::Sounds
            : verb == "log"    ? Op::Log
            : verb == "quit"   ? Op::Quit

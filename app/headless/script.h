@@ -20,6 +20,7 @@ enum class Op {
   PrefsSet,     // prefs set KEY VALUE
   PrefsDelete,  // prefs delete KEY
   Scene,        // scene
+  Frame,        // frame: frames run so far
   Sounds,       // sounds
   Log,          // log: every debug log line so far
   AdsReady,     // ads ready PLACEMENT

@@ -10,9 +10,9 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/platform_events.h"
 #include "platform/input/input_state.h"
-#include "platform/render/canvas_math.h"
-#include "platform/render/window.h"
 
 namespace tj::app {
 
@@ -41,8 +41,8 @@ class InputRouter {
   }
 
   // Adds the events of one poll, in the order they happened.
-  void Queue(const std::vector<render::InputEvent>& events) {
-    for (const render::InputEvent& e : events) {
+  void Queue(const std::vector<frame::InputEvent>& events) {
+    for (const frame::InputEvent& e : events) {
       if (pending_.size() < kMaxPending) pending_.push_back(e);
     }
   }
@@ -52,7 +52,7 @@ class InputRouter {
   // pointer never share a frame: a quick click that arrives in one poll becomes a press in
   // this frame and a release in the next, so every tap is seen down, held, then up, as on a
   // phone. Anything after the split waits for the next frame, keeping the order.
-  Outcome Route(InputState& in, Target target, render::CanvasRect closeButton) {
+  Outcome Route(InputState& in, Target target, frame::CanvasRect closeButton) {
     Outcome outcome;
     const bool toGame = target == Target::Game;
     // The game loses what it was holding when something else takes the screen, as a phone
@@ -68,7 +68,7 @@ class InputRouter {
     bool released = false;
     std::size_t used = 0;
     for (; used < pending_.size(); ++used) {
-      const render::InputEvent& e = pending_[used];
+      const frame::InputEvent& e = pending_[used];
       if (toGame && ((IsPress(e.type) && edge == Edge::Release) ||
                      (IsRelease(e.type) && edge == Edge::Press))) {
         break;
@@ -91,11 +91,11 @@ class InputRouter {
         known = false;
       };
       switch (e.type) {
-        case render::InputEvent::Type::MouseMove:
+        case frame::InputEvent::Type::MouseMove:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           break;
-        case render::InputEvent::Type::MouseDown:
+        case frame::InputEvent::Type::MouseDown:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           if (!mouseHeld_) {
@@ -103,7 +103,7 @@ class InputRouter {
             press(mouseKnown_, e.canvas, true);
           }
           break;
-        case render::InputEvent::Type::MouseUp:
+        case frame::InputEvent::Type::MouseUp:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           if (mouseHeld_) {
@@ -111,20 +111,20 @@ class InputRouter {
             release(mouseKnown_);
           }
           break;
-        case render::InputEvent::Type::SpaceDown:
+        case frame::InputEvent::Type::SpaceDown:
           // Space is a click of the primary button wherever the mouse pointer is.
           if (!spaceHeld_) {
             spaceHeld_ = true;
             press(spaceKnown_, mousePosition_, mouseSeen_);
           }
           break;
-        case render::InputEvent::Type::SpaceUp:
+        case frame::InputEvent::Type::SpaceUp:
           if (spaceHeld_) {
             spaceHeld_ = false;
             release(spaceKnown_);
           }
           break;
-        case render::InputEvent::Type::TouchDown: {
+        case frame::InputEvent::Type::TouchDown: {
           if (FindFinger(e.fingerId) != nullptr || fingers_.size() >= kMaxFingers) break;
           const int id = FreeFingerId();
           Finger& f = fingers_.emplace_back();
@@ -136,7 +136,7 @@ class InputRouter {
           press(f.known, e.canvas, true);
           break;
         }
-        case render::InputEvent::Type::TouchMove:
+        case frame::InputEvent::Type::TouchMove:
           if (Finger* f = FindFinger(e.fingerId)) {
             f->position = e.canvas;
             // A finger that began this frame still reports its beginning, at where it is now.
@@ -144,7 +144,7 @@ class InputRouter {
             f->changed = true;
           }
           break;
-        case render::InputEvent::Type::TouchUp:
+        case frame::InputEvent::Type::TouchUp:
           if (Finger* f = FindFinger(e.fingerId)) {
             f->position = e.canvas;
             f->phase = TouchPhase::Ended;
@@ -195,13 +195,13 @@ class InputRouter {
     bool endedKnown = false;  // lifted while the game knew it: report the end
   };
 
-  static bool IsPress(render::InputEvent::Type t) {
-    return t == render::InputEvent::Type::MouseDown || t == render::InputEvent::Type::SpaceDown ||
-           t == render::InputEvent::Type::TouchDown;
+  static bool IsPress(frame::InputEvent::Type t) {
+    return t == frame::InputEvent::Type::MouseDown || t == frame::InputEvent::Type::SpaceDown ||
+           t == frame::InputEvent::Type::TouchDown;
   }
-  static bool IsRelease(render::InputEvent::Type t) {
-    return t == render::InputEvent::Type::MouseUp || t == render::InputEvent::Type::SpaceUp ||
-           t == render::InputEvent::Type::TouchUp;
+  static bool IsRelease(frame::InputEvent::Type t) {
+    return t == frame::InputEvent::Type::MouseUp || t == frame::InputEvent::Type::SpaceUp ||
+           t == frame::InputEvent::Type::TouchUp;
   }
 
   Finger* FindFinger(std::int64_t platformId) {
@@ -221,7 +221,7 @@ class InputRouter {
     }
   }
 
-  std::vector<render::InputEvent> pending_;
+  std::vector<frame::InputEvent> pending_;
   std::vector<Finger> fingers_;
   bool mouseSeen_ = false;
   glm::vec2 mousePosition_{0.0f};

@@ -3,7 +3,7 @@
 
 // Header-only on purpose: the unit tests link no window code, and this needs none of it.
 
-#include "platform/render/window.h"
+#include "platform/frame/platform_events.h"
 
 namespace tj::app {
 
@@ -17,7 +17,7 @@ class PauseGate {
 
   // `focusNow` is the platform's own word on the input focus; it settles a poll that both
   // lost and regained the focus, whose flags alone cannot say which came last.
-  Change Apply(const render::WindowEvents& e, bool focusNow) {
+  Change Apply(const frame::WindowEvents& e, bool focusNow) {
     const bool wasRunning = Running();
     if (e.focusLost && e.focusGained) {
       focused_ = focusNow;

@@ -11,15 +11,17 @@
 #include <optional>
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "app/window/frame_clock.h"
+#include "flow/game_scene_manager.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
 #include "app/window/sdl_audio_output.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/frame_data.h"
 #include "platform/log/log.h"
-#include "platform/render/canvas_math.h"
-#include "platform/render/frame_data.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
@@ -91,7 +93,7 @@ RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
   r.maxStepsPerFrame = kMaxPhysicsSteps;
   r.screenWidth = static_cast<float>(o.width);
   r.screenHeight = static_cast<float>(o.height);
-  r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
+  game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(o.assetsDir).gameId);
   return r;
 }
 
@@ -139,13 +141,7 @@ class WindowApp {
       ads_.Tick(now);
       ads_.DeliverPending();
     });
-    runtime_->adView = [this](render::AdOverlay& out) {
-      const ads::AdView view = ads_.CurrentView();
-      out.visible = view.visible;
-      out.placement = view.placement;
-      out.secondsLeft = view.secondsLeft;
-      out.rewarded = view.rewarded;
-    };
+    runtime_->adView = [this](frame::AdView& out) { out = ads_.CurrentView(); };
     if (std::string error = LoadFirstScene(); !error.empty()) return Fail(error);
 
     const int code = options_.screenshot.empty() ? Play() : Screenshot();
@@ -162,7 +158,7 @@ class WindowApp {
   std::string LoadFirstScene() {
     if (std::string error = runtime_->LoadBuildList(); !error.empty()) return error;
     if (!options_.scene.empty()) {
-      MarkBootDone();
+      game::GameSceneManager::loaded = true;
       return runtime_->LoadSceneNow(options_.scene);
     }
     if (options_.level > 0) {
@@ -171,7 +167,7 @@ class WindowApp {
         return "--level " + std::to_string(options_.level) + ": the game has " +
                std::to_string(levels) + " levels";
       }
-      MarkBootDone();
+      game::GameSceneManager::loaded = true;
       return runtime_->LoadSceneNow(options_.level - 1);
     }
     return runtime_->LoadSceneNow(0);
@@ -234,7 +230,7 @@ class WindowApp {
       const bool advert = ads_.CurrentView().visible;
       const InputRouter::Outcome outcome = router_.Route(
           runtime_->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
-          render::AdCloseButtonRect(canvas.x, canvas.y));
+          frame::AdCloseButtonRect(canvas.x, canvas.y));
       if (outcome.closeAdvert) ads_.Close();
 
       runtime_->Frame(clock_.Next(Seconds()), render_);
@@ -297,8 +293,8 @@ class WindowApp {
   InputRouter router_;
   PauseGate gate_;
   FrameClock clock_;
-  render::WindowEvents events_;
-  render::FrameData frame_;  // reused every frame, so steady play allocates nothing here
+  frame::WindowEvents events_;
+  frame::FrameData frame_;  // reused every frame, so steady play allocates nothing here
   std::function<void()> render_;
   std::string fpsText_;
 };

@@ -12,17 +12,11 @@
 
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/ad_sdk.h"
+#include "platform/frame/frame_data.h"
 
 namespace tj::ads {
 
-// The advert covering the screen, as the renderer draws it.
-struct AdView {
-  bool visible = false;
-  std::string placement;
-  float secondsLeft = 0.0f;  // seconds until the advert counts as watched
-  bool rewarded = false;
-  bool testMode = false;  // label the advert "Test ad"
-};
+using frame::AdView;
 
 // Everything the game and the app call runs on the main thread. Those calls only post work
 // to the network's worker thread; the worker queues its reports, and DeliverPending hands
@@ -77,7 +71,6 @@ class SimulatedAdNetwork : public AdSdk {
   // As of the last DeliverPending.
   AdView CurrentView() const { return mirror_.view; }
   bool Initialized() const { return mirror_.initialized; }
-  const AdNetworkConfig& Config() const { return config_; }
 
  private:
   struct Command {

@@ -13,14 +13,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/meshes.h"
 #include "platform/render/gl_util.h"
-#include "platform/render/meshes.h"
 #include "platform/render/text_cache.h"
 #include "platform/text/font_metrics.h"
 #include "platform/ui/text_layout.h"
 
 namespace tj::render {
+
+// The renderer draws what the frame contract describes, so it reads its names unqualified.
+using namespace tj::frame;
 
 namespace {
 
@@ -205,7 +208,7 @@ struct Renderer::Impl {
   void DrawMesh(const GpuMesh& mesh, const glm::mat4& model, glm::vec4 color);
   void DrawParticles(const FrameData& frame);
   void DrawUi(const FrameData& frame);
-  void DrawAd(const AdOverlay& ad);
+  void DrawAd(const AdView& ad);
   void DrawOverlayText(const std::string& textValue);
   const Sprite* FindSprite(const std::string& name);
   void Quad(const CanvasRect& r, glm::vec4 uv, GLuint texture, glm::vec4 premultipliedColor);
@@ -262,7 +265,7 @@ bool Renderer::Impl::Init(std::string& error) {
         loc(uiProgram, "uTex"), loc(uiProgram, "uColor")};
 
   box = Upload(BuildUnitBox());
-  sphere = Upload(BuildUnitSphere(20, 12));
+  sphere = Upload(BuildUnitSphere(kSphereSegments, kSphereRings));
 
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                            -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
@@ -417,29 +420,7 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
           const glm::vec4 base = ToVec4(item.color);
           const glm::vec4 accent = ToVec4(item.accent);
           for (const CharacterPart& part : CharacterParts(item.variant)) {
-            glm::vec4 c = base;
-            switch (part.color) {
-              case PartColor::Main:
-                break;
-              case PartColor::Accent:
-                c = {glm::vec3(accent), base.a};
-                break;
-              case PartColor::White:
-                c = {0.97f, 0.97f, 0.97f, base.a};
-                break;
-              case PartColor::Black:
-                c = {0.1f, 0.1f, 0.14f, base.a};
-                break;
-              case PartColor::Dark:
-                c = {glm::vec3(base) * 0.6f, base.a};
-                break;
-              case PartColor::Light:
-                c = {glm::mix(glm::vec3(base), glm::vec3(1), 0.5f), base.a};
-                break;
-              case PartColor::Pink:
-                c = {1.0f, 0.6f, 0.68f, base.a};
-                break;
-            }
+            const glm::vec4 c{PartRgb(part.color, glm::vec3(base), glm::vec3(accent)), base.a};
             DrawMesh(part.shape == PartShape::Box ? box : sphere, item.model * part.local,
                      Premultiply(c));
           }
@@ -626,7 +607,7 @@ void Renderer::Impl::DrawUi(const FrameData& frame) {
   }
 }
 
-void Renderer::Impl::DrawAd(const AdOverlay& ad) {
+void Renderer::Impl::DrawAd(const AdView& ad) {
   const float cw = canvas.width, ch = canvas.height;
   const glm::vec4 white{1, 1, 1, 1};
   Quad({0, 0, cw, ch}, {0, 0, 1, 1}, whiteTexture, Premultiply({0.05f, 0.06f, 0.1f, 0.96f}));
@@ -636,8 +617,8 @@ void Renderer::Impl::DrawAd(const AdOverlay& ad) {
   Text("AD", {0, ch * 0.52f + 120, cw, 300}, 240, TextAlign::Center, white);
   Text(ad.placement, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center,
        {0.85f, 0.92f, 1.0f, 1.0f});
-  Text(ad.rewarded ? "Test ad \xC2\xB7 rewarded video" : "Test ad \xC2\xB7 video",
-       {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center, {1.0f, 0.82f, 0.3f, 1.0f});
+  Text(AdKindLabel(ad), {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center,
+       {1.0f, 0.82f, 0.3f, 1.0f});
 
   const CanvasRect ring{cw * 0.5f - 120, ch * 0.26f, 240, 240};
   Image(ring, FindSprite("circle"), {1, 1, 1, 0.14f});

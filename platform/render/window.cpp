@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
 
 namespace tj::render {
 
@@ -41,12 +41,6 @@ bool OffscreenAskedByEnvironment() {
 }
 
 }  // namespace
-
-void WindowEvents::Clear() {
-  quitRequested = focusLost = focusGained = false;
-  enteringBackground = enteredForeground = resized = false;
-  input.clear();
-}
 
 Window::~Window() {
   Close();
@@ -174,8 +168,8 @@ void Window::SwapBuffers() {
 }
 
 glm::vec2 Window::WindowPosToCanvas(float x, float y, glm::vec2* pixel) const {
-  *pixel = WindowToPixel({x, y}, windowW_, windowH_, drawableW_, drawableH_);
-  return PixelToCanvas(*pixel, drawableW_, drawableH_);
+  *pixel = frame::WindowToPixel({x, y}, windowW_, windowH_, drawableW_, drawableH_);
+  return frame::PixelToCanvas(*pixel, drawableW_, drawableH_);
 }
 
 void Window::PollEvents(WindowEvents& out) {
@@ -238,8 +232,8 @@ void Window::PollEvents(WindowEvents& out) {
                   : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
                                            : InputEvent::Type::TouchMove;
         in.fingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
-        in.pixel = NormalizedToPixel({e.tfinger.x, e.tfinger.y}, drawableW_, drawableH_);
-        in.canvas = PixelToCanvas(in.pixel, drawableW_, drawableH_);
+        in.pixel = frame::NormalizedToPixel({e.tfinger.x, e.tfinger.y}, drawableW_, drawableH_);
+        in.canvas = frame::PixelToCanvas(in.pixel, drawableW_, drawableH_);
         out.input.push_back(in);
         break;
       case SDL_KEYDOWN:

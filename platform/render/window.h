@@ -1,10 +1,10 @@
-// The SDL2 window with its OpenGL context, and the platform events of one frame.
+// The SDL2 window with its OpenGL context; it fills the platform events of each frame.
 #pragma once
 
-#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
-#include <vector>
+
+#include "platform/frame/platform_events.h"
 
 struct SDL_Window;
 
@@ -24,37 +24,8 @@ struct WindowOptions {
   std::string title = "TapJump";
 };
 
-// One pointer or key event; positions are already in canvas units (origin bottom-left, Y up).
-struct InputEvent {
-  enum class Type {
-    MouseDown,  // left button (button 0) pressed
-    MouseUp,
-    MouseMove,
-    TouchDown,
-    TouchMove,
-    TouchUp,
-    SpaceDown,  // key repeats are left out
-    SpaceUp,
-  };
-  Type type = Type::MouseDown;
-  std::int64_t fingerId = -1;  // touch events only; -1 for the mouse and keys
-  glm::vec2 canvas{0.0f};      // canvas units; zero for keys
-  glm::vec2 pixel{0.0f};       // drawable pixels, origin top-left, Y down; zero for keys
-};
-
-// What the platform reported since the last poll. Flags stay false when nothing happened.
-struct WindowEvents {
-  bool quitRequested = false;  // window closed, Ctrl-C, or the OS asked the app to quit
-  bool focusLost = false;      // keyboard focus left the window
-  bool focusGained = false;
-  bool enteringBackground = false;  // SDL_APP_WILLENTERBACKGROUND: flush the save store now
-  bool enteredForeground = false;   // SDL_APP_DIDENTERFOREGROUND
-  bool resized = false;             // drawableWidth/Height changed
-  int drawableWidth = 0;            // pixels, always the current size
-  int drawableHeight = 0;
-  std::vector<InputEvent> input;  // in the order they happened; capacity is kept between polls
-  void Clear();
-};
+using frame::InputEvent;
+using frame::WindowEvents;
 
 class Window {
  public:

@@ -9,18 +9,20 @@ namespace tj {
 const bool Text::registered = RegisterComponent<Text>("Text", &Text::Describe);
 
 namespace {
-constexpr NamedValue<render::TextAlign> kAligns[] = {
-    {"left", render::TextAlign::Left},
-    {"center", render::TextAlign::Center},
-    {"right", render::TextAlign::Right},
+constexpr NamedValue<frame::TextAlign> kAligns[] = {
+    {"left", frame::TextAlign::Left},
+    {"center", frame::TextAlign::Center},
+    {"right", frame::TextAlign::Right},
 };
 }  // namespace
 
-bool Text::ParseAlign(const std::string& word, render::TextAlign& out) {
+bool Text::ParseAlign(const std::string& word, frame::TextAlign& out) {
   return FindNamed(kAligns, word, out);
 }
 
-const char* Text::AlignName(render::TextAlign align) { return NameOf(kAligns, align); }
+const char* Text::AlignName(frame::TextAlign align) {
+  return NameOf(kAligns, align);
+}
 
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text_)

@@ -14,13 +14,13 @@ namespace tj {
 namespace {
 // The next item, reusing an earlier frame's item and the storage of its strings, so that a
 // steady frame allocates nothing.
-render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used,
-                         render::UiItem::Kind kind, const render::CanvasRect& r) {
+frame::UiItem& NextItem(std::vector<frame::UiItem>& out, std::size_t& used,
+                        frame::UiItem::Kind kind, const frame::CanvasRect& r) {
   if (used == out.size()) out.emplace_back();
-  render::UiItem& item = out[used++];
+  frame::UiItem& item = out[used++];
   std::string sprite = std::move(item.sprite);
   std::string text = std::move(item.text);
-  item = render::UiItem{};
+  item = frame::UiItem{};
   sprite.clear();
   text.clear();
   item.sprite = std::move(sprite);
@@ -34,46 +34,43 @@ render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used,
 }
 }  // namespace
 
-void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render::UiItem>& out) {
+void CollectUi(const Scene& scene, const EventSystem& events, std::vector<frame::UiItem>& out) {
   std::size_t used = 0;
-  ui_tree::ForEachUiObject(scene, events.CanvasSize(),
-                           [&](const SceneObject& object, const UiRect::Placement& p,
-                               Button* enclosing) {
-                             // Everything on or inside a button that cannot be pressed is
-                             // greyed with it, its label and icon included.
-                             const bool disabled =
-                                 enclosing != nullptr && !enclosing->Interactable();
-                             // Text grows and shrinks with its box when a parent is scaled.
-                             const float textScale = std::abs(p.scale.y);
-                             const render::CanvasRect& r = p.rect;
-                             if (const Image* image = object.GetComponent<Image>()) {
-                               render::UiItem& item =
-                                   NextItem(out, used, render::UiItem::Kind::Image, r);
-                               item.color = image->GetColor();
-                               item.sprite = image->Sprite();
-                               item.fill = image->FillAmount();
-                               item.fillHorizontal = image->FillHorizontal();
-                               item.disabled = disabled;
-                               // Only the button's own image shows that it is held down or
-                               // waiting; a child image is its own look.
-                               if (const Button* button = object.GetComponent<Button>()) {
-                                 item.pressed = events.ShowsPressed(*button);
-                                 item.notReady = !button->Interactable();
-                               }
-                             }
-                             if (const Text* text = object.GetComponent<Text>()) {
-                               render::UiItem& item =
-                                   NextItem(out, used, render::UiItem::Kind::Text, r);
-                               item.color = text->GetColor();
-                               item.text = text->GetText();
-                               item.fontSize = text->FontSize() * textScale;
-                               item.align = text->Align();
-                               item.wrap = text->Wrap();
-                               item.shrink = text->ShrinkToFit();
-                               item.minFontSize = text->MinFontSize() * textScale;
-                               item.disabled = disabled;
-                             }
-                           });
+  ui_tree::ForEachUiObject(
+      scene, events.CanvasSize(),
+      [&](const SceneObject& object, const UiRect::Placement& p, Button* enclosing) {
+        // Everything on or inside a button that cannot be pressed is greyed with it, its
+        // label and icon included.
+        const bool disabled = enclosing != nullptr && !enclosing->Interactable();
+        // Text grows and shrinks with its box when a parent is scaled.
+        const float textScale = std::abs(p.scale.y);
+        const frame::CanvasRect& r = p.rect;
+        if (const Image* image = object.GetComponent<Image>()) {
+          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r);
+          item.color = image->GetColor();
+          item.sprite = image->Sprite();
+          item.fill = image->FillAmount();
+          item.fillHorizontal = image->FillHorizontal();
+          item.disabled = disabled;
+          // Only the button's own image shows that it is held down or waiting; a child
+          // image is its own look.
+          if (const Button* button = object.GetComponent<Button>()) {
+            item.pressed = events.ShowsPressed(*button);
+            item.notReady = !button->Interactable();
+          }
+        }
+        if (const Text* text = object.GetComponent<Text>()) {
+          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Text, r);
+          item.color = text->GetColor();
+          item.text = text->GetText();
+          item.fontSize = text->FontSize() * textScale;
+          item.align = text->Align();
+          item.wrap = text->Wrap();
+          item.shrink = text->ShrinkToFit();
+          item.minFontSize = text->MinFontSize() * textScale;
+          item.disabled = disabled;
+        }
+      });
   out.resize(used);
 }
 

@@ -1,11 +1,11 @@
 // What one frame shows: the engine fills it from the scene, the window's renderer draws it.
+// Plain data with no window or GL behind it, so every part of the engine and its tests use it.
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace tj {
 
@@ -15,16 +15,16 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
-namespace render {
+namespace frame {
 
 enum class MeshShape { Box, Sphere, Character };
 
 struct MeshItem {
   MeshShape shape = MeshShape::Box;
-  int variant = 1;         // for Character: which of the nine skin builds (1..9)
-  glm::mat4 model{1.0f};   // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
-  Color color;             // main colour
-  Color accent;            // second colour (Character only: hat, belt, eyes...)
+  int variant = 1;        // for Character: which of the nine skin builds (1..9)
+  glm::mat4 model{1.0f};  // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
+  Color color;            // main colour
+  Color accent;           // second colour (Character only: hat, belt, eyes...)
 };
 
 struct ParticleItem {
@@ -73,13 +73,22 @@ struct UiItem {
   bool notReady = false;             // the image of such a button: it carries a waiting badge
 };
 
-// The simulated advert covering the screen while one shows.
-struct AdOverlay {
+// The advert covering the screen while one shows: the ad network publishes it, the renderer
+// draws it.
+struct AdView {
   bool visible = false;
   std::string placement;
-  float secondsLeft = 0.0f;
+  float secondsLeft = 0.0f;  // until the advert counts as watched
   bool rewarded = false;
+  bool testMode = false;  // the network was initialised in test mode: label it "Test ad"
 };
+
+// The line under the advert's title: what kind of video it is, and whether it is a test ad.
+inline const char* AdKindLabel(const AdView& ad) {
+  if (ad.testMode)
+    return ad.rewarded ? "Test ad \xC2\xB7 rewarded video" : "Test ad \xC2\xB7 video";
+  return ad.rewarded ? "Rewarded video" : "Video";
+}
 
 struct FrameData {
   CameraData camera;
@@ -88,7 +97,7 @@ struct FrameData {
   std::vector<ParticleItem> particles;
   float canvasWidth = 1080.0f, canvasHeight = 1920.0f;
   std::vector<UiItem> ui;
-  AdOverlay ad;
+  AdView ad;
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
   // The UI list is left to its collection, which refills it in place so that the strings
   // of a steady frame keep their storage.
@@ -100,5 +109,5 @@ struct FrameData {
   }
 };
 
-}  // namespace render
+}  // namespace frame
 }  // namespace tj
