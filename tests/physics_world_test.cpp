@@ -530,7 +530,7 @@ TEST_F(PhysicsTest, BadFieldValuesAreLoadErrorsWithTheirLocation) {
        "/objects/0/components/0/mass: expected a number above 0"},
       {R"({"type": "RigidBody", "linearDamping": -1})", "/objects/0/components/0/linearDamping"},
       {R"({"type": "BoxCollider", "size": [0, 1]})",
-       "/objects/0/components/0/size: expected a width and height above 0"},
+       "/objects/0/components/0/size: expected two numbers above 0, got (0, 1)"},
       {R"({"type": "CircleCollider", "radius": -0.5})",
        "/objects/0/components/0/radius: expected a number above 0"},
       {R"({"type": "CircleCollider", "friction": -1})", "/objects/0/components/0/friction"},
@@ -568,8 +568,8 @@ TEST_F(PhysicsTest, SampleSceneShowsContactsTriggersAndTheTurn) {
 
 TEST_F(PhysicsTest, SampleReplayRunsHeadless) {
   headless::RunOptions o;
-  o.start = headless::RunOptions::Start::Scene;
-  o.sceneName = "Sample";
+  o.start.kind = app::StartChoice::Kind::Scene;
+  o.start.scene = "Sample";
   o.assetsDir = TAPJUMP_SOURCE_ASSETS;
   o.script = ReadAsset("replays/sample.txt");
   ASSERT_FALSE(o.script.empty()) << "assets/replays/sample.txt";

@@ -3,21 +3,28 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
+
+#include "app/start/game_start.h"
+
+namespace tj {
+class Runtime;
+}
 
 namespace tj::headless {
 
 struct RunOptions {
-  enum class Start { Boot, Scene, Level };
-  Start start = Start::Boot;
-  std::string sceneName;  // Start::Scene
-  int level = 1;          // Start::Level: the level number the player sees
+  app::StartChoice start;
   std::filesystem::path assetsDir;
   std::filesystem::path saveDir;  // empty: keep the store in memory only
   std::string script;             // the script text
   std::string scriptLabel = "script";
   bool adsAutomatic = false;
+  // Called after every frame with the runtime; answering false ends the run there, as a
+  // `quit` would (the level checker watches each frame of a trial through it).
+  std::function<bool(Runtime&)> afterFrame;
 };
 
 struct RunResult {

@@ -9,7 +9,7 @@ namespace tj {
 namespace {
 [[maybe_unused]] const bool registered =
     RegisterComponent<BurstOnShow>("BurstOnShow", [](TypeBuilder<BurstOnShow>& t) {
-      t.Field("watch", &BurstOnShow::watch);
+      t.Required("watch", &BurstOnShow::watch);
     });
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 
 namespace tj {
@@ -12,9 +11,9 @@ namespace tj {
 namespace {
 [[maybe_unused]] const bool registered =
     RegisterComponent<CameraShake>("CameraShake", [](TypeBuilder<CameraShake>& t) {
-      t.Field("watch", &CameraShake::watch);
-      CheckedField(t, "amplitude", &CameraShake::amplitude, FloatWithin(0.0f, 10.0f, "from 0 to 10"));
-      CheckedField(t, "seconds", &CameraShake::seconds, FloatAbove(0.0f));
+      t.Required("watch", &CameraShake::watch)
+          .Field("amplitude", &CameraShake::amplitude, checks::Within(0.0f, 10.0f))
+          .Field("seconds", &CameraShake::seconds, checks::Above(0.0f));
     });
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/fx/checked_field.h"
 #include "platform/fx/particle_system.h"
 #include "platform/load/component_registry.h"
 #include "platform/physics/contact.h"
@@ -16,11 +15,11 @@ namespace tj {
 namespace {
 [[maybe_unused]] const bool registered =
     RegisterComponent<LandingSquash>("LandingSquash", [](TypeBuilder<LandingSquash>& t) {
-      t.Field("model", &LandingSquash::model).Field("dust", &LandingSquash::dust);
-      CheckedField(t, "amount", &LandingSquash::amount, FloatWithin(0.0f, 0.9f, "from 0 to 0.9"));
-      CheckedField(t, "seconds", &LandingSquash::seconds, FloatAbove(0.0f));
-      CheckedField(t, "minDownwardNormal", &LandingSquash::minDownwardNormal,
-                   FloatWithin(0.0f, 1.0f, "from 0 to 1"));
+      t.Required("model", &LandingSquash::model)
+          .Field("dust", &LandingSquash::dust)
+          .Field("amount", &LandingSquash::amount, checks::Within(0.0f, 0.9f))
+          .Field("seconds", &LandingSquash::seconds, checks::Above(0.0f))
+          .Field("minDownwardNormal", &LandingSquash::minDownwardNormal, checks::Within(0.0f, 1.0f));
     });
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace tj {
 namespace {
 [[maybe_unused]] const bool registered =
     RegisterComponent<FollowActive>("FollowActive", [](TypeBuilder<FollowActive>& t) {
-      t.Field("leader", &FollowActive::leader).Field("follower", &FollowActive::follower);
+      t.Required("leader", &FollowActive::leader).Required("follower", &FollowActive::follower);
     });
 }  // namespace
 

@@ -28,8 +28,8 @@ class Text : public Component {
   // Only the drawn size changes; the text stays as it is.
   bool ShrinkToFit() const { return shrinkToFit_; }
   float MinFontSize() const { return minFontSize_; }
-  bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
+  // Whether the label takes pointer hits (and so hides the world below it from taps).
+  bool TakesPointer() const { return takesPointer_; }
 
   // "left", "center", "right"; false for any other word.
   static bool ParseAlign(const std::string& word, frame::TextAlign& out);
@@ -46,7 +46,7 @@ class Text : public Component {
   bool wrap_ = true;
   bool shrinkToFit_ = false;
   float minFontSize_ = 12.0f;
-  bool raycastTarget_ = true;
+  bool takesPointer_ = true;
 };
 
 }  // namespace tj
