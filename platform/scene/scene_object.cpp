@@ -1,6 +1,7 @@
 // Scene objects: hierarchy, lookup by path and destruction.
 #include "platform/scene/scene_object.h"
 
+#include "platform/log/log.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene.h"
 
@@ -23,10 +24,15 @@ bool SceneObject::ActiveInHierarchy() const {
   return true;
 }
 
-void SceneObject::SetParent(SceneObject* parent) {
-  if (parent == parent_ || parent == this) return;
+bool SceneObject::SetParent(SceneObject* parent) {
+  if (parent == parent_) return true;
   for (SceneObject* p = parent; p; p = p->parent_) {
-    if (p == this) return;  // would make a cycle
+    if (p == this) {
+      Warn("SetParent: \"" + Path() + "\" cannot go under \"" + parent->Path() +
+           "\", which is " + (parent == this ? "itself" : "one of its own children") +
+           "; it stays where it is");
+      return false;
+    }
   }
   Transform& t = transform_;
   glm::vec3 worldPos = t.Position();
@@ -48,6 +54,7 @@ void SceneObject::SetParent(SceneObject* parent) {
   for (int i = 0; i < 3; ++i) {
     t.localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
   }
+  return true;
 }
 
 SceneObject* SceneObject::Child(std::size_t index) const {

@@ -38,8 +38,10 @@ class SceneObject {
 
   SceneObject* Parent() const { return parent_; }
   // Moves this object under `parent` (nullptr: the scene root), keeping its world
-  // position, rotation and scale.
-  void SetParent(SceneObject* parent);
+  // position, rotation and scale. An object cannot go under itself or one of its own
+  // children: that is refused with a warning naming both, nothing moves, and the result is
+  // false.
+  bool SetParent(SceneObject* parent);
   std::size_t ChildCount() const { return children_.size(); }
   // The zero-based child, or nullptr when there is none at that index.
   SceneObject* Child(std::size_t index) const;
