@@ -54,7 +54,7 @@ TEST_F(SceneTest, ReparentingKeepsWorldPlacement) {
   EXPECT_NEAR(p.y, 4, 1e-4);
   EXPECT_NEAR(p.z, 5, 1e-4);
   EXPECT_NEAR(b->GetTransform().EulerAngles().z, 30, 1e-3);
-  EXPECT_NEAR(b->GetTransform().LossyScale().x, 1, 1e-5);
+  EXPECT_NEAR(b->GetTransform().WorldScale().x, 1, 1e-5);
   // Moving the parent now carries the child.
   a->GetTransform().SetPosition({11, 2, 0});
   EXPECT_NEAR(b->GetTransform().Position().x, 4, 1e-4);
@@ -102,7 +102,7 @@ TEST_F(SceneTest, PathsChildrenAndActiveInHierarchy) {
   EXPECT_EQ(root->Child(2), nullptr);
   EXPECT_EQ(Find("Root/Missing"), nullptr);
   EXPECT_EQ(Find("Root/Second/Leaf")->Path(), "Root/Second/Leaf");
-  EXPECT_TRUE(Find("Root/Second/Leaf")->ActiveSelf());
+  EXPECT_TRUE(Find("Root/Second/Leaf")->ActiveFlag());
   EXPECT_FALSE(Find("Root/Second/Leaf")->ActiveInHierarchy());
 }
 
@@ -164,7 +164,7 @@ TEST_F(SceneTest, CopiesOfATemplateGetTheirOwnComponents) {
     "components": [{"type": "TestMomentRecorder"}], "children": [{"name": "Spark"}]}]})");
   log.Clear();
   SceneObject& copy =
-      rt->ActiveScene()->Instantiate(*Find("Fire"), {1, 2, 3}, {0, 0, 0});
+      rt->ActiveScene()->Copy(*Find("Fire"), {1, 2, 3}, {0, 0, 0});
   copy.SetActive(true);
   EXPECT_EQ(copy.Tag(), "Fx");
   EXPECT_EQ(copy.ChildCount(), 1u);

@@ -19,7 +19,7 @@ SceneObject::~SceneObject() {
 
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_) {
-    if (!o->activeSelf_ || !o->token_->alive) return false;
+    if (!o->active_ || !o->token_->alive) return false;
   }
   return true;
 }
@@ -39,7 +39,7 @@ bool SceneObject::SetParent(SceneObject* parent) {
   glm::quat worldRot = t.Rotation();
   glm::vec3 rawEuler = t.localEuler_;
   bool keepEuler = t.ParentsUnrotated();
-  glm::vec3 lossy = t.LossyScale();
+  glm::vec3 worldScale = t.WorldScale();
 
   std::unique_ptr<SceneObject> self = scene_->Detach(*this);
   scene_->AttachTo(std::move(self), parent);
@@ -50,9 +50,9 @@ bool SceneObject::SetParent(SceneObject* parent) {
   } else {
     t.SetEulerAngles(Transform::QuatToEuler(worldRot));
   }
-  glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
+  glm::vec3 parentScale = parent ? parent->GetTransform().WorldScale() : glm::vec3(1.0f);
   for (int i = 0; i < 3; ++i) {
-    t.localScale_[i] = parentScale[i] != 0.0f ? lossy[i] / parentScale[i] : lossy[i];
+    t.localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
   }
   return true;
 }
