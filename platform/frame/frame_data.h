@@ -27,6 +27,7 @@ struct MeshItem {
   glm::mat4 model{1.0f};  // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
   Color color;            // main colour
   Color accent;           // second colour (Character only: hat, belt, eyes...)
+  bool castsShadow = false;  // a soft blob on the top of the nearest box below it
 };
 
 struct ParticleItem {
@@ -44,6 +45,17 @@ struct CameraData {
   Color clear{49, 77, 121, 255};
   // Moves only the view drawn, along the camera's right and up (a shake); world units.
   glm::vec2 viewOffset{0.0f};
+  // The sky: `clear` at the bottom of the screen fading to this at the top; alpha 0 = a plain
+  // clear colour.
+  Color skyTop{0, 0, 0, 0};
+  // Two ranges of distant hills drawn with the sky, scrolling slower than the level; alpha 0
+  // = none. Only with a sky.
+  Color farHills{0, 0, 0, 0};
+  Color nearHills{0, 0, 0, 0};
+  // Fog: from fogStart to fogEnd world units from the camera, surfaces fade into fogColor;
+  // no fog when fogEnd is not beyond fogStart.
+  Color fogColor{255, 255, 255, 255};
+  float fogStart = 0.0f, fogEnd = 0.0f;
 };
 
 struct LightData {

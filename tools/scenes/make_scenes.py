@@ -29,6 +29,11 @@ MOVING = [250, 170, 70, 255]
 WALL = [150, 120, 200, 255]
 GROUND = [70, 60, 90, 255]
 FINISH_POST = [245, 245, 245, 255]
+SKY_HORIZON = [178, 222, 245, 255]
+SKY_TOP = [72, 140, 214, 255]
+# Distant hills drawn with the sky; the fog colour keeps them far.
+HILLS_FAR = [150, 200, 205, 255]
+HILLS_NEAR = [118, 182, 168, 255]
 CHEQUER_DARK = [35, 35, 45, 255]
 WHITE = [255, 255, 255, 255]
 
@@ -118,14 +123,17 @@ def advert_button(name, anchor, local, pivot, color, caption, bindings, extra=()
     ])
 
 
-def box_mesh(color, shape="box"):
-    return {"type": "MeshRenderer", "shape": shape, "color": list(color)}
+def box_mesh(color, shape="box", shadow=False):
+    m = {"type": "MeshRenderer", "shape": shape, "color": list(color)}
+    if shadow:
+        m["castShadow"] = True
+    return m
 
 
-def static_box(name, x, y, w, h, color, tag=None, depth=2.0):
+def static_box(name, x, y, w, h, color, tag=None, depth=2.0, shadow=True):
     return obj(name, (x, y, 0), [
         {"type": "BoxCollider", "size": [1, 1]},
-        box_mesh(color),
+        box_mesh(color, shadow=shadow),
     ], scale=(w, h, depth), tag=tag)
 
 
@@ -146,7 +154,7 @@ def moving_platform(name, x, y, w, dx, dy, seconds):
         {"type": "BoxCollider", "size": [w, h + 1.2], "offset": [0, 0.6], "isTrigger": True},
         {"type": "PlatformAttach", "Player": "Player"},
     ])
-    visual = obj("Visual", (0, 0, 0), [box_mesh(MOVING)], scale=(w, h, 2.0))
+    visual = obj("Visual", (0, 0, 0), [box_mesh(MOVING, shadow=True)], scale=(w, h, 2.0))
     return obj(name, (x, y, 0), [
         {"type": "RigidBody", "bodyType": "kinematic"},
         {"type": "BoxCollider", "size": [w, h]},
@@ -181,6 +189,7 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
         skins.append(obj("Skin%03d" % k, (0, 0, 0), [{
             "type": "MeshRenderer", "shape": "character", "variant": k,
             "color": color + [255], "accent": accent + [255], "rendering": k == 1,
+            "castShadow": True,
         }]))
     player = obj("Player", (player_start[0], player_start[1], 0), [
         {"type": "RigidBody", "bodyType": "dynamic", "fixedRotation": True},
@@ -219,11 +228,13 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
         obj("Light", (0, 0, 0), [{"type": "Light", "direction": [-0.4, -1.0, 0.6],
                                   "color": [255, 246, 226, 255], "ambient": 0.5}]),
         obj("Camera", (player_start[0], 3.0, -21), [
-            {"type": "Camera", "fieldOfView": 55, "clearColor": [120, 190, 235, 255]},
+            {"type": "Camera", "fieldOfView": 55, "clearColor": SKY_HORIZON,
+             "skyTopColor": SKY_TOP, "farHillColor": HILLS_FAR, "nearHillColor": HILLS_NEAR,
+             "fogColor": SKY_HORIZON, "fogStart": 22, "fogEnd": 90},
             {"type": "CameraShake", "watch": "Canvas/RetryPanel", "amplitude": 0.3,
              "seconds": 0.45}],
             rotation=(6, 0, 0)),
-        static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND),
+        static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND, shadow=False),
     ]
     for i, (x, y, w, h) in enumerate(platforms):
         world.append(static_box("Platform%02d" % (i + 1), x, y, w, h, PLATFORM))
