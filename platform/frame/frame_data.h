@@ -92,6 +92,7 @@ struct UiItem {
 struct AdView {
   bool visible = false;
   std::string placement;
+  std::string title;         // what the player reads: the placement's words, never its id
   float secondsLeft = 0.0f;  // until the advert counts as watched
   bool rewarded = false;
   bool testMode = false;  // the network was initialised in test mode: label it "Test ad"

@@ -765,7 +765,7 @@ void Renderer::Impl::DrawAd(const AdView& ad) {
   Quad({0, ch * 0.52f, cw, 420}, {0, 0, 1, 1}, whiteTexture,
        Premultiply({0.16f, 0.42f, 0.86f, 1.0f}));
   Text("AD", {0, ch * 0.52f + 120, cw, 300}, 240, TextAlign::Center, white);
-  Text(ad.placement, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center,
+  Text(ad.title, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center,
        {0.85f, 0.92f, 1.0f, 1.0f});
   Text(AdKindLabel(ad), {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center,
        {1.0f, 0.82f, 0.3f, 1.0f});
