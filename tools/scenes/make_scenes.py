@@ -108,7 +108,7 @@ def label(name, value, size=56, color=WHITE, box=(600, 120), shrink_to=None):
 
 def coin_label():
     """The balance beside the coin icon: any 32-bit balance shrinks to fit beside the title."""
-    return ui("Coins", (1, 1), (-238, -110), (205, 100),
+    return ui("Coins", (1, 1), (-245, -110), (230, 100),
               [text("0", 70, align="right", shrink_to=16, wrap=False)])
 
 
@@ -311,7 +311,7 @@ def canvas_for_level(number):
             {"type": "SettingsButton", "settingsAnimOpen": "Canvas",
              "settingsAnimClose": "Canvas", "isSettingsOpen": True}]),
         ui("LevelText", (0.5, 1), (0, -110), (440, 110),
-           [text("LEVEL %d" % number, 68, shrink_to=40, wrap=False)]),
+           [text("LEVEL %d" % number, 62, shrink_to=40, wrap=False)]),
         ui("ProgressBar", (0.5, 1), (0, -215), (700, 44),
            [image("bar_bg", [255, 255, 255, 200], hits=False)],
            [ui("Fill", (0.5, 0.5), (0, 0), (700, 44),
@@ -325,25 +325,26 @@ def canvas_for_level(number):
                       [("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")]),
         advert_button("RewardButton", (0.5, 0), (250, 150), (0.5, 0.5), [255, 190, 60, 255],
                       "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}]),
-        ui("WinPanel", (0.5, 0.5), (0, 560), (860, 200),
+        ui("WinPanel", (0.5, 0.5), (0, 600), (860, 200),
            [image("panel", dark, hits=False)],
            [label("Title", "LEVEL COMPLETE!", 72, [255, 215, 60, 255], box=(780, 120),
                   shrink_to=30)], active=False),
-        ui("ContinueButton", (0.5, 0.5), (0, 300), (520, 160),
+        ui("ContinueButton", (0.5, 0.5), (0, -330), (520, 160),
            [image("button", [90, 200, 110, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressNextLevelButton")])],
            [label("Label", "NEXT LEVEL", 60, box=(480, 120), shrink_to=30)], active=False),
         # The retry screen sits in the upper half: the fire burns where the character fell,
-        # low on the screen, and stays in view.
+        # low on the screen, and stays in view. The win keeps the middle clear for the finish
+        # and its confetti, and the shop button between the two serves both.
         ui("RetryPanel", (0.5, 0.5), (0, 0), (860, 700), [], [
-            ui("Backdrop", (0.5, 0.5), (0, 560), (860, 200), [image("panel", dark, hits=False)],
+            ui("Backdrop", (0.5, 0.5), (0, 600), (860, 200), [image("panel", dark, hits=False)],
                [label("Title", "OUCH!", 80, [255, 120, 90, 255])]),
-            ui("RetryButton", (0.5, 0.5), (0, 300), (520, 160),
+            ui("RetryButton", (0.5, 0.5), (0, 330), (520, 160),
                [image("button", [240, 110, 90, 255]),
                 button([(gm, "UIManager", "OnReplayButtonClick")])],
                [label("Label", "RETRY", 60)]),
         ], active=False),
-        ui("TapToRetry", (0.5, 0.5), (0, 420), (900, 76), [{
+        ui("TapToRetry", (0.5, 0.5), (0, 455), (900, 76), [{
             "type": "Animator", "states": {"TapToRetry": {"duration": 1.0, "loop": True, "tracks": [
                 {"path": "Label", "property": "active",
                  "keys": [{"t": 0, "value": True}]},
@@ -352,7 +353,7 @@ def canvas_for_level(number):
                     {"t": 1.0, "value": [1, 1, 1]}]}]}}}],
            [ui("Label", (0.5, 0.5), (0, 0), (820, 76),
                [text("TAP RETRY TO PLAY AGAIN", 44, shrink_to=24)], active=False)]),
-        ui("ShopButton", (0.5, 0.5), (0, 110), (420, 130),
+        ui("ShopButton", (0.5, 0.5), (0, -150), (420, 130),
            [image("button", [170, 120, 240, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
            [label("Label", "SKINS", 56, box=(380, 110))], active=False),
