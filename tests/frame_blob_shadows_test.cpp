@@ -1,9 +1,9 @@
 // Where blob shadows fall: on the highest box top under a caster, softer as the caster rises.
-#include "platform/frame/blob_shadows.h"
-
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/frame/blob_shadows.h"
 
 namespace tj::frame {
 namespace {

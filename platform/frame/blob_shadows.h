@@ -1,9 +1,8 @@
 // Soft blob shadows: where each shadow caster's shadow lies on the boxes below it. GL-free.
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/frame/frame_data.h"
 

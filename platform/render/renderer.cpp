@@ -693,9 +693,8 @@ void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::ve
   constexpr std::size_t kMaxFits = 256;
   fitKey.assign(item.text);
   char style[96];
-  std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h,
-                item.fontSize, item.minFontSize, item.wrap ? 1 : 0, item.shrink ? 1 : 0,
-                canvas.scale);
+  std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h, item.fontSize,
+                item.minFontSize, item.wrap ? 1 : 0, item.shrink ? 1 : 0, canvas.scale);
   fitKey.append(style);
   auto it = fits.find(fitKey);
   if (it == fits.end()) {
@@ -765,8 +764,7 @@ void Renderer::Impl::DrawAd(const AdView& ad) {
   Quad({0, ch * 0.52f, cw, 420}, {0, 0, 1, 1}, whiteTexture,
        Premultiply({0.16f, 0.42f, 0.86f, 1.0f}));
   Text("AD", {0, ch * 0.52f + 120, cw, 300}, 240, TextAlign::Center, white);
-  Text(ad.title, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center,
-       {0.85f, 0.92f, 1.0f, 1.0f});
+  Text(ad.title, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center, {0.85f, 0.92f, 1.0f, 1.0f});
   Text(AdKindLabel(ad), {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center,
        {1.0f, 0.82f, 0.3f, 1.0f});
 
