@@ -153,13 +153,7 @@ int main(int argc, char* argv[]) {
 
   if (o.headless) {
     tj::headless::RunOptions run;
-    if (!o.scene.empty()) {
-      run.start = tj::headless::RunOptions::Start::Scene;
-      run.sceneName = o.scene;
-    } else if (o.level > 0) {
-      run.start = tj::headless::RunOptions::Start::Level;
-      run.level = o.level;
-    }
+    run.start = tj::app::ChooseStart(o);
     run.assetsDir = o.assetsDir;
     run.saveDir = o.saveDir;
     run.adsAutomatic = o.adsAutomatic;

@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_manager.h"
+#include "app/start/game_start.h"
 #include "app/window/frame_clock.h"
-#include "flow/game_scene_manager.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
 #include "app/window/pause_menu.h"
 #include "app/window/sdl_audio_output.h"
-#include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
 #include "platform/frame/canvas_math.h"
@@ -28,19 +26,14 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
-#include "platform/scene/class_state.h"
 #include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
+#include "platform/time/frame_length.h"
 
 namespace tj::app {
 
 namespace {
 
-constexpr double kFixedFrame = 1.0 / 60.0;
-// The longest frame the game is given, so a stall does not launch the character through a
-// platform; the physics catches up over that many fixed steps and no more.
-constexpr double kMaxFrame = 0.1;
-constexpr int kMaxPhysicsSteps = 6;
 // While paused the loop only waits for the platform to say something.
 constexpr int kPausedWaitMs = 100;
 constexpr double kFpsInterval = 0.5;
@@ -77,14 +70,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
-  ads::AdSettings settings = ads::LoadShippedAdSettings(assetsDir);
-  // In the window the simulated network plays the part of the real one: adverts load by
-  // themselves and the player watches or closes them.
-  settings.network.automatic = true;
-  return settings.network;
-}
-
 SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
   if (saveDir.empty()) {
     Warn(
@@ -95,31 +80,19 @@ SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) 
   return OpenLockedStore(saveDir, lock);
 }
 
-RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
-  RuntimeOptions r;
-  r.assetsDir = o.assetsDir;
-  r.fixedStep = kFixedFrame;
-  r.maxStepsPerFrame = kMaxPhysicsSteps;
-  r.screenWidth = static_cast<float>(o.width);
-  r.screenHeight = static_cast<float>(o.height);
-  game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(o.assetsDir).gameId);
-  return r;
-}
-
 }  // namespace
 
 struct WindowApp::Impl {
   explicit Impl(const AppOptions& options)
       : options(options),
         audio(options.assetsDir / "sounds"),
-        ads(AdConfig(options.assetsDir)),
-        clock(kMaxFrame, kFixedFrame) {
+        clock(kLongestFrameSeconds, kFrameSeconds) {
     fpsText.reserve(32);
     fpsText = "-- fps";
     render = [this] { Draw(); };
   }
 
-  std::string Start() {
+  StartResult Start() {
     render::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -130,51 +103,33 @@ struct WindowApp::Impl {
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
     wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
-    if (!window.Open(wo)) return window.Error();
+    if (!window.Open(wo)) return {1, window.Error()};
     if (options.screenshot.empty() && IsSoftwareGl(window.GlVersion()) &&
         window.MsaaSamples() > 0) {
       // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
       // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
       wo.msaaSamples = 0;
-      if (!window.Open(wo)) return window.Error();
+      if (!window.Open(wo)) return {1, window.Error()};
     }
     if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
-      return "cannot start the renderer: " + renderer.Error();
+      return {1, "cannot start the renderer: " + renderer.Error()};
     }
     audio.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
     store.emplace(MakeStore(options.saveDir, saveLock));
-    runtime.emplace(MakeRuntimeOptions(options), *store, log);
+    // In the window the simulated network plays the part of the real one: adverts load by
+    // themselves and the player watches or closes them.
+    game.emplace(options.assetsDir, true, *store, log);
+    runtime = &game->Rt();
+    ads = &game->Ads();
 
     const glm::ivec2 size = window.DrawableSize();
     runtime->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
     runtime->SetAudioOutput(&audio);
-    runtime->SetAds(&ads, [this](double now) {
-      ads.Tick(now);
-      ads.DeliverPending();
-    });
-    runtime->adView = [this](frame::AdView& out) { out = ads.CurrentView(); };
+    runtime->adView = [this](frame::AdView& out) { out = ads->CurrentView(); };
     started = true;
-    return LoadFirstScene();
-  }
-
-  std::string LoadFirstScene() {
-    if (std::string error = runtime->LoadBuildList(); !error.empty()) return error;
-    if (!options.scene.empty()) {
-      game::GameSceneManager::loaded = true;
-      return runtime->LoadSceneNow(options.scene);
-    }
-    if (options.level > 0) {
-      const int levels = runtime->Build().levelCount;
-      if (options.level > levels) {
-        return "--level " + std::to_string(options.level) + ": the game has " +
-               std::to_string(levels) + " levels";
-      }
-      game::GameSceneManager::loaded = true;
-      return runtime->LoadSceneNow(options.level - 1);
-    }
-    return runtime->LoadSceneNow(0);
+    return game->Start(ChooseStart(options));
   }
 
   // The render step of the frame: what the runtime shows, drawn into the back buffer.
@@ -268,11 +223,11 @@ struct WindowApp::Impl {
     }
 
     const glm::vec2 canvas = runtime->CanvasSize();
-    const bool advert = ads.CurrentView().visible;
+    const bool advert = ads->CurrentView().visible;
     const InputRouter::Outcome outcome = router.Route(
         runtime->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
         frame::AdCloseButtonRect(canvas.x, canvas.y));
-    if (outcome.closeAdvert) ads.Close();
+    if (outcome.closeAdvert) ads->Close();
 
     runtime->Frame(clock.Next(now), render);
     window.SwapBuffers();
@@ -323,7 +278,7 @@ struct WindowApp::Impl {
       window.PollEvents(events);
       if (events.quitRequested) return Fail("the window was closed before the screenshot");
       OnResize();
-      runtime->Frame(kFixedFrame, render);
+      runtime->Frame(kFrameSeconds, render);
       if (i + 1 < options.frames) window.SwapBuffers();
     }
     const glm::ivec2 size = window.DrawableSize();
@@ -341,7 +296,7 @@ struct WindowApp::Impl {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       return 1.0 / mode.refresh_rate;
     }
-    return kFixedFrame;
+    return kFrameSeconds;
   }
 
   using Turn = WindowApp::Turn;
@@ -352,11 +307,12 @@ struct WindowApp::Impl {
   render::Window window;
   render::Renderer renderer;
   SdlAudioOutput audio;
-  ads::SimulatedAdNetwork ads;
   DebugLog log;  // the game's lines go to stderr
   SaveFolderLock saveLock;  // held while the game runs
   std::optional<SaveStore> store;
-  std::optional<Runtime> runtime;
+  std::optional<GameSession> game;
+  Runtime* runtime = nullptr;
+  ads::SimulatedAdNetwork* ads = nullptr;
   InputRouter router;
   PauseGate gate;
   PauseMenu menu;
@@ -378,7 +334,7 @@ WindowApp::~WindowApp() {
   if (impl_->store) impl_->store->Flush();
 }
 
-std::string WindowApp::Start() { return impl_->Start(); }
+StartResult WindowApp::Start() { return impl_->Start(); }
 WindowApp::Turn WindowApp::Step(double nowSeconds) { return impl_->Step(nowSeconds); }
 int WindowApp::Play() { return impl_->Play(); }
 int WindowApp::Screenshot() { return impl_->Screenshot(); }
@@ -393,8 +349,9 @@ int RunWindowApp(const AppOptions& options) {
   int code = 0;
   {
     WindowApp app(options);
-    if (std::string error = app.Start(); !error.empty()) {
-      code = Fail(error);
+    if (StartResult started = app.Start(); started.exitCode != 0) {
+      Fail(started.message);
+      code = started.exitCode;
     } else {
       code = options.screenshot.empty() ? app.Play() : app.Screenshot();
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "app/start/game_start.h"
 
 namespace tj {
 class Runtime;
@@ -24,9 +25,10 @@ class WindowApp {
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;
 
-  // Opens the window, the renderer, the sound and the save file, and loads the first scene.
-  // An error text, empty when all is well. With no display the text says so.
-  std::string Start();
+  // Opens the window, the renderer, the sound and the save file, and starts the game as the
+  // headless runner does. On an error the message says why (with no display, that) and the
+  // exit code is not 0: 2 for a level past the last, else 1.
+  StartResult Start();
 
   enum class Turn {
     Played,   // a frame of the game ran and was drawn

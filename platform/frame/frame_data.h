@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame/canvas_math.h"
+
 namespace tj {
 
 // Four bytes: red, green, blue, alpha.
@@ -89,7 +91,7 @@ struct FrameData {
   LightData light;
   std::vector<MeshItem> meshes;
   std::vector<ParticleItem> particles;
-  float canvasWidth = 1080.0f, canvasHeight = 1920.0f;
+  float canvasWidth = kReferenceCanvasWidth, canvasHeight = kReferenceCanvasHeight;
   std::vector<UiItem> ui;
   AdView ad;
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set

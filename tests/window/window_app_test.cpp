@@ -46,7 +46,7 @@ class WindowAppTest : public ::testing::Test {
     ResetClassState();
     std::filesystem::remove_all(save_.Path());
     app_ = std::make_unique<WindowApp>(options_);
-    ASSERT_EQ(app_->Start(), "");
+    ASSERT_EQ(app_->Start().message, "");
     Steps(5);
   }
 
