@@ -36,6 +36,9 @@ timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
     sleep 0.1
   done
   sleep 1.5
+  # On a software rasteriser the game opens its window a second time, without multisampling:
+  # the window to look at is the one there now.
+  win=$(xdotool search --name "^TapJump$" | tail -1)
   # xwininfo gives the client area on the root window; xdotool adds the frame in once more.
   info=$(xwininfo -id "$win")
   X=$(echo "$info" | sed -n "s/.*Absolute upper-left X: *//p")
@@ -55,8 +58,10 @@ timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
   [ "${diff#-}" -le 16 ] || { echo "the window is not 9:16"; status=4; }
 
   # The sound button: 110 by 260 canvas units from the top-left corner, 1080 to the width.
+  # A click and a minimise in one poll would pause the game before the click reached it, so
+  # the game is given time to play it first, even on a busy machine.
   xdotool mousemove --window "$win" $((WIDTH * 110 / 1080)) $((WIDTH * 260 / 1080)) click 1
-  sleep 0.5
+  sleep 1.5
   if grep -q "^SoundIconOn 1" "$work/save/progress.sav" 2>/dev/null; then
     echo "the mute change was on disk before the minimise: this proves nothing"; status=4
   fi
