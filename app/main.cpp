@@ -53,6 +53,16 @@ std::filesystem::path ResolveSaveDir(const std::filesystem::path& flag) {
 int main(int argc, char* argv[]) {
   tj::app::AppOptions o;
   CLI::App cli{"tapjump: tap to jump, flip and reach the finish line"};
+  cli.footer(
+      "Playing: click or tap anywhere but a button to jump; jump again in the air for a double\n"
+      "jump. Keys in the window:\n"
+      "  Space, Up, Enter   jump (a key never presses a button)\n"
+      "  Escape             pause, with Resume and Quit; Escape again resumes\n"
+      "  F11, Alt+Enter     fullscreen on and off\n"
+      "  Ctrl+Q             quit (progress is saved)\n"
+      "A game controller: the south button (A) jumps, Start pauses; in the pause the d-pad\n"
+      "moves between the buttons and A presses one. While an advert shows no key reaches the\n"
+      "game: close the advert with its own X button, top right.");
   cli.set_version_flag("--version", std::string("tapjump ") + TAPJUMP_VERSION);
   cli.add_flag("--headless", o.headless, "Run with no window: exact 1/60 s frames, driven by a script");
   auto* boot = cli.add_flag("--boot", o.boot, "Start like a launch, with build index 0 (the default)");
@@ -81,7 +91,7 @@ int main(int argc, char* argv[]) {
   cli.add_flag("--ads-auto", o.adsAutomatic, "Let the simulated ad network run by itself in the headless runner");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: fill the screen");
   std::string size;
-  cli.add_option("--size", size, "Window: size as WxH (default 540x960)");
+  cli.add_option("--size", size, "Window: size as WxH (default 540x960), shrunk to fit the screen unless --fullscreen");
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the save file before starting");
   cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
   cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
@@ -130,13 +140,7 @@ int main(int argc, char* argv[]) {
 
   if (o.headless) {
     tj::headless::RunOptions run;
-    if (!o.scene.empty()) {
-      run.start = tj::headless::RunOptions::Start::Scene;
-      run.sceneName = o.scene;
-    } else if (o.level > 0) {
-      run.start = tj::headless::RunOptions::Start::Level;
-      run.level = o.level;
-    }
+    run.start = tj::app::ChooseStart(o);
     run.assetsDir = o.assetsDir;
     run.saveDir = o.saveDir;
     run.adsAutomatic = o.adsAutomatic;

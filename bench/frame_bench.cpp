@@ -3,6 +3,7 @@
 
 #include "flow/game_scene_manager.h"
 #include "platform/runtime.h"
+#include "platform/time/frame_length.h"
 #include "platform/scene/class_state.h"
 
 namespace {
@@ -36,8 +37,8 @@ BENCHMARK(BM_LoadLevel)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrame(benchmark::State& state) {
   Session s;
   if (!s.rt.LoadSceneNow(4).empty()) std::abort();
-  for (int i = 0; i < 60; ++i) s.rt.Frame(1.0 / 60);
-  for (auto _ : state) s.rt.Frame(1.0 / 60);
+  for (int i = 0; i < 60; ++i) s.rt.Frame(tj::kFrameSeconds);
+  for (auto _ : state) s.rt.Frame(tj::kFrameSeconds);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -47,7 +48,7 @@ void BM_LevelFrameWithCollect(benchmark::State& state) {
   if (!s.rt.LoadSceneNow(4).empty()) std::abort();
   tj::frame::FrameData frame;
   for (auto _ : state) {
-    s.rt.Frame(1.0 / 60);
+    s.rt.Frame(tj::kFrameSeconds);
     s.rt.CollectFrame(frame);
     benchmark::DoNotOptimize(frame.meshes.data());
   }

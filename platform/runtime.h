@@ -6,16 +6,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/frame/canvas_math.h"
 #include "platform/frame/frame_data.h"
 #include "platform/input/input_state.h"
+#include "platform/load/scene_loader.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_services.h"
 #include "platform/store/save_store.h"
+#include "platform/time/frame_length.h"
 #include "platform/time/scheduler.h"
 
 namespace tj {
@@ -28,22 +30,13 @@ namespace ads {
 class AdSdk;
 }
 
-// The build order: levels first (build index 0 is the first level), then the other scenes.
-struct BuildList {
-  std::vector<std::string> scenes;  // by build index
-  int levelCount = 0;
-
-  int IndexOf(const std::string& name) const;
-  // A build index that is not a level's wraps around the levels: ((i mod n) + n) mod n.
-  int LevelIndexFor(int buildIndex) const;
-};
-
 struct RuntimeOptions {
   std::filesystem::path assetsDir;
-  double fixedStep = 1.0 / 60.0;
-  int maxStepsPerFrame = 4;
-  float screenWidth = 1080.0f;  // pixels of the drawable, for the canvas scale
-  float screenHeight = 1920.0f;
+  double fixedStep = kFrameSeconds;
+  int maxStepsPerFrame = kMaxPhysicsStepsPerFrame;
+  // Pixels of the drawable, for the canvas scale.
+  float screenWidth = frame::kReferenceCanvasWidth;
+  float screenHeight = frame::kReferenceCanvasHeight;
 };
 
 class Runtime final : public SceneServices {
@@ -53,10 +46,11 @@ class Runtime final : public SceneServices {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // The scene files of the assets folder, the build list and its build-index rule.
+  SceneLoader& Loader() { return loader_; }
   // Reads assets/scenes/build.json. Returns an error text, empty when fine.
-  std::string LoadBuildList();
-  void SetBuildList(BuildList list) { build_ = std::move(list); }
-  const BuildList& Build() const { return build_; }
+  std::string LoadBuildList() { return loader_.LoadBuildList(); }
+  const BuildList& Build() const { return loader_.Build(); }
 
   // Loads a scene at once (at boot, or from a test between frames). Returns an error text;
   // on an error the current scene stays as it was.
@@ -118,11 +112,6 @@ class Runtime final : public SceneServices {
  private:
   enum class Pending { None, Index, Name };
   std::string Replace(std::unique_ptr<Scene> next);
-  std::string ParseScene(const std::string& name, int buildIndex, const nlohmann::json& doc,
-                         const std::string& label, std::unique_ptr<Scene>& out);
-  std::string ReadSceneFile(const std::string& name, const nlohmann::json*& out);
-  // Loads the build list's scene `name`, which stands at `buildIndex`.
-  std::string LoadListed(const std::string& name, int buildIndex);
   void StartComponents();
   void UpdateComponents();
   void StepServices(double dt);
@@ -130,7 +119,7 @@ class Runtime final : public SceneServices {
   RuntimeOptions options_;
   SaveStore& store_;
   DebugLog& log_;
-  BuildList build_;
+  SceneLoader loader_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenRunner> tweens_;
@@ -141,7 +130,6 @@ class Runtime final : public SceneServices {
   bool audioPaused_ = false;
   ads::AdSdk* ads_ = nullptr;
   std::function<void(double)> adPump_;
-  std::map<std::string, nlohmann::json> sceneCache_;
 
   Pending pendingKind_ = Pending::None;
   int pendingIndex_ = 0;

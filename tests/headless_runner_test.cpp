@@ -40,10 +40,10 @@ struct RunnerTest : ::testing::Test {
     assets.Write("scenes/Second.json", R"({"objects": [{"name": "Other"}]})");
   }
   std::string Run(const std::string& script, int expectedExit = 0,
-                  headless::RunOptions::Start start = headless::RunOptions::Start::Boot) {
+                  app::StartChoice::Kind start = app::StartChoice::Kind::Boot) {
     headless::RunOptions o;
-    o.start = start;
-    o.level = 2;
+    o.start.kind = start;
+    o.start.level = 2;
     o.assetsDir = assets.Path();
     o.saveDir = save.Path();
     o.script = script;
@@ -107,7 +107,7 @@ TEST_F(RunnerTest, FrameCountsEveryFrameRunSoFar) {
 }
 
 TEST_F(RunnerTest, LevelFlagOpensThatLevel) {
-  std::string out = Run("scene\n", 0, headless::RunOptions::Start::Level);
+  std::string out = Run("scene\n", 0, app::StartChoice::Kind::Level);
   EXPECT_EQ(out, "scene Second 1\n");
 }
 

@@ -13,6 +13,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/time/frame_length.h"
+
 namespace tj::headless {
 
 namespace {
@@ -198,7 +200,7 @@ bool Command::AdvancesTime() const {
 }
 
 int FramesFor(double seconds) {
-  return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+  return static_cast<int>(std::ceil(seconds * kFramesPerSecond - 1e-6));
 }
 
 ParseResult ParseScript(const std::string& text, const std::string& label) {

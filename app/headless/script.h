@@ -66,7 +66,7 @@ ParseResult ParseScript(const std::string& text, const std::string& label);
 // empty when `text` holds the script.
 std::string ReadScriptSource(const std::string& source, std::istream& in, std::string& text);
 
-// The whole frames that cover `seconds` at 60 frames a second.
+// The whole frames that cover `seconds`.
 int FramesFor(double seconds);
 
 }  // namespace tj::headless

@@ -1,4 +1,5 @@
-// The window backend's main loop: SDL window, renderer, sound and ad network around the runtime.
+// The window backend's main loop: SDL window, renderer, sound, pause overlay and ad network
+// around the runtime.
 #include "app/window/window_app.h"
 
 #include <SDL.h>
@@ -10,34 +11,29 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "ads/ad_manager.h"
+#include "app/start/game_start.h"
 #include "app/window/frame_clock.h"
-#include "flow/game_scene_manager.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
+#include "app/window/pause_menu.h"
 #include "app/window/sdl_audio_output.h"
-#include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
+#include "platform/log/log.h"
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/frame_data.h"
-#include "platform/log/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
-#include "platform/scene/class_state.h"
 #include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
+#include "platform/time/frame_length.h"
 
 namespace tj::app {
 
 namespace {
 
-constexpr double kFixedFrame = 1.0 / 60.0;
-// The longest frame the game is given, so a stall does not launch the character through a
-// platform; the physics catches up over that many fixed steps and no more.
-constexpr double kMaxFrame = 0.1;
-constexpr int kMaxPhysicsSteps = 6;
 // While paused the loop only waits for the platform to say something.
 constexpr int kPausedWaitMs = 100;
 constexpr double kFpsInterval = 0.5;
@@ -69,12 +65,9 @@ bool IsSoftwareGl(const std::string& version) {
   return false;
 }
 
-ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
-  ads::AdSettings settings = ads::LoadShippedAdSettings(assetsDir);
-  // In the window the simulated network plays the part of the real one: adverts load by
-  // themselves and the player watches or closes them.
-  settings.network.automatic = true;
-  return settings.network;
+int Fail(const std::string& message) {
+  std::cerr << "tapjump: " << message << "\n";
+  return 1;
 }
 
 SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
@@ -87,110 +80,158 @@ SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) 
   return OpenLockedStore(saveDir, lock);
 }
 
-RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
-  RuntimeOptions r;
-  r.assetsDir = o.assetsDir;
-  r.fixedStep = kFixedFrame;
-  r.maxStepsPerFrame = kMaxPhysicsSteps;
-  r.screenWidth = static_cast<float>(o.width);
-  r.screenHeight = static_cast<float>(o.height);
-  game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(o.assetsDir).gameId);
-  return r;
-}
+}  // namespace
 
-class WindowApp {
- public:
-  explicit WindowApp(const AppOptions& options)
-      : options_(options),
-        audio_(options.assetsDir / "sounds"),
-        ads_(AdConfig(options.assetsDir)),
-        clock_(kMaxFrame, kFixedFrame) {
-    fpsText_.reserve(32);
-    fpsText_ = "-- fps";
-    render_ = [this] { Draw(); };
+struct WindowApp::Impl {
+  explicit Impl(const AppOptions& options)
+      : options(options),
+        audio(options.assetsDir / "sounds"),
+        clock(kLongestFrameSeconds, kFrameSeconds) {
+    fpsText.reserve(32);
+    fpsText = "-- fps";
+    render = [this] { Draw(); };
   }
 
-  int Run() {
+  StartResult Start() {
     render::WindowOptions wo;
-    wo.width = options_.width;
-    wo.height = options_.height;
-    wo.fullscreen = options_.fullscreen;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    // A screenshot is a picture of the size asked, not a window a player must reach.
+    wo.fitToDisplay = options.screenshot.empty();
+    wo.iconPath = (options.assetsDir / "icons" / "tapjump-128.png").string();
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
-    wo.vsync = options_.screenshot.empty();
+    wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
-    if (!window_.Open(wo)) return Fail(window_.Error());
-    if (options_.screenshot.empty() && IsSoftwareGl(window_.GlVersion()) &&
-        window_.MsaaSamples() > 0) {
+    if (!window.Open(wo)) return {1, window.Error()};
+    if (options.screenshot.empty() && IsSoftwareGl(window.GlVersion()) &&
+        window.MsaaSamples() > 0) {
       // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
       // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
       wo.msaaSamples = 0;
-      if (!window_.Open(wo)) return Fail(window_.Error());
+      if (!window.Open(wo)) return {1, window.Error()};
     }
-    if (!renderer_.Init(options_.assetsDir.string(), window_.IsGles())) {
-      return Fail("cannot start the renderer: " + renderer_.Error());
+    if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
+      return {1, "cannot start the renderer: " + renderer.Error()};
     }
-    audio_.Open();
+    audio.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
-    store_.emplace(MakeStore(options_.saveDir, saveLock_));
-    runtime_.emplace(MakeRuntimeOptions(options_), *store_, log_);
+    store.emplace(MakeStore(options.saveDir, saveLock));
+    // In the window the simulated network plays the part of the real one: adverts load by
+    // themselves and the player watches or closes them.
+    game.emplace(options.assetsDir, true, *store, log);
+    runtime = &game->Rt();
+    ads = &game->Ads();
 
-    const glm::ivec2 size = window_.DrawableSize();
-    runtime_->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
-    runtime_->SetAudioOutput(&audio_);
-    runtime_->SetAds(&ads_, [this](double now) {
-      ads_.Tick(now);
-      ads_.DeliverPending();
-    });
-    runtime_->adView = [this](frame::AdView& out) { out = ads_.CurrentView(); };
-    if (std::string error = LoadFirstScene(); !error.empty()) return Fail(error);
-
-    const int code = options_.screenshot.empty() ? Play() : Screenshot();
-    store_->Flush();
-    return code;
-  }
-
- private:
-  static int Fail(const std::string& message) {
-    std::cerr << "tapjump: " << message << "\n";
-    return 1;
-  }
-
-  std::string LoadFirstScene() {
-    if (std::string error = runtime_->LoadBuildList(); !error.empty()) return error;
-    if (!options_.scene.empty()) {
-      game::GameSceneManager::loaded = true;
-      return runtime_->LoadSceneNow(options_.scene);
-    }
-    if (options_.level > 0) {
-      const int levels = runtime_->Build().levelCount;
-      if (options_.level > levels) {
-        return "--level " + std::to_string(options_.level) + ": the game has " +
-               std::to_string(levels) + " levels";
-      }
-      game::GameSceneManager::loaded = true;
-      return runtime_->LoadSceneNow(options_.level - 1);
-    }
-    return runtime_->LoadSceneNow(0);
+    const glm::ivec2 size = window.DrawableSize();
+    runtime->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+    runtime->SetAudioOutput(&audio);
+    runtime->adView = [this](frame::AdView& out) { out = ads->CurrentView(); };
+    started = true;
+    return game->Start(ChooseStart(options));
   }
 
   // The render step of the frame: what the runtime shows, drawn into the back buffer.
   void Draw() {
-    runtime_->CollectFrame(frame_);
-    if (options_.showFps) frame_.overlayText = fpsText_;
+    runtime->CollectFrame(frame);
+    if (options.showFps) frame.overlayText = fpsText;
+    menu.Collect(runtime->CanvasSize(), frame.appUi);
     DrawLastFrame();
   }
 
   void DrawLastFrame() {
-    const glm::ivec2 size = window_.DrawableSize();
-    if (size.x > 0 && size.y > 0) renderer_.Draw(frame_, size.x, size.y);
+    const glm::ivec2 size = window.DrawableSize();
+    if (size.x > 0 && size.y > 0) renderer.Draw(frame, size.x, size.y);
+    ++framesDrawn;
   }
 
   void OnResize() {
-    if (events_.resized && events_.drawableWidth > 0 && events_.drawableHeight > 0) {
-      runtime_->SetScreenSize(static_cast<float>(events_.drawableWidth),
-                              static_cast<float>(events_.drawableHeight));
+    if (events.resized && events.drawableWidth > 0 && events.drawableHeight > 0) {
+      runtime->SetScreenSize(static_cast<float>(events.drawableWidth),
+                             static_cast<float>(events.drawableHeight));
     }
+  }
+
+  void Apply(const PauseGate::Change& change) {
+    if (change.flush) store->Flush();
+    // Only the platform's suspension: the game's own mute stays as the player set it.
+    if (change.paused) audio.SetSuspended(true);
+    if (change.resumed) {
+      audio.SetSuspended(false);
+      clock.Restart();
+      fpsRestart = true;
+    }
+  }
+
+  void OpenMenu() {
+    menu.Open();
+    Apply(gate.SetMenuOpen(true));
+  }
+  void CloseMenu() {
+    menu.Close();
+    Apply(gate.SetMenuOpen(false));
+  }
+
+  // Splits the poll between the pause overlay and the game, in the order things happened:
+  // Escape or Start opens the overlay, and what follows goes to it until it closes again.
+  // Returns false when the player chose "Quit".
+  bool Dispatch() {
+    const glm::vec2 canvas = runtime->CanvasSize();
+    forGame.clear();
+    for (const frame::InputEvent& e : events.input) {
+      if (menu.IsOpen()) {
+        switch (menu.Handle(e, canvas)) {
+          case PauseMenu::Action::Resume:
+            CloseMenu();
+            break;
+          case PauseMenu::Action::Quit:
+            return false;
+          case PauseMenu::Action::None:
+            break;
+        }
+        continue;
+      }
+      if (e.type == frame::InputEvent::Type::ControlDown &&
+          (e.control == frame::Control::Escape || e.control == frame::Control::PadStart)) {
+        OpenMenu();
+        continue;
+      }
+      forGame.push_back(e);
+    }
+    router.Queue(forGame);
+    return true;
+  }
+
+  WindowApp::Turn Step(double now) {
+    window.PollEvents(events);
+    OnResize();
+    if (events.toggleFullscreen) window.ToggleFullscreen();
+    const bool focusNow = (SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    Apply(gate.Apply(events, focusNow));
+    if (events.quitRequested) return Turn::Quit;
+    if (!Dispatch()) return Turn::Quit;
+
+    if (!gate.Running()) {
+      // No game frame: time, physics, tweens, routines and the advert's countdown stand
+      // still where they were. The picture is drawn again, with the overlay when it is open.
+      router.Route(runtime->Input(), InputRouter::Target::Nobody, {});
+      if (gate.OutOfSight()) return Turn::Hidden;
+      Draw();
+      window.SwapBuffers();
+      return Turn::Paused;
+    }
+
+    const glm::vec2 canvas = runtime->CanvasSize();
+    const bool advert = ads->CurrentView().visible;
+    const InputRouter::Outcome outcome = router.Route(
+        runtime->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
+        frame::AdCloseButtonRect(canvas.x, canvas.y));
+    if (outcome.closeAdvert) ads->Close();
+
+    runtime->Frame(clock.Next(now), render);
+    window.SwapBuffers();
+    return Turn::Played;
   }
 
   // Real time, until the window closes.
@@ -200,55 +241,32 @@ class WindowApp {
     int fpsFrames = 0;
     for (;;) {
       const double frameStart = Seconds();
-      window_.PollEvents(events_);
-      OnResize();
-      const bool focusNow = (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-      const PauseGate::Change change = gate_.Apply(events_, focusNow);
-      if (change.flush) store_->Flush();
-      // Only the platform's suspension: the game's own mute stays as the player set it.
-      if (change.paused) audio_.SetSuspended(true);
-      if (change.resumed) {
-        audio_.SetSuspended(false);
-        clock_.Restart();
+      const Turn turn = Step(frameStart);
+      if (turn == Turn::Quit) return 0;
+      if (fpsRestart) {
         fpsSince = Seconds();
         fpsFrames = 0;
+        fpsRestart = false;
       }
-      router_.Queue(events_.input);
-      if (events_.quitRequested) return 0;
-
-      if (!gate_.Running()) {
-        // No frames: time, physics, tweens and routines stand still where they were.
-        router_.Route(runtime_->Input(), InputRouter::Target::Nobody, {});
-        if (!gate_.InBackground()) {
-          DrawLastFrame();
-          window_.SwapBuffers();
-        }
+      if (turn == Turn::Hidden || (turn == Turn::Paused && !gate.MenuOpen())) {
+        // Out of sight or out of focus the loop only waits for the platform to say something.
         SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
         continue;
       }
-
-      const glm::vec2 canvas = runtime_->CanvasSize();
-      const bool advert = ads_.CurrentView().visible;
-      const InputRouter::Outcome outcome = router_.Route(
-          runtime_->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
-          frame::AdCloseButtonRect(canvas.x, canvas.y));
-      if (outcome.closeAdvert) ads_.Close();
-
-      runtime_->Frame(clock_.Next(Seconds()), render_);
-      window_.SwapBuffers();
-
-      ++fpsFrames;
-      const double now = Seconds();
-      if (now - fpsSince >= kFpsInterval) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f fps", fpsFrames / (now - fpsSince));
-        fpsText_.assign(text);
-        fpsSince = now;
-        fpsFrames = 0;
+      if (turn == Turn::Played) {
+        ++fpsFrames;
+        const double now = Seconds();
+        if (now - fpsSince >= kFpsInterval) {
+          char text[32];
+          std::snprintf(text, sizeof text, "%.0f fps", fpsFrames / (now - fpsSince));
+          fpsText.assign(text);
+          fpsSince = now;
+          fpsFrames = 0;
+        }
       }
       // Vsync normally holds the loop to the display; where the driver ignores it (software
       // GL, a virtual X server) the loop would spin, so it sleeps off what is left.
-      const double left = period - (now - frameStart);
+      const double left = period - (Seconds() - frameStart);
       if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
   }
@@ -256,58 +274,87 @@ class WindowApp {
   // Fixed 1/60 s frames, whatever the clock says, so the picture repeats run after run. The
   // player's input is left out for the same reason.
   int Screenshot() {
-    for (int i = 0; i < options_.frames; ++i) {
-      window_.PollEvents(events_);
-      if (events_.quitRequested) return Fail("the window was closed before the screenshot");
+    for (int i = 0; i < options.frames; ++i) {
+      window.PollEvents(events);
+      if (events.quitRequested) return Fail("the window was closed before the screenshot");
       OnResize();
-      runtime_->Frame(kFixedFrame, render_);
-      if (i + 1 < options_.frames) window_.SwapBuffers();
+      runtime->Frame(kFrameSeconds, render);
+      if (i + 1 < options.frames) window.SwapBuffers();
     }
-    const glm::ivec2 size = window_.DrawableSize();
-    if (!renderer_.SavePng(options_.screenshot, size.x, size.y)) {
-      return Fail("cannot save the screenshot " + options_.screenshot + ": " + renderer_.Error());
+    const glm::ivec2 size = window.DrawableSize();
+    if (!renderer.SavePng(options.screenshot, size.x, size.y)) {
+      return Fail("cannot save the screenshot " + options.screenshot + ": " + renderer.Error());
     }
-    window_.SwapBuffers();
-    std::cout << "screenshot " << options_.screenshot << " " << size.x << "x" << size.y << "\n";
+    window.SwapBuffers();
+    std::cout << "screenshot " << options.screenshot << " " << size.x << "x" << size.y << "\n";
     return 0;
   }
 
   double RefreshPeriod() const {
     SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window_.Handle());
+    const int display = SDL_GetWindowDisplayIndex(window.Handle());
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       return 1.0 / mode.refresh_rate;
     }
-    return kFixedFrame;
+    return kFrameSeconds;
   }
 
-  const AppOptions& options_;
+  using Turn = WindowApp::Turn;
+
+  const AppOptions& options;
   // Destroyed bottom to top: the runtime before the services it points at, the renderer
   // before the window that holds its GL context.
-  render::Window window_;
-  render::Renderer renderer_;
-  SdlAudioOutput audio_;
-  ads::SimulatedAdNetwork ads_;
-  DebugLog log_;  // the game's lines go to stderr
-  SaveFolderLock saveLock_;  // held while the game runs
-  std::optional<SaveStore> store_;
-  std::optional<Runtime> runtime_;
-  InputRouter router_;
-  PauseGate gate_;
-  FrameClock clock_;
-  frame::WindowEvents events_;
-  frame::FrameData frame_;  // reused every frame, so steady play allocates nothing here
-  std::function<void()> render_;
-  std::string fpsText_;
+  render::Window window;
+  render::Renderer renderer;
+  SdlAudioOutput audio;
+  DebugLog log;  // the game's lines go to stderr
+  SaveFolderLock saveLock;  // held while the game runs
+  std::optional<SaveStore> store;
+  std::optional<GameSession> game;
+  Runtime* runtime = nullptr;
+  ads::SimulatedAdNetwork* ads = nullptr;
+  InputRouter router;
+  PauseGate gate;
+  PauseMenu menu;
+  FrameClock clock;
+  frame::WindowEvents events;
+  std::vector<frame::InputEvent> forGame;  // the poll's events the game gets, reused
+  frame::FrameData frame;  // reused every frame, so steady play allocates nothing here
+  std::function<void()> render;
+  std::string fpsText;
+  bool fpsRestart = false;
+  bool started = false;
+  std::uint64_t framesDrawn = 0;
 };
 
-}  // namespace
+WindowApp::WindowApp(const AppOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+
+WindowApp::~WindowApp() {
+  // Every way out writes the save file, as a quit does.
+  if (impl_->store) impl_->store->Flush();
+}
+
+StartResult WindowApp::Start() { return impl_->Start(); }
+WindowApp::Turn WindowApp::Step(double nowSeconds) { return impl_->Step(nowSeconds); }
+int WindowApp::Play() { return impl_->Play(); }
+int WindowApp::Screenshot() { return impl_->Screenshot(); }
+Runtime& WindowApp::Game() { return *impl_->runtime; }
+render::Window& WindowApp::Window() { return impl_->window; }
+bool WindowApp::MenuOpen() const { return impl_->menu.IsOpen(); }
+int WindowApp::MenuFocus() const { return impl_->menu.Focus(); }
+bool WindowApp::GameRunning() const { return impl_->gate.Running(); }
+std::uint64_t WindowApp::FramesDrawn() const { return impl_->framesDrawn; }
 
 int RunWindowApp(const AppOptions& options) {
   int code = 0;
   {
     WindowApp app(options);
-    code = app.Run();
+    if (StartResult started = app.Start(); started.exitCode != 0) {
+      Fail(started.message);
+      code = started.exitCode;
+    } else {
+      code = options.screenshot.empty() ? app.Play() : app.Screenshot();
+    }
   }
   SDL_Quit();
   return code;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame/canvas_math.h"
+
 namespace tj {
 
 // Four bytes: red, green, blue, alpha.
@@ -89,10 +91,12 @@ struct FrameData {
   LightData light;
   std::vector<MeshItem> meshes;
   std::vector<ParticleItem> particles;
-  float canvasWidth = 1080.0f, canvasHeight = 1920.0f;
+  float canvasWidth = kReferenceCanvasWidth, canvasHeight = kReferenceCanvasHeight;
   std::vector<UiItem> ui;
   AdView ad;
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
+  // The app's own items (the pause overlay), drawn last, over the advert too; no scene's.
+  std::vector<UiItem> appUi;
   // The UI list is left to its collection, which refills it in place so that the strings
   // of a steady frame keep their storage.
   void Clear() {
@@ -100,6 +104,7 @@ struct FrameData {
     particles.clear();
     ad = {};
     overlayText.clear();
+    appUi.clear();
   }
 };
 

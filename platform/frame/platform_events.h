@@ -8,7 +8,27 @@
 
 namespace tj::frame {
 
-// One pointer or key event; positions are already in canvas units (origin bottom-left, Y up).
+// A key or game-controller button the game or the pause overlay listens to. Keys that
+// only the window itself handles (fullscreen, quit) never become one.
+enum class Control {
+  Space,
+  Enter,
+  Up,
+  Down,
+  Left,
+  Right,
+  Escape,
+  PadSouth,  // the bottom face button (A on most pads)
+  PadEast,   // the right face button (B)
+  PadStart,
+  PadUp,  // the d-pad
+  PadDown,
+  PadLeft,
+  PadRight,
+};
+
+// One pointer, key or controller event; positions are already in canvas units (origin
+// bottom-left, Y up).
 struct InputEvent {
   enum class Type {
     MouseDown,  // left button (button 0) pressed
@@ -17,20 +37,24 @@ struct InputEvent {
     TouchDown,
     TouchMove,
     TouchUp,
-    SpaceDown,  // key repeats are left out
-    SpaceUp,
+    ControlDown,  // a key or controller button; key repeats are left out
+    ControlUp,
   };
   Type type = Type::MouseDown;
-  std::int64_t fingerId = -1;  // touch events only; -1 for the mouse and keys
-  glm::vec2 canvas{0.0f};      // canvas units; zero for keys
-  glm::vec2 pixel{0.0f};       // drawable pixels, origin top-left, Y down; zero for keys
+  Control control = Control::Space;  // ControlDown/ControlUp only
+  std::int64_t fingerId = -1;        // touch events only; -1 for the mouse and keys
+  glm::vec2 canvas{0.0f};            // canvas units; zero for keys
+  glm::vec2 pixel{0.0f};             // drawable pixels, origin top-left, Y down; zero for keys
 };
 
 // What the platform reported since the last poll. Flags stay false when nothing happened.
 struct WindowEvents {
-  bool quitRequested = false;  // window closed, Ctrl-C, or the OS asked the app to quit
+  bool quitRequested = false;  // window closed, Ctrl+Q, Ctrl-C, or the OS asked the app to quit
   bool focusLost = false;      // keyboard focus left the window
   bool focusGained = false;
+  bool minimized = false;         // the window was iconified
+  bool restored = false;          // ... and shown again
+  bool toggleFullscreen = false;  // F11 or Alt+Enter
   bool enteringBackground = false;  // the app is going to the background: flush the save store
   bool enteredForeground = false;
   bool resized = false;   // drawableWidth/Height changed
@@ -40,6 +64,7 @@ struct WindowEvents {
   // Back to "nothing happened"; the drawable size stays, it is always current.
   void Clear() {
     quitRequested = focusLost = focusGained = false;
+    minimized = restored = toggleFullscreen = false;
     enteringBackground = enteredForeground = resized = false;
     input.clear();
   }

@@ -200,7 +200,7 @@ struct Renderer::Impl {
   void DrawScene(const FrameData& frame, int w, int h);
   void DrawMesh(const GpuMesh& mesh, const glm::mat4& model, glm::vec4 color);
   void DrawParticles(const FrameData& frame);
-  void DrawUi(const FrameData& frame);
+  void DrawUi(const std::vector<UiItem>& items);
   void DrawAd(const AdView& ad);
   void DrawOverlayText(const std::string& textValue);
   const Sprite* FindSprite(const std::string& name);
@@ -525,8 +525,8 @@ float Renderer::Impl::Text(std::string_view s, const CanvasRect& r, float fontSi
   return tw;
 }
 
-void Renderer::Impl::DrawUi(const FrameData& frame) {
-  for (const UiItem& item : frame.ui) {
+void Renderer::Impl::DrawUi(const std::vector<UiItem>& items) {
+  for (const UiItem& item : items) {
     glm::vec4 c = ToVec4(item.color);
     if (item.pressed) c = {glm::vec3(c) * 0.72f, c.a};
     if (item.disabled) {
@@ -647,9 +647,10 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
   glUniform1i(d.uu.tex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(d.uiVao);
-  d.DrawUi(frame);
+  d.DrawUi(frame.ui);
   if (frame.ad.visible) d.DrawAd(frame.ad);
   if (!frame.overlayText.empty()) d.DrawOverlayText(frame.overlayText);
+  if (!frame.appUi.empty()) d.DrawUi(frame.appUi);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   d.text.EndFrame();

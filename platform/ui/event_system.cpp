@@ -19,10 +19,10 @@ namespace {
 // A button takes hits over its whole rect; images and texts only when they ask to.
 bool TakesHits(const SceneObject& object) {
   if (object.GetComponent<Button>()) return true;
-  if (const Image* image = object.GetComponent<Image>(); image && image->RaycastTarget()) {
+  if (const Image* image = object.GetComponent<Image>(); image && image->TakesPointer()) {
     return true;
   }
-  if (const Text* text = object.GetComponent<Text>(); text && text->RaycastTarget()) return true;
+  if (const Text* text = object.GetComponent<Text>(); text && text->TakesPointer()) return true;
   return false;
 }
 

@@ -57,7 +57,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
           },
           [](const Component& c) { return FormatFloat(static_cast<const Image&>(c).fillAmount_); })
       .Field("fillHorizontal", &Image::fillHorizontal_)
-      .Field("raycastTarget", &Image::raycastTarget_);
+      .Field("raycastTarget", &Image::takesPointer_);
 }
 
 }  // namespace tj

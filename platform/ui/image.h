@@ -25,8 +25,7 @@ class Image : public Component {
   // Whether only the left share of the rect (the fill amount) is drawn; set by the scene file.
   bool FillHorizontal() const { return fillHorizontal_; }
   // Whether the image takes pointer hits (and so hides the world below it from taps).
-  bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
+  bool TakesPointer() const { return takesPointer_; }
 
   // A sprite name must be a plain file name, so a scene cannot point outside the sprites
   // folder, and name a sprite of the assets folder of `owner`'s scene (when it has one); the
@@ -41,7 +40,7 @@ class Image : public Component {
   Color color_;
   float fillAmount_ = 1.0f;
   bool fillHorizontal_ = false;
-  bool raycastTarget_ = true;
+  bool takesPointer_ = true;
 };
 
 }  // namespace tj

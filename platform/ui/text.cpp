@@ -45,7 +45,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
           [](const Component& c) {
             return std::string(AlignName(static_cast<const Text&>(c).align_));
           })
-      .Field("raycastTarget", &Text::raycastTarget_);
+      .Field("raycastTarget", &Text::takesPointer_);
 }
 
 }  // namespace tj

@@ -22,8 +22,8 @@ class Text : public Component {
   // Horizontal placement inside the rect, set by the scene file; the text is always centred
   // vertically.
   frame::TextAlign Align() const { return align_; }
-  bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
+  // Whether the label takes pointer hits (and so hides the world below it from taps).
+  bool TakesPointer() const { return takesPointer_; }
 
   // "left", "center", "right"; false for any other word.
   static bool ParseAlign(const std::string& word, frame::TextAlign& out);
@@ -37,7 +37,7 @@ class Text : public Component {
   float fontSize_ = 60.0f;
   Color color_;
   frame::TextAlign align_ = frame::TextAlign::Center;
-  bool raycastTarget_ = true;
+  bool takesPointer_ = true;
 };
 
 }  // namespace tj
