@@ -9,9 +9,7 @@
 #include <streambuf>
 #include <string>
 
-#include "ads/ad_manager.h"
-#include "platform/ads/ad_network_config.h"
-#include "platform/ads/simulated_ad_network.h"
+#include "app/start/game_start.h"
 #include "platform/audio/recording_audio_output.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
@@ -44,39 +42,26 @@ inline std::ostream& Discard() {
   return stream;
 }
 
-// One game runtime on an in-memory store with the shipped build list, a recording audio
-// output and the simulated ad network running by itself.
+// The game as it starts, on an in-memory store with the shipped assets and build list, a
+// recording audio output and the simulated ad network running by itself.
 struct Game {
   SaveStore store;
   DebugLog log;
   RecordingAudioOutput audio;
-  ads::SimulatedAdNetwork ads;
-  std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<app::GameSession> session;
 
-  Game() : ads(AdConfig()) {
+  Game() {
     ResetClassState();
     log.SetSink(DebugLog::Sink::CaptureOnly);
-    game::AdManager::SetShippedGameId(ads::LoadShippedAdSettings(TAPJUMP_SOURCE_ASSETS).gameId);
-    RuntimeOptions options;
-    options.assetsDir = TAPJUMP_SOURCE_ASSETS;
-    runtime = std::make_unique<Runtime>(options, store, log);
-    runtime->SetAudioOutput(&audio);
-    runtime->SetAds(&ads, [this](double now) {
-      ads.Tick(now);
-      ads.DeliverPending();
-    });
-    Require(runtime->LoadBuildList().empty(), "the shipped build list loads");
+    session = std::make_unique<app::GameSession>(TAPJUMP_SOURCE_ASSETS, true, store, log);
+    session->Rt().SetAudioOutput(&audio);
+    Require(session->Rt().LoadBuildList().empty(), "the shipped build list loads");
   }
   ~Game() {
-    runtime.reset();
+    session.reset();
     ResetClassState();
   }
-
-  static ads::AdNetworkConfig AdConfig() {
-    ads::AdNetworkConfig config = ads::LoadShippedAdSettings(TAPJUMP_SOURCE_ASSETS).network;
-    config.automatic = true;
-    return config;
-  }
+  Runtime& Rt() { return session->Rt(); }
 };
 
 }  // namespace tj::fuzz

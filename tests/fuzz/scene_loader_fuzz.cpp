@@ -4,9 +4,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   tj::fuzz::Game game;
-  const std::string error = game.runtime->LoadSceneFromText("Fuzz", 0, tj::fuzz::Text(data, size));
+  const std::string error = game.Rt().LoadSceneFromText("Fuzz", 0, tj::fuzz::Text(data, size));
   tj::fuzz::Require(error.empty() || error.rfind("Fuzz: ", 0) == 0, "a refusal names the file");
-  tj::fuzz::Require(error.empty() == (game.runtime->ActiveScene() != nullptr),
+  tj::fuzz::Require(error.empty() == (game.Rt().ActiveScene() != nullptr),
                     "a scene is loaded exactly when there was no error");
   return 0;
 }

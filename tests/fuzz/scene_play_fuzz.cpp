@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   tj::fuzz::Game game;
-  tj::Runtime& rt = *game.runtime;
+  tj::Runtime& rt = game.Rt();
   // Build index 0 of the shipped build: the scene stands where the first level does.
   if (!rt.LoadSceneFromText("Fuzz", 0, tj::fuzz::Text(data, size)).empty()) return 0;
   const glm::vec2 centre = rt.CanvasSize() * 0.5f;
