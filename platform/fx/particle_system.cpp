@@ -6,7 +6,6 @@
 #include <numbers>
 #include <string>
 
-#include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 #include "platform/scene/scene_object.h"
 
@@ -19,15 +18,10 @@ constexpr std::int32_t kMaxBurst = 10000;
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
-      CheckedField<ParticleSystem, std::int32_t>(
-          t, "count", &ParticleSystem::count, [](const std::int32_t& v) -> std::string {
-            if (v >= 0 && v <= kMaxBurst) return "";
-            return "expected a particle count from 0 to " + std::to_string(kMaxBurst) + ", got " +
-                   std::to_string(v);
-          });
-      CheckedField(t, "lifetime", &ParticleSystem::lifetime, FloatAbove(0.0f));
-      CheckedField(t, "speed", &ParticleSystem::speed, FloatWithin(0.0f, 1e6f, "of 0 or more"));
-      CheckedField(t, "size", &ParticleSystem::size, FloatWithin(0.0f, 1e6f, "of 0 or more"));
+      t.Field("count", &ParticleSystem::count, checks::Within(0, kMaxBurst));
+      t.Field("lifetime", &ParticleSystem::lifetime, checks::Above(0.0f));
+      t.Field("speed", &ParticleSystem::speed, checks::Within(0.0f, 1e6f));
+      t.Field("size", &ParticleSystem::size, checks::Within(0.0f, 1e6f));
       t.Field("color", &ParticleSystem::color)
           .Field("gravity", &ParticleSystem::gravity)
           .Field("playOnStart", &ParticleSystem::playOnStart);
