@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sanitizer passes of CI, each in a build folder of its own with clang and no window:
+# Sanitizer passes of CI, each in a build folder of its own with clang and no window, building
+# only the targets the pass runs (tests of other executables show as _NOT_BUILT and are skipped):
 #   address  ASan+UBSan build of the whole test suite and the fuzz targets; runs the tests,
 #            then each fuzz target for TAPJUMP_FUZZ_SECONDS (default 10) from its seeds.
 #   thread   TSan build of the advert and runtime tests (the advert network has a thread).
@@ -40,7 +41,7 @@ pass_address() {
   fuzz_targets=$(cd tests/fuzz && ls ./*_fuzz.cpp | sed 's|^\./|fuzz_|; s|_fuzz\.cpp$||')
   # shellcheck disable=SC2086
   cmake --build build-asan --parallel "$jobs" --target tapjump tapjump_tests $fuzz_targets
-  (cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE fuzz)
+  (cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE fuzz -E "_NOT_BUILT$")
   local status=0
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" -L fuzz) || status=1
   # Executions per target, from libFuzzer's final statistics.
@@ -54,7 +55,7 @@ pass_thread() {
   configure build-tsan -DTAPJUMP_SANITIZE=thread \
     "-DTAPJUMP_TEST_GLOB=tests/ads_*.cpp;tests/core_*.cpp;tests/headless_runner_test.cpp"
   cmake --build build-tsan --parallel "$jobs" --target tapjump tapjump_tests
-  (cd build-tsan && ctest --output-on-failure --parallel "$jobs")
+  (cd build-tsan && ctest --output-on-failure --parallel "$jobs" -E "_NOT_BUILT$")
 }
 
 passes=("$@")
