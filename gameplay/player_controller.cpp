@@ -58,7 +58,7 @@ void Describe(tj::TypeBuilder<PlayerController>& t) {
 [[maybe_unused]] const bool resetRegistered =
     tj::RegisterClassStateReset([] { PlayerController::singleton.Reset(); });
 
-// The mouse's pointer id in the UI event system.
+// The mouse's pointer id in the UI input.
 constexpr int kMousePointer = -1;
 
 }  // namespace
@@ -144,7 +144,7 @@ void PlayerController::FailOnFloor() {
   tapToRetryPannel->Play("TapToRetryPannel");
   // The copy stays until the scene unloads; the template carries a ParticleSystem.
   tj::SceneObject& copy =
-      GetScene().Instantiate(*fireParticle, player->GetTransform().Position(), glm::vec3(0.0f));
+      GetScene().Copy(*fireParticle, player->GetTransform().Position(), glm::vec3(0.0f));
   copy.GetComponent<tj::ParticleSystem>()->Play();
 }
 

@@ -24,7 +24,9 @@ constexpr std::int32_t kMaxBurst = 10000;
       t.Field("size", &ParticleSystem::size, checks::Within(0.0f, 1e6f));
       t.Field("color", &ParticleSystem::color)
           .Field("gravity", &ParticleSystem::gravity)
-          .Field("playOnStart", &ParticleSystem::playOnStart);
+          .Field("playOnStart", &ParticleSystem::playOnStart)
+          .Field("multicolor", &ParticleSystem::multicolor);
+      t.Field("upward", &ParticleSystem::upward, checks::Within(-100.0f, 100.0f));
     });
 
 // FNV-1a: a seed that depends only on where the system sits in its scene, so a run repeats.
@@ -36,6 +38,10 @@ std::uint32_t HashPath(const std::string& path) {
   }
   return h;
 }
+
+constexpr Color kPartyColors[] = {{255, 80, 90, 255},  {255, 200, 40, 255}, {80, 200, 255, 255},
+                                   {120, 230, 110, 255}, {200, 110, 255, 255}, {255, 255, 255, 255}};
+constexpr std::size_t kPartyColorCount = sizeof(kPartyColors) / sizeof(kPartyColors[0]);
 
 }  // namespace
 
@@ -50,6 +56,7 @@ void ParticleSystem::OnCreate() {
   positions_.clear();
   velocities_.clear();
   ages_.clear();
+  tints_.clear();
   rng_.seed(HashPath(Object().Path()));
   seeded_ = true;
 }
@@ -69,6 +76,7 @@ void ParticleSystem::Play() {
   positions_.reserve(positions_.size() + n);
   velocities_.reserve(velocities_.size() + n);
   ages_.reserve(ages_.size() + n);
+  tints_.reserve(tints_.size() + n);
   glm::vec3 origin = Object().GetTransform().Position();
   for (std::size_t i = 0; i < n; ++i) {
     // A uniform direction on the sphere, and a speed between half and all of `speed`.
@@ -77,9 +85,12 @@ void ParticleSystem::Play() {
     float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
     glm::vec3 dir{r * std::cos(phi), r * std::sin(phi), z};
     float s = speed * (0.5f + 0.5f * Random01());
+    glm::vec3 v = dir * s;
+    v.y += upward * speed;
     positions_.push_back(origin);
-    velocities_.push_back(dir * s);
+    velocities_.push_back(v);
     ages_.push_back(0.0f);
+    tints_.push_back(static_cast<std::uint8_t>((positions_.size() - 1) % kPartyColorCount));
   }
 }
 
@@ -93,9 +104,11 @@ void ParticleSystem::OnEngineStep(double dt) {
       positions_[i] = positions_.back();
       velocities_[i] = velocities_.back();
       ages_[i] = ages_.back();
+      tints_[i] = tints_.back();
       positions_.pop_back();
       velocities_.pop_back();
       ages_.pop_back();
+      tints_.pop_back();
       continue;
     }
     velocities_[i].y += gravity * step;
@@ -105,9 +118,9 @@ void ParticleSystem::OnEngineStep(double dt) {
 }
 
 Color ParticleSystem::ParticleColor(std::size_t i) const {
-  Color c = color;
+  Color c = multicolor ? kPartyColors[tints_[i]] : color;
   float left = lifetime > 0.0f ? 1.0f - ages_[i] / lifetime : 0.0f;
-  c.a = static_cast<std::uint8_t>(std::lround(std::clamp(left, 0.0f, 1.0f) * color.a));
+  c.a = static_cast<std::uint8_t>(std::lround(std::clamp(left, 0.0f, 1.0f) * (multicolor ? 255 : color.a)));
   return c;
 }
 

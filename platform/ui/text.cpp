@@ -29,6 +29,9 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("fontSize", &Text::fontSize_, checks::Above(0.0f))
       .Field("color", &Text::color_)
       .Named("align", &Text::align_, kAligns, "alignment")
+      .Field("wrap", &Text::wrap_)
+      .Field("shrinkToFit", &Text::shrinkToFit_)
+      .Field("minFontSize", &Text::minFontSize_, checks::Above(0.0f))
       .Field("raycastTarget", &Text::takesPointer_);
 }
 
