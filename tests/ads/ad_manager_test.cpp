@@ -106,7 +106,7 @@ std::string LevelScene(const nlohmann::json& adFields = nlohmann::json::object()
   return nlohmann::json{{"objects", objects}}.dump();
 }
 
-struct AdsTest : RuntimeFixture {
+struct AdsTest : SceneFixture {
   TempDir assets;
   TempDir saves;
   FakeAdSdk sdk;

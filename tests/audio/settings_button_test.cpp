@@ -1,15 +1,18 @@
 // The settings button: it alternates the open and close states with a click cue each time.
+#include "audio/settings_button.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "audio/settings_button.h"
 #include "platform/anim/animator.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
+
+using SettingsButtonTest = SceneFixture;
 
 // Open and close animators on their own objects, or both fields on one animator.
 std::string SettingsScene(const std::string& startOpen, bool oneAnimator) {
@@ -22,7 +25,7 @@ std::string SettingsScene(const std::string& startOpen, bool oneAnimator) {
          (oneAnimator ? "PanelOpen" : "PanelClose") + "\"" + startOpen + "}]}]}";
 }
 
-TEST_F(GameTest, SettingsButtonAlternatesOpenAndCloseWithAClickCueEachTime) {
+TEST_F(SettingsButtonTest, SettingsButtonAlternatesOpenAndCloseWithAClickCueEachTime) {
   struct Case {
     const char* what;
     std::string sceneFlag;
@@ -64,7 +67,7 @@ TEST_F(GameTest, SettingsButtonAlternatesOpenAndCloseWithAClickCueEachTime) {
   }
 }
 
-TEST_F(GameTest, SettingsButtonClosesAgainWhileTheOpeningStillRuns) {
+TEST_F(SettingsButtonTest, SettingsButtonClosesAgainWhileTheOpeningStillRuns) {
   Load(SettingsScene("", false));
   Frames(1);
   auto& button = Get<game::SettingsButton>("Settings");
@@ -77,4 +80,4 @@ TEST_F(GameTest, SettingsButtonClosesAgainWhileTheOpeningStillRuns) {
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

@@ -1,5 +1,7 @@
 // Sound cues and the mute toggle: which source each cue plays, the saved "SoundIconOn" setting
 // at start and on click, the icon, the engine-wide pause and its life across scene changes.
+#include "audio/sound_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,11 +9,10 @@
 #include <vector>
 
 #include "audio/audio_on_off.h"
-#include "audio/sound_manager.h"
 #include "platform/ui/image.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
 
 // A scene with sounds and a sound button; the icon fields are left out when empty.
@@ -27,17 +28,17 @@ std::string ButtonScene(const std::string& onIcon = "on", const std::string& off
 
 const std::string kNoButtonScene = R"({"objects": [)" + SoundsObject() + "]}";
 
-class SoundTest : public GameTest {
+class SoundTest : public SceneFixture {
  protected:
   std::string Sprite() { return Get<tj::Image>("SoundButton").Sprite(); }
   void Click() { Get<game::AudioOnOff>("SoundButton").OnSoundButtonClick(); }
   void Stored(std::optional<std::int32_t> value) {
-    store->DeleteKey("SoundIconOn");
-    if (value) store->SetInt("SoundIconOn", *value);
+    store.DeleteKey("SoundIconOn");
+    if (value) store.SetInt("SoundIconOn", *value);
   }
   std::optional<std::int32_t> StoredValue() const {
-    if (!store->HasKey("SoundIconOn")) return std::nullopt;
-    return store->GetInt("SoundIconOn", -1);
+    if (!store.HasKey("SoundIconOn")) return std::nullopt;
+    return store.GetInt("SoundIconOn", -1);
   }
 };
 
@@ -167,7 +168,7 @@ TEST_F(SoundTest, SettingIsWrittenButNotFlushed) {
   Click();
   EXPECT_EQ(StoredValue(), 1);
   EXPECT_EQ(OnDisk().count("SoundIconOn"), 0u);
-  store->Flush();
+  store.Flush();
   EXPECT_EQ(OnDisk().at("SoundIconOn"), 1) << "a later flush by another step carries it";
 }
 
@@ -184,7 +185,7 @@ TEST_F(SoundTest, PauseLastsAcrossSceneChangesAndEachSoundButtonReappliesTheSett
   EXPECT_FALSE(audio->Plays().back().Heard());
 
   // The setting changed behind the button's back is what the next scene's button applies.
-  store->SetInt("SoundIconOn", 1);
+  store.SetInt("SoundIconOn", 1);
   Load(ButtonScene());
   Frames(1);
   EXPECT_FALSE(rt->AudioPaused());
@@ -199,4 +200,4 @@ TEST_F(SoundTest, IconNamesOutsideTheSpritesFolderAreRefusedAtLoad) {
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

@@ -1,16 +1,17 @@
 // The coin wallet: the balance at start, counted and plain gifts, takes, the count-up timing
 // with overlapping routines, and sums held at the 32-bit limits.
+#include "economy/coin_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "economy/coin_manager.h"
 #include "platform/ui/text.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -27,7 +28,7 @@ std::string WalletScene(const std::string& coins, bool withLabel = true) {
       {"name": "Coins", "components": [{"type": "Text", "text": "scene"}]}]})";
 }
 
-class CoinManagerTest : public GameTest {
+class CoinManagerTest : public SceneFixture {
  protected:
   game::CoinManager& Wallet() { return *game::CoinManager::singleton; }
   std::string Label() { return Get<tj::Text>("Coins").GetText(); }
@@ -59,14 +60,14 @@ TEST_F(CoinManagerTest, StartShowsTheStoredBalanceElseTheSceneValueAndWritesNoth
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    store->DeleteKey("CoinAmount");
-    if (c.stored) store->SetInt("CoinAmount", c.storedValue);
+    store.DeleteKey("CoinAmount");
+    if (c.stored) store.SetInt("CoinAmount", c.storedValue);
     Load(WalletScene(c.sceneCoins));
     Frames(1);
     EXPECT_EQ(Label(), c.shown);
     EXPECT_EQ(std::to_string(Wallet().playerCoins), c.shown);
     EXPECT_EQ(Wallet().displayMoney, 0);
-    EXPECT_EQ(store->HasKey("CoinAmount"), c.stored) << "the start step writes nothing";
+    EXPECT_EQ(store.HasKey("CoinAmount"), c.stored) << "the start step writes nothing";
   }
 }
 
@@ -74,7 +75,7 @@ TEST_F(CoinManagerTest, CountedGiftIsStoredAtOnceAndCountedOneCoinPerWait) {
   Load(WalletScene("120"));
   Frames(1);
   Wallet().GivePlayerMoneyCounting(50);
-  EXPECT_EQ(store->GetInt("CoinAmount", -1), 170) << "the full balance is saved at once";
+  EXPECT_EQ(store.GetInt("CoinAmount", -1), 170) << "the full balance is saved at once";
   EXPECT_EQ(Wallet().playerCoins, 170);
   EXPECT_EQ(Label(), "121") << "the first step runs inside the call";
   EXPECT_TRUE(OnDisk().empty()) << "the wallet does not flush";
@@ -101,7 +102,7 @@ TEST_F(CoinManagerTest, SecondCountedGiftJumpsToTheOldBalanceAndTwoRoutinesClimb
   ASSERT_EQ(Label(), "131");
   Wallet().GivePlayerMoneyCounting(50);
   EXPECT_EQ(Label(), "171") << "the counter jumps to the balance before the gift, plus 1";
-  EXPECT_EQ(store->GetInt("CoinAmount", -1), 220);
+  EXPECT_EQ(store.GetInt("CoinAmount", -1), 220);
   EXPECT_EQ(LabelsOverWaits(3), (std::vector<std::string>{"173", "175", "177"}));
   LabelsOverWaits(30);
   EXPECT_EQ(Label(), "220") << "never past the balance";
@@ -132,7 +133,7 @@ TEST_F(CoinManagerTest, TakeWhileCountingShowsTheBalanceThenCountsOnOnlyIfTheCou
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    store->DeleteKey("CoinAmount");
+    store.DeleteKey("CoinAmount");
     Load(WalletScene("120"));
     Frames(1);
     Wallet().GivePlayerMoneyCounting(50);
@@ -140,7 +141,7 @@ TEST_F(CoinManagerTest, TakeWhileCountingShowsTheBalanceThenCountsOnOnlyIfTheCou
     ASSERT_EQ(Label(), "126");
     Wallet().TakePlayerMoney(c.take);
     EXPECT_EQ(Label(), std::to_string(170 - c.take)) << "the new balance shows at once";
-    EXPECT_EQ(store->GetInt("CoinAmount", -1), 170 - c.take);
+    EXPECT_EQ(store.GetInt("CoinAmount", -1), 170 - c.take);
     EXPECT_EQ(LabelsOverWaits(3), c.nextLabels);
   }
 }
@@ -152,13 +153,13 @@ TEST_F(CoinManagerTest, ZeroAndNegativeCountedGiftsLeaveTheLabel) {
   };
   for (const Case c : {Case{0, 120}, Case{-20, 100}}) {
     SCOPED_TRACE(c.gift);
-    store->DeleteKey("CoinAmount");
+    store.DeleteKey("CoinAmount");
     Load(WalletScene("120"));
     Frames(1);
     Wallet().GivePlayerMoneyCounting(c.gift);
     Frames(kWait * 3);
     EXPECT_EQ(Label(), "120");
-    EXPECT_EQ(store->GetInt("CoinAmount", -1), c.stored) << "written even when unchanged";
+    EXPECT_EQ(store.GetInt("CoinAmount", -1), c.stored) << "written even when unchanged";
   }
 }
 
@@ -167,7 +168,7 @@ TEST_F(CoinManagerTest, TakeBeyondTheBalanceGoesNegative) {
   Frames(1);
   Wallet().TakePlayerMoney(100);
   EXPECT_EQ(Label(), "-70");
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), -70);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), -70);
   EXPECT_EQ(Wallet().GetPlayerMoney(), -70);
 }
 
@@ -177,9 +178,9 @@ TEST_F(CoinManagerTest, WithoutALabelPlainGiftsAndTakesStillChangeAndStoreTheBal
   Frames(1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a wallet may have no label";
   Wallet().GivePlayerMoney(15);
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), 55);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), 55);
   Wallet().TakePlayerMoney(5);
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), 50);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), 50);
   EXPECT_EQ(Label(), "scene") << "the unreferenced text is untouched";
 }
 
@@ -189,7 +190,7 @@ TEST_F(CoinManagerTest, DestroyedLabelIsSkippedByPlainGifts) {
   rt->ActiveScene()->Destroy(Obj("Coins"));
   Wallet().GivePlayerMoney(10);
   Wallet().TakePlayerMoney(3);
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), 47);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), 47);
 }
 
 TEST_F(CoinManagerTest, SceneChangeWhileCountingShowsTheFullBalanceInTheNextScene) {
@@ -235,18 +236,18 @@ TEST_F(CoinManagerTest, WalletBalanceStopsAtTheLimitsInsteadOfWrapping) {
   Load(WalletScene(std::to_string(kMax - 10)));
   Frames(1);
   Wallet().GivePlayerMoneyCounting(50);
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), kMax);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), kMax);
   EXPECT_EQ(Label(), std::to_string(kMax - 9));
   LabelsOverWaits(20);
   EXPECT_EQ(Label(), std::to_string(kMax)) << "the counter stops at the held balance";
 
-  store->DeleteKey("CoinAmount");
+  store.DeleteKey("CoinAmount");
   Load(WalletScene(std::to_string(kMin + 10)));
   Frames(1);
   Wallet().TakePlayerMoney(100);
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), kMin);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), kMin);
   EXPECT_EQ(Label(), std::to_string(kMin));
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

@@ -26,23 +26,7 @@ inline std::string Num(int k) {
   return "00" + std::to_string(k);
 }
 
-struct ShopFixture : RuntimeFixture {
-  TempDir sounds;
-  std::unique_ptr<RecordingAudioOutput> audio;
-
-  void SetUp() override {
-    RuntimeFixture::SetUp();
-    for (const char* clip : {"click.wav", "fall.wav", "finish.wav", "buy.wav"}) {
-      sounds.Write(clip, std::string("RIFF\0\0\0\0WAVE", 12));
-    }
-    audio = std::make_unique<RecordingAudioOutput>(sounds.Path());
-    rt->SetAudioOutput(audio.get());
-  }
-  void TearDown() override {
-    RuntimeFixture::TearDown();
-    audio.reset();
-  }
-
+struct ShopFixture : SceneFixture {
   // The shop with a wallet holding `coins` when the store has no balance. `previewOneActive`
   // is the scene's own flag of skin 1's preview item; every other marker and preview item,
   // and the price button, start active, so each switch the shop makes shows.

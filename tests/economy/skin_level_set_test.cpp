@@ -14,7 +14,7 @@ std::string SkinName(int k) {
   return "Model/Skin00" + std::to_string(k);
 }
 
-struct SkinLevelSetTest : RuntimeFixture {
+struct SkinLevelSetTest : SceneFixture {
   // `drawing`: which skins the level itself draws before the start step (1..9).
   void LoadLevel(const std::vector<bool>& drawing) {
     nlohmann::json skins = nlohmann::json::array();

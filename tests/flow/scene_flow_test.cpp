@@ -10,9 +10,9 @@
 #include "flow/scene_main_menu.h"
 #include "flow/skin_button_click.h"
 #include "platform/scene/class_state.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
 
 const std::string kLevel = R"({"objects": [
@@ -26,10 +26,10 @@ const std::string kShop = R"({"objects": [
     {"name": "PlainBack", "components": [{"type": "SkinButtonClick"}]},
     )" + SoundsObject() + "]}";
 
-class NavigationTest : public GameTest {
+class NavigationTest : public SceneFixture {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    SceneFixture::SetUp();
     UseScenes({{"Level01", kLevel},
                {"Level02", kLevel},
                {"Level03", kLevel},
@@ -54,7 +54,7 @@ class NavigationTest : public GameTest {
     tj::SaveStore disk(SaveFolder());
     disk.SetInt(key, value);
     disk.Flush();
-    store = std::make_unique<tj::SaveStore>(SaveFolder());
+    store = tj::SaveStore(SaveFolder());
   }
 };
 
@@ -88,7 +88,7 @@ TEST_F(NavigationTest, BootLoadsTheSavedLevelOnceAndNoLaterStartLoadsAgain) {
     Frames(5);
     EXPECT_EQ(loads, c.loads) << "the second copy's start does nothing";
     EXPECT_EQ(Manager().GetCurrentSceneIndex(), c.levelNumber);
-    EXPECT_EQ(store->HasKey("CurrentLevel"), c.saved) << "the boot load writes nothing";
+    EXPECT_EQ(store.HasKey("CurrentLevel"), c.saved) << "the boot load writes nothing";
 
     ASSERT_EQ(rt->LoadSceneNow(0), "") << "back to build index 0 later in the process";
     Frames(5);
@@ -135,12 +135,12 @@ TEST_F(NavigationTest, LoadButtonsThatWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Open(3);
-    const auto before = store->Values();
+    const auto before = store.Values();
     Manager().level_index = c.levelIndex;
     (Manager().*c.press)();
     Frames(1);
     EXPECT_EQ(Active(), c.loaded);
-    EXPECT_EQ(store->Values(), before) << "no key changes";
+    EXPECT_EQ(store.Values(), before) << "no key changes";
     EXPECT_TRUE(OnDisk().empty());
   }
 }
@@ -161,7 +161,7 @@ TEST_F(NavigationTest, SkinButtonIntoTheShopAndBackReturnsToTheRememberedScene) 
   Open(3);
   Get<game::SkinButtonClick>("ShopButton").OnSkinButtonClicked();
   EXPECT_EQ(Get<game::SkinButtonClick>("ShopButton").sceneCurrent, 3);
-  EXPECT_EQ(store->GetInt("CurrentScene", -1), 3);
+  EXPECT_EQ(store.GetInt("CurrentScene", -1), 3);
   EXPECT_TRUE(OnDisk().empty()) << "not flushed";
   EXPECT_EQ(Clips(), std::vector<std::string>{"click.wav"})
       << "the click cue of the scene being left";
@@ -173,7 +173,7 @@ TEST_F(NavigationTest, SkinButtonIntoTheShopAndBackReturnsToTheRememberedScene) 
   Frames(1);
   EXPECT_EQ(Active(), 3);
   EXPECT_EQ(Clips().size(), 1u) << "the way back plays no cue";
-  EXPECT_FALSE(store->HasKey("CurrentLevel")) << "untouched by both";
+  EXPECT_FALSE(store.HasKey("CurrentLevel")) << "untouched by both";
 }
 
 TEST_F(NavigationTest, SkinButtonBackWithNoRememberedSceneLoadsTheSceneSetFallback) {
@@ -187,7 +187,7 @@ TEST_F(NavigationTest, SkinButtonBackWithNoRememberedSceneLoadsTheSceneSetFallba
     Get<game::SkinButtonClick>(c.button).OnGameButtonClicked();
     Frames(1);
     EXPECT_EQ(Active(), c.loaded);
-    EXPECT_TRUE(store->Values().empty()) << "nothing is written";
+    EXPECT_TRUE(store.Values().empty()) << "nothing is written";
   }
 }
 
@@ -203,7 +203,7 @@ TEST_F(NavigationTest, SelectionButtonIntoTheShopAndBackToGameSaveTheLevelWithFl
   EXPECT_EQ(Get<game::SceneMainMenu>("Menu").level_index, 2);
 
   // The value read at the shop's start is the one used, and it is written and flushed again.
-  store->SetInt("CurrentLevel", 4);
+  store.SetInt("CurrentLevel", 4);
   std::filesystem::remove(SaveFolder() / tj::SaveStore::kFileName);
   Get<game::SceneMainMenu>("Menu").OnPlayerPressBackToGame();
   EXPECT_EQ(OnDisk().at("CurrentLevel"), 2);
@@ -220,4 +220,4 @@ TEST_F(NavigationTest, BackToGameWithNoSavedLevelLoadsZeroAndSavesIt) {
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

@@ -13,10 +13,12 @@
 #include "platform/scene/class_state.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
+
+using ProgressBarTest = SceneFixture;
 
 const char* const kHudScene = R"({"objects": [
     {"name": "GameManager", "components": [{"type": "GameSceneManager"}]},
@@ -28,10 +30,10 @@ const char* const kHudScene = R"({"objects": [
     {"name": "Lava", "tag": "Floor"},
     {"name": "Goal", "tag": "Respawn"}]})";
 
-class HudTest : public GameTest {
+class HudTest : public SceneFixture {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    SceneFixture::SetUp();
     game::GameSceneManager::loaded = true;  // these scenes are opened directly, not booted into
   }
 };
@@ -80,7 +82,7 @@ TEST_F(HudTest, ReplayButtonReloadsTheCurrentLevelWhateverTheRunsState) {
   ASSERT_EQ(rt->LoadSceneNow(2), "");
   Frames(1);
   Obj("Ground").SetActive(false);  // whatever happened in the run
-  const auto before = store->Values();
+  const auto before = store.Values();
   Get<game::UIManager>("UI").OnReplayButtonClick();
   EXPECT_EQ(loads.size(), 1u) << "the load waits for the end of the frame";
   Frames(1);
@@ -89,7 +91,7 @@ TEST_F(HudTest, ReplayButtonReloadsTheCurrentLevelWhateverTheRunsState) {
   EXPECT_EQ(Get<tj::Text>("Label").GetText(), "");
   Frames(1);
   EXPECT_EQ(Get<tj::Text>("Label").GetText(), "LEVEL 3");
-  EXPECT_EQ(store->Values(), before) << "no key changes";
+  EXPECT_EQ(store.Values(), before) << "no key changes";
 }
 
 // The bar follows "Player" towards "End"; the scene gives the bar a fill of 0.3.
@@ -107,7 +109,7 @@ std::string BarScene(glm::vec3 player, glm::vec3 end) {
         {"type": "ProgressBar", "player": "Player", "endLine": "End", "barImage": "Bar"}]}]})";
 }
 
-TEST_F(GameTest, ProgressBarFillsWithTheDistanceLeftAndStandsStillWhenAStopTestHolds) {
+TEST_F(ProgressBarTest, ProgressBarFillsWithTheDistanceLeftAndStandsStillWhenAStopTestHolds) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Step {
     glm::vec3 player;
@@ -172,4 +174,4 @@ TEST_F(GameTest, ProgressBarFillsWithTheDistanceLeftAndStandsStillWhenAStopTestH
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

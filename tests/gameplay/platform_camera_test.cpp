@@ -8,10 +8,12 @@
 #include "gameplay/platform_attach.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
+
+using PlatformCameraTest = SceneFixture;
 
 // Two platforms, each with a trigger volume as a child, far from each other and from the
 // character; none has a body, so only the calls of the tests report volumes.
@@ -34,10 +36,10 @@ std::string RidingScene(const std::string& player = "Player") {
          platform("B", "[-20, 10, 0]", "[0, 0, 0]") + "]}";
 }
 
-class RidingTest : public GameTest {
+class RidingTest : public SceneFixture {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    SceneFixture::SetUp();
     Load(RidingScene());
     Frames(1);
   }
@@ -109,14 +111,14 @@ TEST_F(RidingTest, OtherCollidersEnteringOrLeavingChangeNothing) {
   EXPECT_EQ(character.Parent(), &Obj("A/Volume")) << "only the character's leave detaches it";
 }
 
-TEST_F(GameTest, VolumeWithoutAPlayerMatchesNoCollider) {
+TEST_F(PlatformCameraTest, VolumeWithoutAPlayerMatchesNoCollider) {
   Load(RidingScene(""));
   Frames(1);
   Get<game::PlatformAttach>("A/Volume").OnVolumeEnter(Get<tj::BoxCollider>("Player"));
   EXPECT_EQ(Obj("Player").Parent(), nullptr);
 }
 
-TEST_F(GameTest, CharacterFallingThroughAPhysicsVolumeIsTakenInAndLetGo) {
+TEST_F(PlatformCameraTest, CharacterFallingThroughAPhysicsVolumeIsTakenInAndLetGo) {
   Load(R"({"objects": [
       {"name": "Player", "position": [0, 3, 0], "components": [
         {"type": "RigidBody", "gravityScale": 0, "fixedRotation": true},
@@ -144,7 +146,8 @@ std::string CameraScene() {
       {"name": "Player", "position": [5, 1, 0]}]})";
 }
 
-TEST_F(GameTest, CameraSnapsToTheFollowedXAtTheFirstFrameAndKeepsItsHeightDepthAndRotation) {
+TEST_F(PlatformCameraTest,
+       CameraSnapsToTheFollowedXAtTheFirstFrameAndKeepsItsHeightDepthAndRotation) {
   Load(CameraScene());
   Frames(1);
   const tj::Transform& camera = Obj("Rig").GetTransform();
@@ -163,4 +166,4 @@ TEST_F(GameTest, CameraSnapsToTheFollowedXAtTheFirstFrameAndKeepsItsHeightDepthA
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

@@ -1,21 +1,22 @@
 // The player controller: taps and their guards, jumps and flips, contacts giving the jumps
 // back, and the two ends of a run, the floor hit and the win.
+#include "gameplay/player_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "economy/coin_manager.h"
-#include "gameplay/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/fx/particle_system.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/tween_runner.h"
 #include "platform/ui/text.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
 
 // The character body at (2, 3, 0) with its flipped model as a child, the objects the
@@ -54,10 +55,10 @@ std::string LevelScene(const std::string& controllerExtra = "") {
     {"name": "Other", "components": [{"type": "RigidBody", "gravityScale": 0}]}]})";
 }
 
-class PlayerTest : public GameTest {
+class PlayerTest : public SceneFixture {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    SceneFixture::SetUp();
     Load(LevelScene());
     Frames(1);
   }
@@ -265,7 +266,7 @@ TEST_F(PlayerTest, WinPaysFiftyCountedPlaysTheFinishAndShowsContinueThreeSeconds
   EXPECT_TRUE(Controller().gameEnd);
   EXPECT_TRUE(Obj("Player").ActiveFlag()) << "the character stays after a win";
   EXPECT_EQ(Clips(), std::vector<std::string>{"finish.wav"});
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), 170) << "stored at once";
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), 170) << "stored at once";
   EXPECT_EQ(Get<tj::Text>("Canvas/Coins").GetText(), "121");
   EXPECT_EQ(Get<tj::Animator>("Finish").CurrentState(), "FinishLineAnimation001");
   Frames(3);
@@ -293,7 +294,7 @@ TEST_F(PlayerTest, SecondFinishContactRunsEveryWinStepAgain) {
 
   Touch("FinishLine");
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Hit Finish Line", "Hit Finish Line"}));
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), 220) << "another 50 coins";
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), 220) << "another 50 coins";
   EXPECT_EQ(Get<tj::Animator>("Finish").CurrentTime(), 0.0) << "the animation starts again";
   EXPECT_EQ(Clips(), (std::vector<std::string>{"finish.wav", "finish.wav"}));
 
@@ -355,4 +356,4 @@ TEST_F(PlayerTest, InternalStateCannotBeSetByAScene) {
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

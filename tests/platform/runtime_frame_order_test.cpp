@@ -99,23 +99,23 @@ constexpr const char* kFirst = R"({"objects": [
 constexpr const char* kSecond = R"({"objects": [{"name": "Arrival",
   "components": [{"type": "TestLifeProbe"}]}]})";
 
-struct FrameOrderTest : RuntimeFixture {
+struct FrameOrderTest : SceneFixture {
   TempDir assets;
   void SetUp() override {
-    RuntimeFixture::SetUp();
+    SceneFixture::SetUp();
     assets.Write("scenes/First.json", kFirst);
     assets.Write("scenes/Second.json", kSecond);
     assets.Write("scenes/build.json", R"({"levels": ["First"], "others": ["Second"]})");
     RuntimeOptions options;
     options.assetsDir = assets.Path();
-    rt = std::make_unique<Runtime>(options, store, log);
+    MakeRuntime(options);
     probeRuntime = rt.get();
     ASSERT_EQ(rt->LoadBuildList(), "");
     rt->SetAds(nullptr, [](double) { journal.push_back("platform events"); });
     journal.clear();
   }
   void TearDown() override {
-    RuntimeFixture::TearDown();
+    SceneFixture::TearDown();
     probeRuntime = nullptr;
     journal.clear();
   }

@@ -1,11 +1,13 @@
 // The window's events into the frame's input state: mouse, touches, jump keys, split clicks,
 // the advert's close button and the pause; and a click on a real button through the runtime.
+#include "app/window/input_router.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/window/input_router.h"
+#include "platform/ui/ui_input.h"
 #include "tests/platform/ui/click_recorder.h"
 
 namespace tj::app {
@@ -309,11 +311,11 @@ TEST_F(RouterTest, AFloodOfEventsIsCappedNotQueuedWithoutEnd) {
 }
 
 // Through the real runtime and its UI hit test: what the router hands on clicks a button.
-class RouterButtonTest : public ui_test::UiScene {
+class RouterButtonTest : public test::UiFixture {
  protected:
   void SetUp() override {
-    UiScene::SetUp();
-    ASSERT_EQ(Load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    UiFixture::SetUp();
+    ASSERT_EQ(LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Play", "position": [100, 100, 0], "components": [
         {"type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "size": [200, 100]},
         {"type": "Image"},
@@ -321,13 +323,13 @@ class RouterButtonTest : public ui_test::UiScene {
                                         "handler": "OnFirstClick"}]},
         {"type": "UiTestClickRecorder"}]}]}])"),
               "");
-    Frame();
+    Frames();
   }
 
   void Poll(std::vector<frame::InputEvent> events, InputRouter::Target target) {
     router_.Queue(events);
-    router_.Route(rt_.Input(), target, kClose);
-    Frame();
+    router_.Route(rt->Input(), target, kClose);
+    Frames();
   }
 
   InputRouter router_;
@@ -339,25 +341,25 @@ TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
   Poll(click, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
-  EXPECT_EQ(ui_test::ClickRecorder::Calls(), std::vector<std::string>{"Play.first"});
+  EXPECT_EQ(test::ClickRecorder::Calls(), std::vector<std::string>{"Play.first"});
 
   Poll(click, InputRouter::Target::Advert);
   Poll({}, InputRouter::Target::Game);
-  EXPECT_EQ(ui_test::ClickRecorder::Calls().size(), 1u) << "the advert covered the button";
+  EXPECT_EQ(test::ClickRecorder::Calls().size(), 1u) << "the advert covered the button";
 
   const std::vector<frame::InputEvent> tap = {Ev(Type::TouchDown, {150, 150}, 5),
                                                Ev(Type::TouchUp, {150, 150}, 5)};
   Poll(tap, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
-  EXPECT_EQ(ui_test::ClickRecorder::Calls().size(), 2u) << "a quick touch clicks it too";
+  EXPECT_EQ(test::ClickRecorder::Calls().size(), 2u) << "a quick touch clicks it too";
 }
 
 TEST_F(RouterButtonTest, SpaceWithTheMouseOverAButtonClicksNothing) {
   Poll({Ev(Type::MouseMove, {150, 150}), Key(frame::Control::Space)}, InputRouter::Target::Game);
   Poll({Key(frame::Control::Space, false)}, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
-  EXPECT_TRUE(rt_.Ui().IsPointerOverElement(-1)) << "the mouse rests on the button";
-  EXPECT_TRUE(ui_test::ClickRecorder::Calls().empty());
+  EXPECT_TRUE(rt->Ui().IsPointerOverElement(-1)) << "the mouse rests on the button";
+  EXPECT_TRUE(test::ClickRecorder::Calls().empty());
 }
 
 }  // namespace

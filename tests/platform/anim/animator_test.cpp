@@ -1,42 +1,33 @@
 // Animator playback: starting and restarting states, looping, holding, active and colour keys.
+#include "platform/anim/animator.h"
+
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/time/frame_length.h"
-#include "platform/anim/animator.h"
 #include "platform/load/component_registry.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime.h"
+#include "platform/time/frame_length.h"
 #include "platform/ui/image.h"
+#include "tests/test_support.h"
 
 namespace {
 
-constexpr double kFrame = tj::kFrameSeconds;
-
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public tj::test::SceneFixture {
  protected:
-  AnimatorTest() : rt_({}, store_, log_) { log_.SetSink(tj::DebugLog::Sink::CaptureOnly); }
-
   // One object "Box" with a child "Lid" and an animator whose states are `states`.
   std::string Load(const std::string& states, const std::string& extra = "") {
-    return rt_.LoadSceneFromText("T", 0,
+    return rt->LoadSceneFromText("T", 0,
                                  R"({"objects": [{"name": "Box", "components": [
         {"type": "Animator")" + extra +
                                      R"(, "states": )" + states + R"(}],
         "children": [{"name": "Lid", "position": [0, 5, 0]}]}]})");
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) rt_.Frame(kFrame);
-  }
-  tj::SceneObject& Box() { return *rt_.ActiveScene()->Find("Box"); }
-  tj::SceneObject& Lid() { return *rt_.ActiveScene()->Find("Box/Lid"); }
+  tj::SceneObject& Box() { return *rt->ActiveScene()->Find("Box"); }
+  tj::SceneObject& Lid() { return *rt->ActiveScene()->Find("Box/Lid"); }
   tj::Animator& Anim() { return *Box().GetComponent<tj::Animator>(); }
-
-  tj::SaveStore store_;
-  tj::DebugLog log_;
-  tj::Runtime rt_;
 };
 
 // Box slides from x 0 to x 2 in one second and stays there.
@@ -74,7 +65,7 @@ TEST_F(AnimatorTest, UnknownStateChangesNothing) {
   EXPECT_NEAR(Anim().CurrentTime(), 0.5, 1e-6) << "the running state is not restarted";
   Frames(15);
   EXPECT_NEAR(Anim().CurrentTime(), 0.75, 1e-6) << "and it runs on";
-  EXPECT_TRUE(log_.Lines().empty()) << "engine warnings stay out of the game's debug log";
+  EXPECT_TRUE(log.Lines().empty()) << "engine warnings stay out of the game's debug log";
 }
 
 TEST_F(AnimatorTest, LoopingClipWrapsAndNonLoopingHoldsItsLastKeys) {
@@ -149,7 +140,7 @@ TEST_F(AnimatorTest, ACopyAnimatesItsOwnChildAndStartsFresh) {
             "");
   Anim().Play("Lift");
   Frames(31);
-  tj::SceneObject& copy = rt_.ActiveScene()->Copy(Box(), {10, 0, 0}, {0, 0, 0});
+  tj::SceneObject& copy = rt->ActiveScene()->Copy(Box(), {10, 0, 0}, {0, 0, 0});
   auto* copyAnim = copy.GetComponent<tj::Animator>();
   ASSERT_NE(copyAnim, nullptr);
   EXPECT_EQ(copyAnim->CurrentState(), "");
@@ -163,12 +154,12 @@ TEST_F(AnimatorTest, ACopyAnimatesItsOwnChildAndStartsFresh) {
 }
 
 TEST_F(AnimatorTest, ColourTrackColoursAnImage) {
-  ASSERT_EQ(rt_.LoadSceneFromText("T", 0, R"({"objects": [{"name": "Panel", "components": [
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, R"({"objects": [{"name": "Panel", "components": [
       {"type": "Image", "color": [0, 0, 0, 255]},
       {"type": "Animator", "states": {"Flash": {"tracks": [{"property": "color",
        "keys": [{"t": 0, "value": [0, 0, 0, 0]}, {"t": 1, "value": [200, 100, 50, 254]}]}]}}}]}]})"),
             "");
-  tj::SceneObject& panel = *rt_.ActiveScene()->Find("Panel");
+  tj::SceneObject& panel = *rt->ActiveScene()->Find("Panel");
   panel.GetComponent<tj::Animator>()->Play("Flash");
   Frames(1 + 30);
   EXPECT_EQ(panel.GetComponent<tj::Image>()->GetColor(), (tj::Color{100, 50, 25, 127}));
@@ -179,7 +170,7 @@ TEST_F(AnimatorTest, ColourTrackColoursAnImage) {
 // How scene data moves platforms: a looping clip on a kinematic body, which the physics
 // follows at its next step.
 TEST_F(AnimatorTest, LoopingClipMovesAKinematicPlatformAndItsBody) {
-  ASSERT_EQ(rt_.LoadSceneFromText("T", 0, R"({"objects": [{"name": "Platform",
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, R"({"objects": [{"name": "Platform",
       "position": [0, 1, 0], "components": [
       {"type": "RigidBody", "bodyType": "kinematic"}, {"type": "BoxCollider", "size": [3, 0.5]},
       {"type": "Animator", "defaultState": "Patrol", "states": {"Patrol": {"duration": 2,
@@ -187,7 +178,7 @@ TEST_F(AnimatorTest, LoopingClipMovesAKinematicPlatformAndItsBody) {
        {"t": 0, "value": [0, 1, 0]}, {"t": 1, "value": [4, 1, 0]},
        {"t": 2, "value": [0, 1, 0]}]}]}}}]}]})"),
             "");
-  tj::SceneObject& platform = *rt_.ActiveScene()->Find("Platform");
+  tj::SceneObject& platform = *rt->ActiveScene()->Find("Platform");
   auto& body = *platform.GetComponent<tj::RigidBody>();
   struct Case {
     int frame;  // frames since the load
@@ -253,7 +244,7 @@ TEST_F(AnimatorTest, BadAnimationDataIsALoadErrorWithItsLocation) {
     std::string err = Load(c.states, c.extra);
     EXPECT_NE(err.find(c.expected), std::string::npos) << "got: " << err;
     EXPECT_NE(err.find("/objects/0/components/0/"), std::string::npos) << err;
-    EXPECT_EQ(rt_.ActiveScene(), nullptr) << "nothing half-loaded: " << c.expected;
+    EXPECT_EQ(rt->ActiveScene(), nullptr) << "nothing half-loaded: " << c.expected;
   }
   EXPECT_NE(Load(R"({"Open": {}})", R"(, "state": "Open")").find("cannot be set"),
             std::string::npos);

@@ -14,9 +14,9 @@
 namespace tj {
 namespace {
 
-using test::RuntimeFixture;
+using test::SceneFixture;
 
-class Effects : public RuntimeFixture {
+class Effects : public SceneFixture {
  protected:
   void LoadObjects(const std::string& objects) { Load("{\"objects\": " + objects + "}"); }
   SceneObject& Obj(const std::string& path) {

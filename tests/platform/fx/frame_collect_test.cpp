@@ -1,21 +1,18 @@
 // What a frame hands the renderer: camera, light, meshes and particles of the active objects.
+#include "platform/fx/frame_collect.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/fx/frame_collect.h"
 #include "platform/fx/particle_system.h"
 #include "platform/runtime.h"
+#include "tests/test_support.h"
 
 namespace {
 
-class FrameCollectTest : public ::testing::Test {
+class FrameCollectTest : public tj::test::SceneFixture {
  protected:
-  FrameCollectTest() : rt_({}, store_, log_) { log_.SetSink(tj::DebugLog::Sink::CaptureOnly); }
-
-  tj::SaveStore store_;
-  tj::DebugLog log_;
-  tj::Runtime rt_;
   tj::frame::FrameData frame_;
 };
 
@@ -37,9 +34,9 @@ const char* kScene = R"({"objects": [
 ]})";
 
 TEST_F(FrameCollectTest, ActiveThingsInSceneOrderWithTheirWorldPlacement) {
-  ASSERT_EQ(rt_.LoadSceneFromText("T", 0, kScene), "");
-  rt_.Frame(1.0 / 60);
-  rt_.CollectFrame(frame_);
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
 
   EXPECT_EQ(frame_.camera.fieldOfView, 50.0f) << "the first active camera";
   EXPECT_EQ(frame_.camera.position, glm::vec3(1, 2, -10));
@@ -66,12 +63,12 @@ TEST_F(FrameCollectTest, ActiveThingsInSceneOrderWithTheirWorldPlacement) {
 }
 
 TEST_F(FrameCollectTest, WithoutCameraOrLightTheDefaultsApply) {
-  ASSERT_EQ(rt_.LoadSceneFromText("T", 0, kScene), "");
-  rt_.Frame(1.0 / 60);
-  rt_.CollectFrame(frame_);
-  ASSERT_EQ(rt_.LoadSceneFromText("U", 0, R"({"objects": [{"name": "Lone"}]})"), "");
-  rt_.Frame(1.0 / 60);
-  rt_.CollectFrame(frame_);
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
+  ASSERT_EQ(rt->LoadSceneFromText("U", 0, R"({"objects": [{"name": "Lone"}]})"), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
   tj::frame::FrameData fresh;
   EXPECT_EQ(frame_.camera.fieldOfView, fresh.camera.fieldOfView);
   EXPECT_EQ(frame_.camera.position, fresh.camera.position);
@@ -82,14 +79,14 @@ TEST_F(FrameCollectTest, WithoutCameraOrLightTheDefaultsApply) {
 }
 
 TEST_F(FrameCollectTest, SteadyFramesReuseTheSameStorage) {
-  ASSERT_EQ(rt_.LoadSceneFromText("T", 0, kScene), "");
-  rt_.Frame(1.0 / 60);
-  rt_.CollectFrame(frame_);
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
   const tj::frame::MeshItem* meshes = frame_.meshes.data();
   const tj::frame::ParticleItem* particles = frame_.particles.data();
   for (int i = 0; i < 5; ++i) {
-    rt_.Frame(1.0 / 60);
-    rt_.CollectFrame(frame_);
+    rt->Frame(1.0 / 60);
+    rt->CollectFrame(frame_);
   }
   EXPECT_EQ(frame_.meshes.data(), meshes);
   EXPECT_EQ(frame_.particles.data(), particles);

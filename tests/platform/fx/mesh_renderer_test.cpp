@@ -1,40 +1,36 @@
 // MeshRenderer: its drawing flag and the checks on its scene-file fields.
+#include "platform/fx/mesh_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/fx/mesh_renderer.h"
 #include "platform/runtime.h"
+#include "tests/test_support.h"
 
 namespace {
 
-class MeshRendererTest : public ::testing::Test {
+class MeshRendererTest : public tj::test::SceneFixture {
  protected:
-  MeshRendererTest() : rt_({}, store_, log_) { log_.SetSink(tj::DebugLog::Sink::CaptureOnly); }
-
   std::string Load(const std::string& fields) {
-    return rt_.LoadSceneFromText("T", 0, R"({"objects": [{"name": "Skin", "components": [
+    return rt->LoadSceneFromText("T", 0, R"({"objects": [{"name": "Skin", "components": [
         {"type": "MeshRenderer")" + fields + R"(}], "children": [{"name": "Hat",
         "components": [{"type": "MeshRenderer", "shape": "sphere"}]}]}]})");
   }
-
-  tj::SaveStore store_;
-  tj::DebugLog log_;
-  tj::Runtime rt_;
 };
 
 TEST_F(MeshRendererTest, SwitchingTheDrawingLeavesTheObjectActive) {
   ASSERT_EQ(Load(R"(, "shape": "character", "variant": 4, "rendering": true)"), "");
-  tj::SceneObject& skin = *rt_.ActiveScene()->Find("Skin");
+  tj::SceneObject& skin = *rt->ActiveScene()->Find("Skin");
   auto& mesh = *skin.GetComponent<tj::MeshRenderer>();
-  rt_.Frame(1.0 / 60);
+  rt->Frame(1.0 / 60);
   tj::frame::FrameData frame;
-  rt_.CollectFrame(frame);
+  rt->CollectFrame(frame);
   ASSERT_EQ(frame.meshes.size(), 2u);
 
   mesh.SetRendering(false);
-  rt_.Frame(1.0 / 60);
-  rt_.CollectFrame(frame);
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame);
   EXPECT_FALSE(mesh.Rendering());
   EXPECT_TRUE(skin.ActiveFlag());
   EXPECT_TRUE(mesh.ActiveAndLive());
@@ -42,7 +38,7 @@ TEST_F(MeshRendererTest, SwitchingTheDrawingLeavesTheObjectActive) {
   EXPECT_EQ(frame.meshes[0].shape, tj::frame::MeshShape::Sphere);
 
   mesh.SetRendering(true);
-  rt_.CollectFrame(frame);
+  rt->CollectFrame(frame);
   ASSERT_EQ(frame.meshes.size(), 2u);
   EXPECT_EQ(frame.meshes[0].shape, tj::frame::MeshShape::Character);
   EXPECT_EQ(frame.meshes[0].variant, 4);

@@ -1,36 +1,29 @@
 // Particle bursts: how many, where, how long they live, and that a run repeats exactly.
+#include "platform/fx/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/time/frame_length.h"
-#include "platform/fx/particle_system.h"
 #include "platform/runtime.h"
+#include "platform/time/frame_length.h"
+#include "tests/test_support.h"
 
 namespace {
 
 constexpr double kFrame = tj::kFrameSeconds;
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public tj::test::SceneFixture {
  protected:
-  ParticleSystemTest() : rt_({}, store_, log_) { log_.SetSink(tj::DebugLog::Sink::CaptureOnly); }
-
   std::string Load(const std::string& fields) {
-    return rt_.LoadSceneFromText("T", 0,
+    return rt->LoadSceneFromText("T", 0,
                                  R"({"objects": [{"name": "Fire", "position": [3, 4, 0],
         "components": [{"type": "ParticleSystem")" +
                                      fields + "}]}]}");
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) rt_.Frame(kFrame);
-  }
   tj::ParticleSystem& Ps() {
-    return *rt_.ActiveScene()->Find("Fire")->GetComponent<tj::ParticleSystem>();
+    return *rt->ActiveScene()->Find("Fire")->GetComponent<tj::ParticleSystem>();
   }
-
-  tj::SaveStore store_;
-  tj::DebugLog log_;
-  tj::Runtime rt_;
 };
 
 TEST_F(ParticleSystemTest, BurstSpawnsCountParticlesThatDieAfterLifetime) {
@@ -99,7 +92,7 @@ TEST_F(ParticleSystemTest, ACopyOfAPlayingTemplateStartsEmpty) {
   Frames(1);
   Ps().Play();
   tj::SceneObject& copy =
-      rt_.ActiveScene()->Copy(*rt_.ActiveScene()->Find("Fire"), {0, 0, 0}, {0, 0, 0});
+      rt->ActiveScene()->Copy(*rt->ActiveScene()->Find("Fire"), {0, 0, 0}, {0, 0, 0});
   auto* copied = copy.GetComponent<tj::ParticleSystem>();
   EXPECT_FALSE(copied->IsPlaying());
   copied->Play();

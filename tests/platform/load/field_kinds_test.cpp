@@ -68,7 +68,7 @@ std::string ProbeScene(const std::string& extra, bool withManager = true,
          shelf + "]}";
 }
 
-struct FieldKindsTest : RuntimeFixture {};
+struct FieldKindsTest : SceneFixture {};
 
 TEST_F(FieldKindsTest, EachFaultOfAFieldIsOneLineAtItsLocation) {
   struct Case {

@@ -37,7 +37,7 @@ const bool kLoader = RegisterComponent<Loader>("TestLoader", [](TypeBuilder<Load
       .Handler("Go", &Loader::Go);
 });
 
-struct LoadTest : RuntimeFixture {
+struct LoadTest : SceneFixture {
   TempDir assets;
   void SetUp() override {
     ResetClassState();

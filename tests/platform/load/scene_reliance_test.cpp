@@ -12,9 +12,9 @@
 #include "flow/game_scene_manager.h"
 #include "platform/load/component_registry.h"
 #include "platform/ui/button.h"
-#include "tests/game_fixture.h"
+#include "tests/test_support.h"
 
-namespace game_test {
+namespace tj::test {
 namespace {
 
 using nlohmann::json;
@@ -81,7 +81,7 @@ void RemoveNamed(json& objects, const std::string& name) {
   ADD_FAILURE() << "no object " << name;
 }
 
-class RelianceTest : public GameTest {
+class RelianceTest : public SceneFixture {
  protected:
   // Loads `doc` as `name` over a scene already showing; returns the refusal, "" when loaded.
   std::string TryLoad(const json& doc) {
@@ -195,7 +195,7 @@ TEST_F(RelianceTest, OptionalReferencesLeftEmptyLoadAndPlayQuietly) {
   Get<game::CoinManager>("GameManager").GivePlayerMoneyCounting(5);
   Frames(60);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), Get<game::CoinManager>("GameManager").playerCoins);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), Get<game::CoinManager>("GameManager").playerCoins);
 }
 
 // What is still looked up at run time and missing is said once, however often it is met.
@@ -233,7 +233,7 @@ TEST_F(RelianceTest, AOneArgumentHandlerTakesItsNumberFromTheBinding) {
   gift.Click();
   gift.Click();
   EXPECT_EQ(Get<game::CoinManager>("Wallet").GetPlayerMoney(), 60);
-  EXPECT_EQ(store->GetInt("CoinAmount", 0), 60);
+  EXPECT_EQ(store.GetInt("CoinAmount", 0), 60);
   const tj::ComponentType* type = tj::ComponentRegistry::Instance().Find("Button");
   EXPECT_EQ(type->FindField("onClick")->print(gift), "[Wallet:CoinManager.GivePlayerMoney(25)]");
 }
@@ -278,4 +278,4 @@ TEST_F(RelianceTest, ABindingMustMatchItsHandlersArgument) {
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace tj::test

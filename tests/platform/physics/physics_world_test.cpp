@@ -98,7 +98,7 @@ std::string SceneOf(std::initializer_list<std::string> objects) {
   return json + "]}";
 }
 
-struct PhysicsTest : RuntimeFixture {
+struct PhysicsTest : SceneFixture {
   ContactRecorder& Recorder(const std::string& path) {
     SceneObject* o = Find(path);
     EXPECT_NE(o, nullptr) << path;

@@ -39,7 +39,7 @@ Ref<FirstStaysManager> FirstStaysManager::singleton;
 const bool kFirstStays = RegisterComponent<FirstStaysManager>(
     "TestFirstStaysManager", [](TypeBuilder<FirstStaysManager>&) {});
 
-using SceneTest = RuntimeFixture;
+using SceneTest = SceneFixture;
 
 TEST_F(SceneTest, ReparentingKeepsWorldPlacement) {
   Load(R"({"objects": [

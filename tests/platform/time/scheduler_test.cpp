@@ -55,10 +55,10 @@ const bool kSequenced = RegisterComponent<Sequenced>("TestSequenced", [](TypeBui
   t.Handler("Note", &Sequenced::Note).Handler("DestroyB", &Sequenced::DestroyB);
 });
 
-struct TimeTest : RuntimeFixture {
+struct TimeTest : SceneFixture {
   Timed* timed = nullptr;
   void SetUp() override {
-    RuntimeFixture::SetUp();
+    SceneFixture::SetUp();
     Load(R"({"objects": [{"name": "T", "components": [{"type": "TestTimed"}]}]})");
     timed = Find("T")->GetComponent<Timed>();
     Frames(1);  // frame 1: started

@@ -1,9 +1,9 @@
-// The click recorder used by the UI tests, registered like any scene component.
+// The click recorder of the UI and input tests, registered like any scene component.
 #include "tests/platform/ui/click_recorder.h"
 
 #include "platform/load/component_registry.h"
 
-namespace tj::ui_test {
+namespace tj::test {
 
 std::vector<std::string>& ClickRecorder::Calls() {
   static std::vector<std::string> calls;
@@ -28,4 +28,4 @@ const bool registered =
     });
 }  // namespace
 
-}  // namespace tj::ui_test
+}  // namespace tj::test

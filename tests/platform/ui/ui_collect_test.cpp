@@ -7,16 +7,16 @@
 #include "platform/ui/text.h"
 #include "tests/platform/ui/click_recorder.h"
 
-namespace tj::ui_test {
+namespace tj::test {
 namespace {
 
 using frame::UiItem;
 
-class UiCollect : public UiScene {
+class UiCollect : public UiFixture {
  protected:
   void SetUp() override {
-    UiScene::SetUp();
-    ASSERT_EQ(Load(R"([
+    UiFixture::SetUp();
+    ASSERT_EQ(LoadObjects(R"([
       {"name": "Backdrop", "components": [{"type": "Image"}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Panel", "components": [
@@ -47,7 +47,7 @@ class UiCollect : public UiScene {
   }
   std::vector<UiItem> Collect() {
     std::vector<UiItem> items;
-    CollectUi(*rt_.ActiveScene(), Ui(), items);
+    CollectUi(*rt->ActiveScene(), rt->Ui(), items);
     return items;
   }
 };
@@ -115,7 +115,7 @@ TEST_F(UiCollect, HeldButtonLooksPressedWhileThePointerIsOnIt) {
   MouseDown({540, 1460});
   EXPECT_TRUE(Collect()[3].pressed);
   MouseAt({540, 900});
-  Frame();
+  Frames();
   EXPECT_FALSE(Collect()[3].pressed) << "dragged off the button";
   MouseUp({540, 900});
   EXPECT_FALSE(Collect()[3].pressed);
@@ -138,4 +138,4 @@ TEST_F(UiCollect, ChangesThroughTheWidgetsShowInTheNextCollection) {
 }
 
 }  // namespace
-}  // namespace tj::ui_test
+}  // namespace tj::test

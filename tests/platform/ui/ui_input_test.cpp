@@ -1,5 +1,7 @@
 // The UI hit test for mouse and touches, rect placement, fill clamping, button clicks and
 // the load checks of click bindings.
+#include "platform/ui/ui_input.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,7 +13,7 @@
 #include "platform/ui/ui_rect.h"
 #include "tests/platform/ui/click_recorder.h"
 
-namespace tj::ui_test {
+namespace tj::test {
 namespace {
 
 // An object with a UiRect whose bottom-left corner sits at (x, y) (anchor and pivot at the
@@ -31,10 +33,10 @@ std::string CanvasWith(const std::vector<std::string>& children) {
   return R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" + list + "]}";
 }
 
-class UiHitTest : public UiScene {
+class UiHitTest : public UiFixture {
  protected:
   void SetUp() override {
-    UiScene::SetUp();
+    UiFixture::SetUp();
     const std::string image = R"({"type": "Image"})";
     const std::string canvas = CanvasWith({
         Placed("Img", 100, 100, 100, 100, image),
@@ -46,7 +48,8 @@ class UiHitTest : public UiScene {
             Placed("Inner", 900, 100, 100, 100, image) + "]}",
         Placed("Bare", 300, 300, 100, 100, ""),
     });
-    ASSERT_EQ(Load("[" + canvas + ", " + Placed("World", 100, 500, 100, 100, image) + "]"), "");
+    ASSERT_EQ(LoadObjects("[" + canvas + ", " + Placed("World", 100, 500, 100, 100, image) + "]"),
+              "");
   }
 };
 
@@ -72,42 +75,42 @@ TEST_F(UiHitTest, MouseIsOverOnlyActiveElementsThatTakeHits) {
   };
   for (const Case& c : cases) {
     MouseAt(c.at);
-    Frame();
-    EXPECT_EQ(Ui().IsPointerOverElement(-1), c.over) << c.what;
+    Frames();
+    EXPECT_EQ(rt->Ui().IsPointerOverElement(-1), c.over) << c.what;
   }
 }
 
 TEST_F(UiHitTest, TouchesAnswerByFingerIdForThisFrameOnly) {
-  rt_.Input().mousePresent = false;
-  rt_.Input().touches = {{3, TouchPhase::Began, {150, 150}}, {7, TouchPhase::Moved, {550, 150}}};
-  Frame();
-  EXPECT_TRUE(Ui().IsPointerOverElement(3)) << "finger 3 is on the image";
-  EXPECT_FALSE(Ui().IsPointerOverElement(7)) << "finger 7 is on an element that takes no hits";
-  EXPECT_FALSE(Ui().IsPointerOverElement(5)) << "no finger 5 this frame";
-  EXPECT_FALSE(Ui().IsPointerOverElement(-1)) << "no mouse is present";
+  rt->Input().mousePresent = false;
+  rt->Input().touches = {{3, TouchPhase::Began, {150, 150}}, {7, TouchPhase::Moved, {550, 150}}};
+  Frames();
+  EXPECT_TRUE(rt->Ui().IsPointerOverElement(3)) << "finger 3 is on the image";
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(7)) << "finger 7 is on an element that takes no hits";
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(5)) << "no finger 5 this frame";
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(-1)) << "no mouse is present";
 
-  Frame();  // the touches have gone
-  EXPECT_FALSE(Ui().IsPointerOverElement(3));
+  Frames();  // the touches have gone
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(3));
 }
 
 TEST_F(UiHitTest, ActivatingAndDeactivatingTakesEffectNextFrame) {
   MouseAt({750, 150});
-  Frame();
-  ASSERT_FALSE(Ui().IsPointerOverElement(-1));
+  Frames();
+  ASSERT_FALSE(rt->Ui().IsPointerOverElement(-1));
   Obj("Canvas/Hidden").SetActive(true);
-  Frame();
-  EXPECT_TRUE(Ui().IsPointerOverElement(-1));
+  Frames();
+  EXPECT_TRUE(rt->Ui().IsPointerOverElement(-1));
   Obj("Canvas").SetActive(false);
-  Frame();
-  EXPECT_FALSE(Ui().IsPointerOverElement(-1)) << "an inactive canvas hides all its UI";
+  Frames();
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(-1)) << "an inactive canvas hides all its UI";
 }
 
 // ---- placement ----
 
-class UiRectPlacement : public UiScene {};
+class UiRectPlacement : public UiFixture {};
 
 TEST_F(UiRectPlacement, CentreFollowsAnchorPivotSizeAndLocalPosition) {
-  ASSERT_EQ(Load(R"([
+  ASSERT_EQ(LoadObjects(R"([
     {"name": "Canvas", "position": [500, 500, 0], "scale": [3, 3, 1],
      "components": [{"type": "Canvas"}], "children": [
       {"name": "Middle", "components": [{"type": "UiRect"}]},
@@ -145,47 +148,47 @@ TEST_F(UiRectPlacement, CentreFollowsAnchorPivotSizeAndLocalPosition) {
   };
   for (const Case& c : cases) {
     glm::vec2 centre{-1.0f};
-    ASSERT_TRUE(Ui().CenterOf(Obj(c.path), centre)) << c.path;
+    ASSERT_TRUE(rt->Ui().CenterOf(Obj(c.path), centre)) << c.path;
     EXPECT_NEAR(centre.x, c.centre.x, 1e-3f) << c.path;
     EXPECT_NEAR(centre.y, c.centre.y, 1e-3f) << c.path;
   }
   glm::vec2 unused;
-  EXPECT_FALSE(Ui().CenterOf(Obj("Loose"), unused)) << "no canvas above it, so no rect";
+  EXPECT_FALSE(rt->Ui().CenterOf(Obj("Loose"), unused)) << "no canvas above it, so no rect";
 }
 
 TEST_F(UiRectPlacement, TallerScreenStretchesTheCanvas) {
-  ASSERT_EQ(Load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  ASSERT_EQ(LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Top", "components": [{"type": "UiRect", "anchor": [0.5, 1], "pivot": [0.5, 1]}]}
   ]}])"),
             "");
-  rt_.SetScreenSize(1080, 2340);
+  rt->SetScreenSize(1080, 2340);
   frame::CanvasRect rect;
   ASSERT_TRUE(UiRect::WorldRect(Obj("Canvas/Top"), rect));
   EXPECT_EQ(rect, (frame::CanvasRect{490, 2240, 100, 100}));
   glm::vec2 centre;
-  ASSERT_TRUE(Ui().CenterOf(Obj("Canvas/Top"), centre));
+  ASSERT_TRUE(rt->Ui().CenterOf(Obj("Canvas/Top"), centre));
   EXPECT_FLOAT_EQ(centre.y, 2290);
 }
 
 TEST_F(UiRectPlacement, ElementMovedByItsLocalXIsHitAtItsNewPlace) {
-  ASSERT_EQ(Load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  ASSERT_EQ(LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Skip", "components": [{"type": "UiRect"}, {"type": "Image"}]}
   ]}])"),
             "");
   MouseAt({540, 960});
-  Frame();
-  ASSERT_TRUE(Ui().IsPointerOverElement(-1));
+  Frames();
+  ASSERT_TRUE(rt->Ui().IsPointerOverElement(-1));
 
   Obj("Canvas/Skip").GetTransform().SetLocalPosition({-300, 0, 0});
-  Frame();
-  EXPECT_FALSE(Ui().IsPointerOverElement(-1)) << "the old place is empty";
+  Frames();
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(-1)) << "the old place is empty";
   MouseAt({240, 960});
-  Frame();
-  EXPECT_TRUE(Ui().IsPointerOverElement(-1)) << "hit at the new place";
+  Frames();
+  EXPECT_TRUE(rt->Ui().IsPointerOverElement(-1)) << "hit at the new place";
 }
 
 TEST_F(UiRectPlacement, NegativeSizeIsALoadError) {
-  const std::string err = Load(R"([{"name": "Canvas", "components": [
+  const std::string err = LoadObjects(R"([{"name": "Canvas", "components": [
     {"type": "Canvas"}, {"type": "UiRect", "size": [10, -1]}]}])");
   EXPECT_NE(err.find("/objects/0/components/1/size"), std::string::npos) << err;
 }
@@ -211,10 +214,10 @@ TEST(UiImage, FillAmountIsHeldWithinZeroAndOneAndIgnoresNaN) {
   }
 }
 
-class UiImageScene : public UiScene {};
+class UiImageScene : public UiFixture {};
 
 TEST_F(UiImageScene, SceneFillAmountIsClampedTheSameWay) {
-  ASSERT_EQ(Load(R"([
+  ASSERT_EQ(LoadObjects(R"([
     {"name": "Over", "components": [{"type": "Image", "fillAmount": 1.7}]},
     {"name": "Under", "components": [{"type": "Image", "fillAmount": -3}]},
     {"name": "Half", "components": [{"type": "Image", "fillAmount": 0.5}]},
@@ -234,13 +237,13 @@ std::string Binding(const char* handler) {
          "\"handler\": \"" + handler + "\"}";
 }
 
-class UiClicks : public UiScene {
+class UiClicks : public UiFixture {
  protected:
   // A at (100..300, 100..200), B at (400..600, 100..200), Off (not interactable) at
   // (700..900, 100..200), Labelled at (100..400, 400..500) with a text child on top of it,
   // Covered at (100..400, 700..800) under a later sibling image.
   void SetUp() override {
-    UiScene::SetUp();
+    UiFixture::SetUp();
     auto button = [](const std::string& more, const std::vector<const char*>& handlers) {
       std::string list;
       for (const char* h : handlers) list += (list.empty() ? "" : ", ") + Binding(h);
@@ -257,7 +260,7 @@ class UiClicks : public UiScene {
         Placed("Covered", 100, 700, 300, 100, button("", {"OnOtherClick"})),
         Placed("Cover", 100, 700, 300, 300, R"({"type": "Image"})"),
     });
-    ASSERT_EQ(Load("[" + canvas + "]"), "");
+    ASSERT_EQ(LoadObjects("[" + canvas + "]"), "");
   }
   Button& Btn(const char* path) { return *Obj(path).GetComponent<Button>(); }
   std::vector<std::string>& Calls() { return ClickRecorder::Calls(); }
@@ -268,22 +271,22 @@ TEST_F(UiClicks, PressAndReleaseClicksOnceBindingsInOrderThenListeners) {
   Btn("Canvas/A").AddListener([&] { Calls().push_back("listener 2"); });
   MouseDown({150, 150});
   EXPECT_TRUE(Calls().empty()) << "a press alone does not click";
-  EXPECT_EQ(Ui().PressedButton(), &Btn("Canvas/A"));
+  EXPECT_EQ(rt->Ui().PressedButton(), &Btn("Canvas/A"));
   MouseUp({290, 190});
   const std::vector<std::string> once = {"Recorder.second", "Recorder.first", "listener 1",
                                          "listener 2"};
   EXPECT_EQ(Calls(), once);
-  EXPECT_EQ(Ui().PressedButton(), nullptr);
-  Frame();
+  EXPECT_EQ(rt->Ui().PressedButton(), nullptr);
+  Frames();
   MouseUp({150, 150});  // a release with no press before it
   EXPECT_EQ(Calls(), once) << "one press, one click";
 }
 
 TEST_F(UiClicks, PressAndReleaseInOneFrameClicks) {
   MouseAt({450, 150});
-  rt_.Input().pointerDown = true;
-  rt_.Input().pointerUp = true;
-  Frame();
+  rt->Input().pointerDown = true;
+  rt->Input().pointerUp = true;
+  Frames();
   EXPECT_EQ(Calls(), std::vector<std::string>{"Recorder.other"});
 }
 
@@ -309,8 +312,8 @@ TEST_F(UiClicks, MousePressesThatDoNotClick) {
 
 TEST_F(UiClicks, DisabledButtonStillCountsAsUiUnderThePointer) {
   MouseDown({750, 150});
-  EXPECT_TRUE(Ui().IsPointerOverElement(-1));
-  EXPECT_EQ(Ui().PressedButton(), nullptr);
+  EXPECT_TRUE(rt->Ui().IsPointerOverElement(-1));
+  EXPECT_EQ(rt->Ui().PressedButton(), nullptr);
 }
 
 TEST_F(UiClicks, DisabledBetweenPressAndReleaseDoesNotClick) {
@@ -328,14 +331,14 @@ TEST_F(UiClicks, PressOnAChildGoesToTheButtonAboveIt) {
 
 TEST_F(UiClicks, PressedLookHoldsOnlyWhileThePointerStaysOnTheButton) {
   MouseDown({150, 150});
-  EXPECT_TRUE(Ui().ShowsPressed(Btn("Canvas/A")));
+  EXPECT_TRUE(rt->Ui().ShowsPressed(Btn("Canvas/A")));
   MouseAt({450, 150});
-  Frame();
-  EXPECT_FALSE(Ui().ShowsPressed(Btn("Canvas/A"))) << "dragged off";
-  EXPECT_EQ(Ui().PressedButton(), &Btn("Canvas/A")) << "still held";
+  Frames();
+  EXPECT_FALSE(rt->Ui().ShowsPressed(Btn("Canvas/A"))) << "dragged off";
+  EXPECT_EQ(rt->Ui().PressedButton(), &Btn("Canvas/A")) << "still held";
   MouseAt({150, 150});
-  Frame();
-  EXPECT_TRUE(Ui().ShowsPressed(Btn("Canvas/A"))) << "back on it";
+  Frames();
+  EXPECT_TRUE(rt->Ui().ShowsPressed(Btn("Canvas/A"))) << "back on it";
   MouseUp({150, 150});
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Recorder.second", "Recorder.first"}));
 }
@@ -379,10 +382,10 @@ TEST_F(UiClicks, TouchSequences) {
   };
   for (const Case& c : cases) {
     Calls().clear();
-    Ui().Reset();
+    rt->Ui().Reset();
     for (const auto& frame : c.frames) {
-      for (const Step& s : frame) rt_.Input().touches.push_back({s.finger, s.phase, s.at});
-      Frame();
+      for (const Step& s : frame) rt->Input().touches.push_back({s.finger, s.phase, s.at});
+      Frames();
     }
     EXPECT_EQ(Calls(), c.calls) << c.what;
   }
@@ -391,50 +394,49 @@ TEST_F(UiClicks, TouchSequences) {
 TEST_F(UiClicks, TouchAlsoReportedAsMouseClicksOnce) {
   // Platforms report a tap as a touch and as a mouse press at the same place.
   MouseAt({450, 150});
-  rt_.Input().pointerDown = true;
-  rt_.Input().touches = {{0, TouchPhase::Began, {450, 150}}};
-  Frame();
+  rt->Input().pointerDown = true;
+  rt->Input().touches = {{0, TouchPhase::Began, {450, 150}}};
+  Frames();
   MouseAt({450, 150});
-  rt_.Input().pointerUp = true;
-  rt_.Input().touches = {{0, TouchPhase::Ended, {450, 150}}};
-  Frame();
+  rt->Input().pointerUp = true;
+  rt->Input().touches = {{0, TouchPhase::Ended, {450, 150}}};
+  Frames();
   EXPECT_EQ(Calls(), std::vector<std::string>{"Recorder.other"});
 }
 
 TEST_F(UiClicks, ClickThatHidesAnotherButtonStopsItsClick) {
   Btn("Canvas/A").AddListener([&] { Obj("Canvas/B").SetActive(false); });
-  rt_.Input().touches = {{1, TouchPhase::Began, {150, 150}}, {2, TouchPhase::Began, {450, 150}}};
-  Frame();
-  rt_.Input().touches = {{1, TouchPhase::Ended, {150, 150}}, {2, TouchPhase::Ended, {450, 150}}};
-  Frame();
+  rt->Input().touches = {{1, TouchPhase::Began, {150, 150}}, {2, TouchPhase::Began, {450, 150}}};
+  Frames();
+  rt->Input().touches = {{1, TouchPhase::Ended, {150, 150}}, {2, TouchPhase::Ended, {450, 150}}};
+  Frames();
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Recorder.second", "Recorder.first"}));
 }
 
 TEST_F(UiClicks, ResetForgetsAPress) {
   MouseDown({150, 150});
-  Ui().Reset();
+  rt->Ui().Reset();
   MouseUp({150, 150});
   EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(UiClicks, CopiedButtonKeepsSceneBindingsButNotRunTimeListeners) {
   Btn("Canvas/B").AddListener([&] { Calls().push_back("listener"); });
-  SceneObject& copy =
-      rt_.ActiveScene()->Copy(Obj("Canvas/B"), glm::vec3(0.0f), glm::vec3(0.0f));
+  SceneObject& copy = rt->ActiveScene()->Copy(Obj("Canvas/B"), glm::vec3(0.0f), glm::vec3(0.0f));
   copy.GetComponent<Button>()->Click();
   EXPECT_EQ(Calls(), std::vector<std::string>{"Recorder.other"});
 }
 
 TEST_F(UiClicks, BindingToADestroyedComponentIsSkipped) {
   Btn("Canvas/A").AddListener([&] { Calls().push_back("listener"); });
-  rt_.ActiveScene()->Destroy(Obj("Canvas/Recorder"));
+  rt->ActiveScene()->Destroy(Obj("Canvas/Recorder"));
   Btn("Canvas/A").Click();
   EXPECT_EQ(Calls(), std::vector<std::string>{"listener"});
 }
 
 // ---- load checks ----
 
-TEST_F(UiScene, BadComponentValuesAreLoadErrorsAtTheirLocation) {
+TEST_F(UiFixture, BadComponentValuesAreLoadErrorsAtTheirLocation) {
   struct Case {
     const char* what;
     std::string component;  // the JSON of the one component on "Canvas/Btn"
@@ -480,20 +482,20 @@ TEST_F(UiScene, BadComponentValuesAreLoadErrorsAtTheirLocation) {
        "/sprite", "without folders"},
   };
   for (const Case& c : cases) {
-    const std::string err = Load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}],
+    const std::string err = LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas"}],
       "children": [{"name": "Recorder", "components": [{"type": "UiTestClickRecorder"}]},
                    {"name": "Btn", "components": [)" +
-                                 c.component + "]}]}]");
+                                        c.component + "]}]}]");
     EXPECT_EQ(err.rfind(at + c.location + ": ", 0), 0u) << c.what << ": " << err;
     EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
   }
 }
 
-TEST_F(UiScene, GoodBindingsResolveAndPrint) {
-  ASSERT_EQ(Load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+TEST_F(UiFixture, GoodBindingsResolveAndPrint) {
+  ASSERT_EQ(LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Recorder", "components": [{"type": "UiTestClickRecorder"}]},
     {"name": "Btn", "components": [{"type": "Button", "onClick": [)" +
-                 Binding("OnOtherClick") + ", " + Binding("OnFirstClick") + "]}]}]}]"),
+                        Binding("OnOtherClick") + ", " + Binding("OnFirstClick") + "]}]}]}]"),
             "");
   const Button& b = *Obj("Canvas/Btn").GetComponent<Button>();
   const ComponentType* type = b.Type();
@@ -506,4 +508,4 @@ TEST_F(UiScene, GoodBindingsResolveAndPrint) {
 }
 
 }  // namespace
-}  // namespace tj::ui_test
+}  // namespace tj::test
