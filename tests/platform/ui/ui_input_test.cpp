@@ -443,7 +443,7 @@ TEST_F(UiFixture, BadComponentValuesAreLoadErrorsAtTheirLocation) {
     std::string location;   // under /objects/0/children/1/components/0
     std::string says;
   };
-  const std::string at = "T: /objects/0/children/1/components/0";
+  const std::string at = "Test: /objects/0/children/1/components/0";
   const Case cases[] = {
       {"unknown handler",
        R"({"type": "Button", "onClick": [{"target": "Canvas/Recorder",
