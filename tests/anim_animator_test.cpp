@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/time/frame_length.h"
 #include "platform/anim/animator.h"
 #include "platform/load/component_registry.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime.h"
+#include "platform/time/frame_length.h"
 #include "platform/ui/image.h"
 
 namespace {
@@ -240,6 +240,10 @@ TEST_F(AnimatorTest, BadAnimationDataIsALoadErrorWithItsLocation) {
       {R"({"Open": {"duration": 0.5, "tracks": [{"property": "active", "keys": [{"t": 1,
           "value": true}]}]}})",
        "", "Open/duration: a key at 1 s lies past the duration of 0.5 s"},
+      {R"({"Open": {"tracks": [{"property": "active", "keys": [{"t": -1, "value": true}]}]}})", "",
+       "Open/tracks/0/keys/0/t: expected a number of at least 0, got -1"},
+      {R"({"Open": {"duration": -2, "tracks": []}})", "",
+       "Open/duration: expected a number of at least 0, got -2"},
       {R"({"Open": {"loop": true, "tracks": []}})", "",
        "Open/duration: a looping state needs a duration above 0"},
       {R"({"Open": {"speed": 2}})", "", "Open/speed: unknown state key"},
