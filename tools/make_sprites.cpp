@@ -2,6 +2,9 @@
 // Also the application icon at the sizes the desktop's icon theme wants (assets/icons).
 // Usage: make_sprites [sprites folder [icons folder]]
 //        (default: the source tree's assets/sprites and assets/icons)
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,9 +14,6 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/frame/meshes.h"
 
@@ -108,8 +108,8 @@ class Image {
         out.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(s[i], 0.0f, 1.0f) * 255)));
     }
     // RGBA32 names the byte order R, G, B, A in memory, whatever the machine.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        out.data(), size_, size_, 32, size_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), size_, size_, 32,
+                                                              size_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
       error = SDL_GetError();
       return false;
@@ -472,10 +472,10 @@ int main(int argc, char* argv[]) {
       {"sound_off", SoundOff}, {"settings", Gear},       {"shop", Shirt},
       {"coin", Coin},          {"play", Play},           {"retry", Retry},
       {"lock", Lock},          {"check", Check},         {"video", Video},
-      {"wait", Wait},         {"skin1", Skin<1>},
-      {"skin2", Skin<2>},      {"skin3", Skin<3>},       {"skin4", Skin<4>},
-      {"skin5", Skin<5>},      {"skin6", Skin<6>},       {"skin7", Skin<7>},
-      {"skin8", Skin<8>},      {"skin9", Skin<9>},
+      {"wait", Wait},          {"skin1", Skin<1>},       {"skin2", Skin<2>},
+      {"skin3", Skin<3>},      {"skin4", Skin<4>},       {"skin5", Skin<5>},
+      {"skin6", Skin<6>},      {"skin7", Skin<7>},       {"skin8", Skin<8>},
+      {"skin9", Skin<9>},
   };
   int failures = 0;
   for (const Entry& s : sprites) {
