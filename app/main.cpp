@@ -112,6 +112,7 @@ int main(int argc, char* argv[]) {
   cli.add_option("--size", size, "Window: size as WxH (default 540x960), shrunk to fit the screen unless --fullscreen");
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the save file before starting");
   cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
+  cli.add_flag("--timings", o.timings, "Window: print the start-up stages and their times to stderr");
   cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
   cli.add_option("--frames", o.frames, "Frames to render before --screenshot")->check(CLI::Range(0, 1000000));
   std::vector<std::string> checkLevels;
