@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace tj::app {
@@ -22,6 +23,16 @@ class StartupTimings {
     std::fprintf(stderr, "timings: %8.1f ms %8.1f ms  %s\n", Ms(now - kProgramStart), Ms(now - last_),
                  stage.c_str());
     last_ = now;
+  }
+  // The first picture is up: its stage, and the moment on the monotonic clock, for a tool
+  // that started the program to subtract from.
+  void MarkPresent() {
+    if (!enabled_ || done_) return;
+    Mark("first present");
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "timings: first present at %.6f s on the monotonic clock\n",
+                 static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9);
   }
   // No more lines after this.
   void Done() { done_ = true; }

@@ -162,9 +162,9 @@ struct WindowApp::Impl {
   void AfterPresent() {
     if (audioOpened) return;
     audioOpened = true;
-    timings.Mark("first present");
+    timings.MarkPresent();
     audio.Open();
-    timings.Mark("sound device");
+    timings.Mark("sound device, after the first present");
     timings.Done();
   }
 
