@@ -18,6 +18,9 @@
 namespace {
 
 std::filesystem::path DefaultAssets(const char* argv0) {
+#ifdef __EMSCRIPTEN__
+  return "/assets";  // where the page's packed assets are mounted
+#endif
   if (const char* env = std::getenv("TAPJUMP_ASSETS"); env && *env) return env;
   std::error_code ec;
   // An installed or copied build keeps assets beside the executable.

@@ -26,6 +26,14 @@
 #include "platform/scene/class_state.h"
 #include "platform/store/save_store.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/headless/property_printer.h"
+#include "platform/ui/event_system.h"
+#include "app/window/page_fit.h"
+#endif
+
 namespace tj::app {
 
 namespace {
@@ -48,6 +56,7 @@ double Seconds() {
 // still try and print a line of its own to stderr; leaving Wayland out of the drivers keeps
 // the no-display case to the one clear line. An explicit SDL_VIDEODRIVER is left alone.
 void SkipUnreachableWayland() {
+#ifndef __EMSCRIPTEN__  // a browser has the one video driver
   const char* driver = SDL_getenv("SDL_VIDEODRIVER");
   const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
@@ -56,6 +65,7 @@ void SkipUnreachableWayland() {
   }
   if (wayland != nullptr && wayland[0] == '/') return;  // a socket by absolute path
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+#endif
 }
 
 // Mesa's CPU rasterisers, as glGetString names them.
@@ -74,7 +84,7 @@ ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
   return settings.network;
 }
 
-SaveStore MakeStore(const std::filesystem::path& saveDir) {
+[[maybe_unused]] SaveStore MakeStore(const std::filesystem::path& saveDir) {
   if (saveDir.empty()) {
     Warn(
         "no folder for the save file (neither HOME nor XDG_DATA_HOME is set, and no "
@@ -129,7 +139,11 @@ class WindowApp {
     audio_.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
+#ifdef __EMSCRIPTEN__
+    store_.emplace(MakeBrowserStore());
+#else
     store_.emplace(MakeStore(options_.saveDir));
+#endif
     runtime_.emplace(MakeRuntimeOptions(options_), *store_, log_);
 
     const glm::ivec2 size = window_.DrawableSize();
@@ -148,6 +162,9 @@ class WindowApp {
     };
     if (std::string error = LoadFirstScene(); !error.empty()) return Fail(error);
 
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser();
+#endif
     const int code = options_.screenshot.empty() ? Play() : Screenshot();
     store_->Flush();
     return code;
@@ -199,61 +216,189 @@ class WindowApp {
   // Real time, until the window closes.
   int Play() {
     const double period = RefreshPeriod();
-    double fpsSince = Seconds();
-    int fpsFrames = 0;
+    fpsSince_ = Seconds();
+    fpsFrames_ = 0;
     for (;;) {
       const double frameStart = Seconds();
-      window_.PollEvents(events_);
-      OnResize();
-      const bool focusNow = (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-      const PauseGate::Change change = gate_.Apply(events_, focusNow);
-      if (change.flush) store_->Flush();
-      // Only the platform's suspension: the game's own mute stays as the player set it.
-      if (change.paused) audio_.SetSuspended(true);
-      if (change.resumed) {
-        audio_.SetSuspended(false);
-        clock_.Restart();
-        fpsSince = Seconds();
-        fpsFrames = 0;
-      }
-      router_.Queue(events_.input);
-      if (events_.quitRequested) return 0;
-
-      if (!gate_.Running()) {
-        // No frames: time, physics, tweens and routines stand still where they were.
-        router_.Route(runtime_->Input(), InputRouter::Target::Nobody, {});
-        if (!gate_.InBackground()) {
-          DrawLastFrame();
-          window_.SwapBuffers();
-        }
+      const Step step = PlayFrame(std::nullopt);
+      if (step == Step::Quit) return 0;
+      if (step == Step::Paused) {
         SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
         continue;
       }
-
-      const glm::vec2 canvas = runtime_->CanvasSize();
-      const bool advert = ads_.CurrentView().visible;
-      const InputRouter::Outcome outcome = router_.Route(
-          runtime_->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
-          render::AdCloseButtonRect(canvas.x, canvas.y));
-      if (outcome.closeAdvert) ads_.Close();
-
-      runtime_->Frame(clock_.Next(Seconds()), render_);
-      window_.SwapBuffers();
-
-      ++fpsFrames;
-      const double now = Seconds();
-      if (now - fpsSince >= kFpsInterval) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f fps", fpsFrames / (now - fpsSince));
-        fpsText_.assign(text);
-        fpsSince = now;
-        fpsFrames = 0;
-      }
       // Vsync normally holds the loop to the display; where the driver ignores it (software
       // GL, a virtual X server) the loop would spin, so it sleeps off what is left.
-      const double left = period - (now - frameStart);
+      const double left = period - (Seconds() - frameStart);
       if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
+  }
+
+  enum class Step { Ran, Paused, Quit };
+
+#ifdef __EMSCRIPTEN__
+ public:
+  // What the page may ask of the game (its test hooks): frames run so far, a property by the
+  // headless runner's names, where a UI object is in CSS pixels from the canvas's top-left.
+  int FramesRun() const { return framesRun_; }
+  std::string Print(const std::string& path, const std::string& property) const {
+    return headless::PrintProperty(runtime_->ActiveScene(), path, property);
+  }
+  std::string PointOf(const std::string& path) {
+    Scene* scene = runtime_->ActiveScene();
+    SceneObject* object = scene != nullptr ? scene->Find(path) : nullptr;
+    glm::vec2 at{0.0f};
+    if (object == nullptr || !runtime_->Ui().CenterOf(*object, at)) return "<missing>";
+    const glm::ivec2 drawable = window_.DrawableSize();
+    const glm::ivec2 css = window_.WindowSize();
+    const float scale = render::ComputeCanvasSize(drawable.x, drawable.y).scale;
+    if (drawable.x <= 0 || drawable.y <= 0 || scale <= 0.0f) return "<missing>";
+    const float x = at.x * scale * static_cast<float>(css.x) / static_cast<float>(drawable.x);
+    const float y = (static_cast<float>(drawable.y) - at.y * scale) * static_cast<float>(css.y) /
+                    static_cast<float>(drawable.y);
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  // From now on frames are exactly 1/60 s and only `frames` more run; the page's input waits
+  // in SDL's queue meanwhile, so a tap lands in the frame after the call. For a replay.
+  void RunExactFrames(int frames) { exactFramesLeft_ = std::max(frames, 0); }
+  std::string Saved(const std::string& key) const {
+    return store_->HasKey(key) ? std::to_string(store_->GetInt(key, 0)) : "<missing>";
+  }
+
+ private:
+  // The save folder lives on IndexedDB (mounted and read back by the page before main);
+  // every flush that reaches the file is copied on to it. Without storage the store stays in
+  // memory: the page has said so once already.
+  static SaveStore MakeBrowserStore() {
+    const bool kept =
+        EM_ASM_INT({ return Module.tapjumpStorage && Module.tapjumpStorage.available ? 1 : 0; });
+    if (!kept) return SaveStore();
+    SaveStore store(kBrowserSaveDir);
+    store.SetWrittenHook([] { EM_ASM({ Module.tapjumpKeepSave(); }); });
+    return store;
+  }
+
+  // The browser calls the frames from here on: the function never returns.
+  int RunInBrowser() {
+    SDL_AddEventWatch(&WindowApp::WatchPage, this);
+    FitCanvasToPage();
+    // A replay in the browser test starts held, so that its frames count from the first.
+    if (EM_ASM_INT({ return typeof tapjumpTest === 'object' && tapjumpTest.startHeld ? 1 : 0; })) {
+      exactFramesLeft_ = 0;
+    }
+    EM_ASM({ Module.tapjumpReady = true; });
+    emscripten_set_main_loop_arg(&WindowApp::BrowserFrame, this, 0, 1);
+    return 0;
+  }
+
+  static void BrowserFrame(void* self) { static_cast<WindowApp*>(self)->OneBrowserFrame(); }
+
+  void OneBrowserFrame() {
+    FitCanvasToPage();
+    if (exactFramesLeft_ == 0) return;  // held: the picture stays, the events wait
+    const Step step = PlayFrame(exactFramesLeft_ > 0 ? std::optional<double>(kFixedFrame)
+                                                     : std::nullopt);
+    if (step == Step::Quit) {
+      store_->Flush();
+      emscripten_cancel_main_loop();
+      return;
+    }
+    if (step != Step::Ran) return;
+    if (exactFramesLeft_ > 0) --exactFramesLeft_;
+    if (++framesRun_ == 1) EM_ASM({ if (Module.tapjumpFirstFrame) Module.tapjumpFirstFrame(); });
+  }
+
+  // A hidden tab gets no animation frames, so the next frame could be long in coming: the
+  // pause and the flush happen here, as the page reports it, as a phone app's must.
+  static int WatchPage(void* self, SDL_Event* e) {
+    auto* app = static_cast<WindowApp*>(self);
+    render::WindowEvents page;
+    if (e->type == SDL_APP_TERMINATING ||
+        (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)) {
+      page.enteringBackground = true;
+    } else if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN) {
+      page.enteredForeground = true;
+    } else {
+      return 1;
+    }
+    const bool focusNow =
+        (SDL_GetWindowFlags(app->window_.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const PauseGate::Change change = app->gate_.Apply(page, focusNow);
+    if (change.flush) app->store_->Flush();
+    if (change.paused) app->audio_.SetSuspended(true);
+    if (change.resumed) {
+      app->audio_.SetSuspended(false);
+      app->clock_.Restart();
+    }
+    return 1;
+  }
+
+  // The canvas is the largest 9:16 rect in the page, and follows the page's size.
+  void FitCanvasToPage() {
+    const glm::ivec2 fit = FitToAspect(EM_ASM_INT({ return window.innerWidth; }),
+                                       EM_ASM_INT({ return window.innerHeight; }));
+    if (fit.x <= 0 || fit.y <= 0 || fit == fitted_) return;
+    fitted_ = fit;
+    SDL_SetWindowSize(window_.Handle(), fit.x, fit.y);
+  }
+
+  static constexpr const char* kBrowserSaveDir = "/save";
+  int framesRun_ = 0;
+  int exactFramesLeft_ = -1;  // -1: real time, frames as the browser gives them
+  glm::ivec2 fitted_{0, 0};
+
+ public:
+#endif
+
+  // One pass of the loop: the platform's events, then a frame of the game unless it is
+  // paused. `fixedDt` replaces the real clock's frame length (the browser test's exact frames).
+  Step PlayFrame(std::optional<double> fixedDt) {
+    window_.PollEvents(events_);
+    OnResize();
+    const bool focusNow = (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const PauseGate::Change change = gate_.Apply(events_, focusNow);
+    if (change.flush) store_->Flush();
+    // Only the platform's suspension: the game's own mute stays as the player set it.
+    if (change.paused) audio_.SetSuspended(true);
+    if (change.resumed) {
+      audio_.SetSuspended(false);
+      clock_.Restart();
+      fpsSince_ = Seconds();
+      fpsFrames_ = 0;
+    }
+    router_.Queue(events_.input);
+    if (events_.quitRequested) return Step::Quit;
+
+    if (!gate_.Running()) {
+      // No frames: time, physics, tweens and routines stand still where they were.
+      router_.Route(runtime_->Input(), InputRouter::Target::Nobody, {});
+      if (!gate_.InBackground()) {
+        DrawLastFrame();
+        window_.SwapBuffers();
+      }
+      return Step::Paused;
+    }
+
+    const glm::vec2 canvas = runtime_->CanvasSize();
+    const bool advert = ads_.CurrentView().visible;
+    const InputRouter::Outcome outcome = router_.Route(
+        runtime_->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
+        render::AdCloseButtonRect(canvas.x, canvas.y));
+    if (outcome.closeAdvert) ads_.Close();
+
+    const double dt = clock_.Next(Seconds());
+    runtime_->Frame(fixedDt ? *fixedDt : dt, render_);
+    window_.SwapBuffers();
+
+    ++fpsFrames_;
+    const double now = Seconds();
+    if (now - fpsSince_ >= kFpsInterval) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.0f fps", fpsFrames_ / (now - fpsSince_));
+      fpsText_.assign(text);
+      fpsSince_ = now;
+      fpsFrames_ = 0;
+    }
+    return Step::Ran;
   }
 
   // Fixed 1/60 s frames, whatever the clock says, so the picture repeats run after run. The
@@ -301,11 +446,24 @@ class WindowApp {
   render::FrameData frame_;  // reused every frame, so steady play allocates nothing here
   std::function<void()> render_;
   std::string fpsText_;
+  double fpsSince_ = 0.0;
+  int fpsFrames_ = 0;
 };
+
+#ifdef __EMSCRIPTEN__
+// The page's one game, for the page's calls below; it lives as long as the page.
+WindowApp* browserGame = nullptr;
+std::string browserAnswer;  // the last text handed to the page, valid until the next call
+#endif
 
 }  // namespace
 
 int RunWindowApp(const AppOptions& options) {
+#ifdef __EMSCRIPTEN__
+  static const AppOptions kept = options;
+  browserGame = new WindowApp(kept);
+  return browserGame->Run();
+#endif
   int code = 0;
   {
     WindowApp app(options);
@@ -316,3 +474,40 @@ int RunWindowApp(const AppOptions& options) {
 }
 
 }  // namespace tj::app
+
+#ifdef __EMSCRIPTEN__
+// The test hooks the page reaches through Module.ccall. Before the first frame they answer
+// as for an empty game.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int tapjump_frames() {
+  return tj::app::browserGame != nullptr ? tj::app::browserGame->FramesRun() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tapjump_print(const char* path, const char* property) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && path != nullptr && property != nullptr
+                               ? tj::app::browserGame->Print(path, property)
+                               : "<missing>";
+  return tj::app::browserAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tapjump_point(const char* path) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && path != nullptr
+                               ? tj::app::browserGame->PointOf(path)
+                               : "<missing>";
+  return tj::app::browserAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tapjump_saved(const char* key) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && key != nullptr
+                               ? tj::app::browserGame->Saved(key)
+                               : "<missing>";
+  return tj::app::browserAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void tapjump_run_exact_frames(int frames) {
+  if (tj::app::browserGame != nullptr) tj::app::browserGame->RunExactFrames(frames);
+}
+
+}  // extern "C"
+#endif

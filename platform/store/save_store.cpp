@@ -165,6 +165,7 @@ bool SaveStore::Flush() {
     Warn("could not write the save file " + file_.string() + ": " + std::strerror(errno));
     ::unlink(tmp.c_str());
   }
+  if (ok && written_) written_();
   return ok;
 }
 
