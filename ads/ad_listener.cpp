@@ -33,11 +33,11 @@ void AdListener::OnAdFinished(const std::string& placementId, tj::ads::ShowResul
 }
 
 void AdListener::AdvanceToNextLevel() {
-  level_index = tj::engine::ActiveBuildIndex() + 1;
-  tj::engine::Store().SetInt("CurrentLevel", level_index);
+  level_index = tj::engine::ActiveBuildIndex(*services_) + 1;
+  services_->Store().SetInt("CurrentLevel", level_index);
   // The flush also commits the coins the 500-coin advert has just saved.
-  tj::engine::Store().Flush();
-  tj::engine::LoadScene(level_index);
+  services_->Store().Flush();
+  tj::engine::LoadScene(*services_, level_index);
 }
 
 }  // namespace game

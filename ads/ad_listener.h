@@ -6,6 +6,7 @@
 
 #include "platform/ads/ad_sdk.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/scene_services.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -28,7 +29,11 @@ class AdListener : public tj::ads::AdListener {
   void OnAdStarted(const std::string& placementId) override;
   void OnAdFinished(const std::string& placementId, tj::ads::ShowResult showResult) override;
 
+  // The services of the runtime whose SDK holds this listener, for the store and scene loads.
+  void Serve(tj::SceneServices& services) { services_ = &services; }
+
  private:
+  tj::SceneServices* services_ = nullptr;
   // Saves the next build index as the level to resume, flushes, and loads it.
   void AdvanceToNextLevel();
 };

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/load/component_registry.h"
-#include "platform/runtime.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/class_state.h"
 #include "platform/scene/manager_rule.h"
 #include "platform/scene/scene_object.h"
@@ -14,6 +14,7 @@ namespace game {
 tj::Ref<AdManager> AdManager::singleton;
 std::int32_t AdManager::loadCount = 0;
 bool AdManager::isInitialized = false;
+std::string AdManager::shippedGameId_;
 
 namespace {
 
@@ -51,27 +52,26 @@ const bool resetRegistered = tj::RegisterClassStateReset([] {
   AdManager::singleton.Reset();
   AdManager::loadCount = 0;
   AdManager::isInitialized = false;
+  AdManager::SetShippedGameId("");
 });
 
 // The runtime's SDK; a runtime without one (a test, a tool) shows no adverts.
-tj::ads::AdSdk* Sdk() {
-  return tj::Runtime::Current()->Ads();
-}
+tj::ads::AdSdk* Sdk(const AdManager& manager) { return manager.Services().Ads(); }
 
-bool IsReady(const std::string& placement) {
-  tj::ads::AdSdk* sdk = Sdk();
+bool IsReady(const AdManager& manager, const std::string& placement) {
+  tj::ads::AdSdk* sdk = Sdk(manager);
   return sdk != nullptr && sdk->IsReady(placement);
 }
 
-void Show(const std::string& placement) {
-  if (tj::ads::AdSdk* sdk = Sdk()) sdk->Show(placement);
+void Show(const AdManager& manager, const std::string& placement) {
+  if (tj::ads::AdSdk* sdk = Sdk(manager)) sdk->Show(placement);
 }
 
 }  // namespace
 
-AdManager::AdManager() : listener_(std::make_shared<AdListener>()) {
-  if (tj::Runtime* rt = tj::Runtime::Current()) gameID = rt->Options().adGameId;
-}
+AdManager::AdManager() : gameID(shippedGameId_), listener_(std::make_shared<AdListener>()) {}
+
+void AdManager::SetShippedGameId(std::string gameId) { shippedGameId_ = std::move(gameId); }
 
 AdManager::AdManager(const AdManager& other)
     : tj::Component(other),
@@ -89,6 +89,8 @@ bool AdManager::InterstitialDue(std::int32_t period, std::int32_t starts) {
 }
 
 void AdManager::OnCreate() {
+  // The listener may outlive this scene; the runtime's services outlive every scene.
+  listener_->Serve(Services());
   tj::ApplyManagerRule(singleton, *this, tj::ManagerForm::FirstStays);
 }
 
@@ -96,7 +98,7 @@ void AdManager::OnStart() {
   if (!isInitialized) {
     isInitialized = true;
     // The listener goes in before the SDK starts, so no early report is missed.
-    if (tj::ads::AdSdk* sdk = Sdk()) {
+    if (tj::ads::AdSdk* sdk = Sdk(*this)) {
       sdk->AddListener(listener_);
       sdk->Initialize(gameID, isTestAd);
     }
@@ -107,8 +109,8 @@ void AdManager::OnStart() {
   l.skipButton = button;
   l.myButton = button;
   // One button serves both placements, so the skip-level readiness decides its start state.
-  if (l.myButton) l.myButton->SetInteractable(IsReady(l.rewardedAdCash));
-  if (l.skipButton) l.skipButton->SetInteractable(IsReady(l.skipLevelAd));
+  if (l.myButton) l.myButton->SetInteractable(IsReady(*this, l.rewardedAdCash));
+  if (l.skipButton) l.skipButton->SetInteractable(IsReady(*this, l.skipLevelAd));
   if (l.myButton) {
     tj::Ref<AdManager> self(this);
     l.myButton->AddListener([self] {
@@ -123,15 +125,15 @@ void AdManager::OnStart() {
 
 void AdManager::ShowVideoAd() {
   // Not ready: this start's interstitial is skipped, not postponed.
-  if (IsReady(videoAdLevel)) Show(videoAdLevel);
+  if (IsReady(*this, videoAdLevel)) Show(*this, videoAdLevel);
 }
 
 void AdManager::ShowRewardedVideo() {
-  Show(listener_->rewardedAdCash);
+  Show(*this, listener_->rewardedAdCash);
 }
 
 void AdManager::ShowRewardedVideoSkipLevel() {
-  Show(listener_->skipLevelAd);
+  Show(*this, listener_->skipLevelAd);
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ class AdManager : public tj::Component {
   AdManager(const AdManager& other);
 
   static tj::Ref<AdManager> singleton;
-  // Starts as the shipped setting (assets/ads.json, read by the app into the runtime).
+  // Starts as the shipped setting (assets/ads.json, handed over by the app at start).
   std::string gameID;
   bool isTestAd = true;
   std::string videoAdLevel = "video";
@@ -53,7 +53,12 @@ class AdManager : public tj::Component {
   // at the first start.
   static bool InterstitialDue(std::int32_t period, std::int32_t starts);
 
+  // The game id of the shipped advertising settings, which every AdManager made from then on
+  // starts with; the app sets it before the first scene loads.
+  static void SetShippedGameId(std::string gameId);
+
  private:
+  static std::string shippedGameId_;
   std::shared_ptr<AdListener> listener_;
 };
 

@@ -8,6 +8,8 @@
 
 #include "app/app_options.h"
 #include "app/headless/headless_runner.h"
+#include "app/headless/script.h"
+#include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
 
 #ifdef TAPJUMP_HAS_WINDOW
@@ -49,32 +51,40 @@ std::filesystem::path ResolveSaveDir(const std::filesystem::path& flag) {
   return {};
 }
 
-bool ReadScript(const std::string& source, std::string& text, std::string& error) {
-  std::stringstream buffer;
-  if (source == "-") {
-    buffer << std::cin.rdbuf();
-  } else {
-    std::ifstream in(source);
-    if (!in) {
-      error = "cannot read the script " + source;
-      return false;
-    }
-    buffer << in.rdbuf();
-  }
-  text = buffer.str();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
   tj::app::AppOptions o;
   CLI::App cli{"tapjump: tap to jump, flip and reach the finish line"};
+  cli.footer(
+      "Playing: click or tap anywhere but a button to jump; jump again in the air for a double\n"
+      "jump. Keys in the window:\n"
+      "  Space, Up, Enter   jump (a key never presses a button)\n"
+      "  Escape             pause, with Resume and Quit; Escape again resumes\n"
+      "  F11, Alt+Enter     fullscreen on and off\n"
+      "  Ctrl+Q             quit (progress is saved)\n"
+      "A game controller: the south button (A) jumps, Start pauses; in the pause the d-pad\n"
+      "moves between the buttons and A presses one. While an advert shows no key reaches the\n"
+      "game: close the advert with its own X button, top right.");
   cli.set_version_flag("--version", std::string("tapjump ") + TAPJUMP_VERSION);
   cli.add_flag("--headless", o.headless, "Run with no window: exact 1/60 s frames, driven by a script");
   auto* boot = cli.add_flag("--boot", o.boot, "Start like a launch, with build index 0 (the default)");
-  auto* scene = cli.add_option("--scene", o.scene, "Open the scene with this name, boot load done");
+  auto* scene = cli.add_option("--scene", o.scene, "Open the scene with this name, boot load done")
+                    ->check([](const std::string& name) {
+                      return name.empty() ? std::string("a scene name cannot be empty") : std::string();
+                    });
+  // Decimal digits only: "0x2" or "1e1" is not a level number a player would type.
   auto* level = cli.add_option("--level", o.level, "Open level N directly (N from 1), boot load done")
+                    ->transform(CLI::Validator(
+                        [](std::string& text) {
+                          bool digits = !text.empty() && text.size() <= 9 &&
+                                        text.find_first_not_of("0123456789") == std::string::npos;
+                          if (!digits) return std::string("a level number from 1, in decimal digits");
+                          // Leading zeros would make the number octal to the conversion.
+                          text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+                          return std::string();
+                        },
+                        "N"))
                     ->check(CLI::Range(1, 1000000).description("a level number from 1"));
   boot->excludes(scene)->excludes(level);
   scene->excludes(level);
@@ -84,7 +94,7 @@ int main(int argc, char* argv[]) {
   cli.add_flag("--ads-auto", o.adsAutomatic, "Let the simulated ad network run by itself in the headless runner");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: fill the screen");
   std::string size;
-  cli.add_option("--size", size, "Window: size as WxH (default 540x960)");
+  cli.add_option("--size", size, "Window: size as WxH (default 540x960), shrunk to fit the screen unless --fullscreen");
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the save file before starting");
   cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
   cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
@@ -115,6 +125,12 @@ int main(int argc, char* argv[]) {
   if (o.resetProgress) {
     std::filesystem::path file = o.saveDir / tj::SaveStore::kFileName;
     std::error_code ec;
+    if (std::filesystem::exists(o.saveDir, ec) &&
+        tj::SaveFolderLock(o.saveDir).GetState() == tj::SaveFolderLock::State::InUse) {
+      std::cerr << "tapjump: not resetting: the save in " << o.saveDir.string()
+                << " is in use by another copy of the game\n";
+      return 1;
+    }
     if (std::filesystem::remove(file, ec)) {
       std::cout << "reset progress: deleted " << file.string() << "\n";
     } else if (ec) {
@@ -127,19 +143,13 @@ int main(int argc, char* argv[]) {
 
   if (o.headless) {
     tj::headless::RunOptions run;
-    if (!o.scene.empty()) {
-      run.start = tj::headless::RunOptions::Start::Scene;
-      run.sceneName = o.scene;
-    } else if (o.level > 0) {
-      run.start = tj::headless::RunOptions::Start::Level;
-      run.level = o.level;
-    }
+    run.start = tj::app::ChooseStart(o);
     run.assetsDir = o.assetsDir;
     run.saveDir = o.saveDir;
     run.adsAutomatic = o.adsAutomatic;
     if (!o.script.empty()) {
-      std::string error;
-      if (!ReadScript(o.script, run.script, error)) {
+      if (std::string error = tj::headless::ReadScriptSource(o.script, std::cin, run.script);
+          !error.empty()) {
         std::cerr << "tapjump: " << error << "\n";
         return 2;
       }

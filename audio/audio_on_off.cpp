@@ -31,21 +31,21 @@ void Describe(tj::TypeBuilder<AudioOnOff>& t) {
 }  // namespace
 
 void AudioOnOff::OnStart() {
-  tj::SaveStore& store = tj::engine::Store();
+  tj::SaveStore& store = tj::engine::Store(*this);
   if (store.GetInt(kSoundKey, kFallback) == 1) {
     if (!soundOnIcon.empty()) ShowIcon(soundOnIcon);
-    tj::engine::SetAudioPaused(false);
+    tj::engine::SetAudioPaused(*this, false);
     return;
   }
   if (store.GetInt(kSoundKey, kFallback) == 0) {
     if (!soundOffIcon.empty()) ShowIcon(soundOffIcon);
-    tj::engine::SetAudioPaused(true);
+    tj::engine::SetAudioPaused(*this, true);
   }
   // Any other stored value leaves the icon and the pause as they are.
 }
 
 void AudioOnOff::OnSoundButtonClick() {
-  tj::SaveStore& store = tj::engine::Store();
+  tj::SaveStore& store = tj::engine::Store(*this);
   // Save, icon, click cue, pause: the cue starts while the pause still has its old value.
   if (store.GetInt(kSoundKey, kFallback) == 1) {
     store.SetInt(kSoundKey, 0);
@@ -53,7 +53,7 @@ void AudioOnOff::OnSoundButtonClick() {
     if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
       sounds->OnButtonClickSound();
     }
-    tj::engine::SetAudioPaused(true);
+    tj::engine::SetAudioPaused(*this, true);
     return;
   }
   if (store.GetInt(kSoundKey, kFallback) == 0) {
@@ -62,7 +62,7 @@ void AudioOnOff::OnSoundButtonClick() {
     if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
       sounds->OnButtonClickSound();
     }
-    tj::engine::SetAudioPaused(false);
+    tj::engine::SetAudioPaused(*this, false);
   }
   // Any other stored value: the button does nothing until the setting is 0 or 1 again.
 }

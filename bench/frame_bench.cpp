@@ -1,7 +1,9 @@
 // How long a level takes to load and one frame takes to run, headless, on the shipped scenes.
 #include <benchmark/benchmark.h>
 
+#include "flow/game_scene_manager.h"
 #include "platform/runtime.h"
+#include "platform/time/frame_length.h"
 #include "platform/scene/class_state.h"
 
 namespace {
@@ -13,7 +15,7 @@ struct Session {
   Session() : rt(Options(), store, log) {
     log.SetSink(tj::DebugLog::Sink::CaptureOnly);
     tj::ResetClassState();
-    tj::MarkBootDone();
+    game::GameSceneManager::loaded = true;
     if (!rt.LoadBuildList().empty()) std::abort();
   }
   static tj::RuntimeOptions Options() {
@@ -35,8 +37,8 @@ BENCHMARK(BM_LoadLevel)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrame(benchmark::State& state) {
   Session s;
   if (!s.rt.LoadSceneNow(4).empty()) std::abort();
-  for (int i = 0; i < 60; ++i) s.rt.Frame(1.0 / 60);
-  for (auto _ : state) s.rt.Frame(1.0 / 60);
+  for (int i = 0; i < 60; ++i) s.rt.Frame(tj::kFrameSeconds);
+  for (auto _ : state) s.rt.Frame(tj::kFrameSeconds);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -44,9 +46,9 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrameWithCollect(benchmark::State& state) {
   Session s;
   if (!s.rt.LoadSceneNow(4).empty()) std::abort();
-  tj::render::FrameData frame;
+  tj::frame::FrameData frame;
   for (auto _ : state) {
-    s.rt.Frame(1.0 / 60);
+    s.rt.Frame(tj::kFrameSeconds);
     s.rt.CollectFrame(frame);
     benchmark::DoNotOptimize(frame.meshes.data());
   }

@@ -60,7 +60,7 @@ void CoinManager::OnCreate() {
 }
 
 void CoinManager::OnStart() {
-  playerCoins = tj::engine::Store().GetInt(kCoinKey, playerCoins);
+  playerCoins = tj::engine::Store(*this).GetInt(kCoinKey, playerCoins);
   if (tj::Text* label = Required(playerCoinsTextAmount, *this, "playerCoinsTextAmount")) {
     label->SetText(std::to_string(playerCoins));
   }
@@ -87,7 +87,7 @@ void CoinManager::TakePlayerMoney(std::int32_t coinAmount) {
 
 // Written, not flushed: the coins reach disk with the next flush another step makes.
 void CoinManager::StoreBalance() {
-  tj::engine::Store().SetInt(kCoinKey, playerCoins);
+  tj::engine::Store(*this).SetInt(kCoinKey, playerCoins);
 }
 
 tj::Routine CoinManager::IncreaseMoney() {

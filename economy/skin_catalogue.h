@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 
 namespace game {
 

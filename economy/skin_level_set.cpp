@@ -28,7 +28,7 @@ const bool registered =
 }  // namespace
 
 void SkinLevelSet::OnStart() {
-  SkinUsed = tj::engine::Store().GetInt("SkinUsed", SkinUsed);
+  SkinUsed = tj::engine::Store(*this).GetInt("SkinUsed", SkinUsed);
   // Anything but a skin number leaves every renderer as the scene set it.
   if (SkinUsed < 1 || SkinUsed > 9) return;
   const std::array<tj::Ref<tj::SceneObject>*, 9> skins = {

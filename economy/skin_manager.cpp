@@ -132,7 +132,7 @@ void SkinManager::OnCreate() {
 }
 
 void SkinManager::OnStart() {
-  tj::SaveStore& store = tj::engine::Store();
+  tj::SaveStore& store = tj::engine::Store(*this);
   skinUsed = store.GetInt("SkinUsed", skinUsed);
   // Skin 1 is free: it is owned from the first visit on, whatever the store held.
   store.SetInt(Skin(1).ownedKey, 1);
@@ -170,7 +170,7 @@ void SkinManager::OnSkin001Click() {
   SoundManager::singleton->OnButtonClickSound();
   // Skin 1's slot reacts only when skin 1 counts as owned, which is exactly 1 here.
   if (isSkin001Bought != 1) return;
-  tj::engine::Store().SetInt("SkinUsed", 1);
+  tj::engine::Store(*this).SetInt("SkinUsed", 1);
   skinPriceButton->SetActive(false);
   ColourSlotsSelecting(1);
   ShowEquippedMarker(1);
@@ -185,7 +185,7 @@ void SkinManager::SelectPaidSkin(std::int32_t number) {
   if (OwnedFlag(number) != 0) {
     ShowEquippedMarker(number);
     ShowPriceLabel(kOwned);
-    tj::engine::Store().SetInt("SkinUsed", number);
+    tj::engine::Store(*this).SetInt("SkinUsed", number);
   } else {
     ShowPriceLabel(std::to_string(Skin(number).price));
   }
@@ -196,20 +196,20 @@ void SkinManager::OnBuySkinClicked() {
   for (std::int32_t k = 2; k <= 9; ++k) {
     if (*LastClickedFlag(k) != 1) continue;
     if (OwnedFlag(k) != 0) {
-      tj::engine::Log(kAlreadyOwned);
+      tj::engine::Log(*this, kAlreadyOwned);
       continue;
     }
     const SkinEntry& skin = Skin(k);
     if (CoinManager::singleton->playerCoins < skin.price) {
-      tj::engine::Log(kNotEnoughMoney);
+      tj::engine::Log(*this, kNotEnoughMoney);
       continue;
     }
     OwnedFlag(k) = 1;
-    tj::engine::Store().SetInt(skin.ownedKey, 1);
+    tj::engine::Store(*this).SetInt(skin.ownedKey, 1);
     CoinManager::singleton->TakePlayerMoney(skin.price);
     ShowPriceLabel(kOwned);
     ShowEquippedMarker(k);
-    tj::engine::Store().SetInt("SkinUsed", k);
+    tj::engine::Store(*this).SetInt("SkinUsed", k);
     SlotImage(k)->SetColor(kSelectedColour);
     CharacterImage(k)->SetColor(kOwnedCharacterColour);
     SoundManager::singleton->OnPlayerBuySkin();

@@ -36,14 +36,10 @@ void Describe(tj::TypeBuilder<GameSceneManager>& t) {
   GameSceneManager::singleton.Reset();
   GameSceneManager::loaded = false;
 });
-// A scene opened directly from the command line stays, as if the game had reached it later.
-[[maybe_unused]] const bool bootDoneRegistered =
-    tj::RegisterBootDone([] { GameSceneManager::loaded = true; });
-
 // Every write of the level to resume reaches disk at once.
-void SaveLevel(std::int32_t buildIndex) {
-  tj::engine::Store().SetInt(kLevelKey, buildIndex);
-  tj::engine::Store().Flush();
+void SaveLevel(const tj::Component& c, std::int32_t buildIndex) {
+  tj::engine::Store(c).SetInt(kLevelKey, buildIndex);
+  tj::engine::Store(c).Flush();
 }
 
 }  // namespace
@@ -55,45 +51,45 @@ void GameSceneManager::OnCreate() {
 void GameSceneManager::OnStart() {
   if (loaded) return;
   loaded = true;
-  level_index = tj::engine::Store().GetInt(kLevelKey, level_index);
+  level_index = tj::engine::Store(*this).GetInt(kLevelKey, level_index);
   // On a first launch this is build index 0 again, the scene already showing.
-  tj::engine::LoadScene(level_index);
+  tj::engine::LoadScene(*this, level_index);
 }
 
 void GameSceneManager::LoadLevel() {
-  tj::engine::LoadScene(level_index);
+  tj::engine::LoadScene(*this, level_index);
 }
 
 void GameSceneManager::OnPlayerPressNextLevelButton() {
-  const std::int32_t current = tj::engine::ActiveBuildIndex();
+  const std::int32_t current = tj::engine::ActiveBuildIndex(*this);
   level_index = current + 1;
   // Saved before the load, so the next level is on disk before it is shown.
-  SaveLevel(current + 1);
-  tj::engine::LoadScene(level_index);
+  SaveLevel(*this, current + 1);
+  tj::engine::LoadScene(*this, level_index);
 }
 
 void GameSceneManager::OnPlayerPressSkinSelectionButton() {
-  level_index = tj::engine::ActiveBuildIndex();
-  SaveLevel(level_index);
-  tj::engine::LoadScene(kShopScene);
+  level_index = tj::engine::ActiveBuildIndex(*this);
+  SaveLevel(*this, level_index);
+  tj::engine::LoadScene(*this, kShopScene);
 }
 
 void GameSceneManager::OnPlayerPressBackToLevelButton() {
   // The load happens at the end of the frame, so saving after the request still lands first.
-  tj::engine::LoadScene(level_index);
-  SaveLevel(level_index);
+  tj::engine::LoadScene(*this, level_index);
+  SaveLevel(*this, level_index);
 }
 
 void GameSceneManager::LoadNextScene() {
-  tj::engine::LoadScene(tj::engine::ActiveBuildIndex() + 1);
+  tj::engine::LoadScene(*this, tj::engine::ActiveBuildIndex(*this) + 1);
 }
 
 void GameSceneManager::RestartGame() {
-  tj::engine::LoadScene(tj::engine::ActiveBuildIndex());
+  tj::engine::LoadScene(*this, tj::engine::ActiveBuildIndex(*this));
 }
 
 std::int32_t GameSceneManager::GetCurrentSceneIndex() const {
-  return tj::engine::ActiveBuildIndex() + 1;
+  return tj::engine::ActiveBuildIndex(*this) + 1;
 }
 
 }  // namespace game

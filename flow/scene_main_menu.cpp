@@ -22,13 +22,13 @@ void Describe(tj::TypeBuilder<SceneMainMenu>& t) {
 }  // namespace
 
 void SceneMainMenu::OnStart() {
-  level_index = tj::engine::Store().GetInt(kLevelKey, level_index);
+  level_index = tj::engine::Store(*this).GetInt(kLevelKey, level_index);
 }
 
 void SceneMainMenu::OnPlayerPressBackToGame() {
-  tj::engine::LoadScene(level_index);
-  tj::engine::Store().SetInt(kLevelKey, level_index);
-  tj::engine::Store().Flush();
+  tj::engine::LoadScene(*this, level_index);
+  tj::engine::Store(*this).SetInt(kLevelKey, level_index);
+  tj::engine::Store(*this).Flush();
 }
 
 }  // namespace game

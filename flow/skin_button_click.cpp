@@ -26,10 +26,10 @@ void Describe(tj::TypeBuilder<SkinButtonClick>& t) {
 }  // namespace
 
 void SkinButtonClick::OnSkinButtonClicked() {
-  sceneCurrent = tj::engine::ActiveBuildIndex();
+  sceneCurrent = tj::engine::ActiveBuildIndex(*this);
   // Not flushed: it reaches disk with the next flush or when the platform writes the store.
-  tj::engine::Store().SetInt(kSceneKey, sceneCurrent);
-  tj::engine::LoadScene(kShopScene);
+  tj::engine::Store(*this).SetInt(kSceneKey, sceneCurrent);
+  tj::engine::LoadScene(*this, kShopScene);
   // The load waits for the end of the frame, so this is the click cue of the scene being left.
   if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
     sounds->OnButtonClickSound();
@@ -37,8 +37,8 @@ void SkinButtonClick::OnSkinButtonClicked() {
 }
 
 void SkinButtonClick::OnGameButtonClicked() {
-  getLastScene = tj::engine::Store().GetInt(kSceneKey, getLastScene);
-  tj::engine::LoadScene(getLastScene);
+  getLastScene = tj::engine::Store(*this).GetInt(kSceneKey, getLastScene);
+  tj::engine::LoadScene(*this, getLastScene);
 }
 
 }  // namespace game

@@ -72,21 +72,25 @@ void PlayerController::OnStart() {
 
 void PlayerController::OnFrame() {
   if (gameEnd) return;
-  if (!tj::engine::Input().pointerDown) return;
+  if (!tj::engine::Input(*this).pointerDown) return;
   if (IsPointerOverUI()) return;
   if (!onGround && currentJump >= max_jump) return;
   Jump();
 }
 
 bool PlayerController::IsPointerOverUI() {
-  if (tj::engine::IsPointerOverUi(kMousePointer)) return true;
-  const auto& touches = tj::engine::Input().touches;
+  // Class-wide, so it asks the scene of the published controller; the engine keeps no input
+  // outside a scene's runtime, and with no controller there is no pointer to ask about.
+  const PlayerController* self = singleton.Get();
+  if (!self) return false;
+  if (tj::engine::IsPointerOverUi(*self, kMousePointer)) return true;
+  const auto& touches = tj::engine::Input(*self).touches;
   // The count is read again at each step.
   for (std::size_t i = 0; i < touches.size(); ++i) {
     const tj::Touch& touch = touches[i];
     // A finger that was already down when it came over a button is a tap on the world.
     if (touch.phase != tj::TouchPhase::Began) continue;
-    if (tj::engine::IsPointerOverUi(touch.fingerId)) return true;
+    if (tj::engine::IsPointerOverUi(*self, touch.fingerId)) return true;
   }
   return false;
 }
@@ -100,7 +104,7 @@ void PlayerController::Jump() {
   if (tj::SceneObject* character = Required(player, *this, "player")) {
     // Aimed from the angle of this moment, so a tap during a flip adds another half turn.
     const float z = character->GetTransform().EulerAngles().z;
-    tj::engine::Tweens().RotateZ(*character, z + kFlipDegrees, kFlipSeconds);
+    tj::engine::Tweens(*this).RotateZ(*character, z + kFlipDegrees, kFlipSeconds);
   }
   if (tj::AudioSource* sound = Required(tapSound, *this, "tapSound")) sound->Play();
   OnGameStart();
@@ -132,7 +136,7 @@ void PlayerController::OnContactBegin(const tj::Contact& contact) {
 }
 
 void PlayerController::FailOnFloor() {
-  tj::engine::Log("Hit floor");
+  tj::engine::Log(*this, "Hit floor");
   gameEnd = true;
   // The character vanishes; the steps below still run.
   Object().SetActive(false);
@@ -158,7 +162,7 @@ void PlayerController::FailOnFloor() {
 }
 
 void PlayerController::Win() {
-  tj::engine::Log("Hit Finish Line");
+  tj::engine::Log(*this, "Hit Finish Line");
   gameEnd = true;
   if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
     sounds->OnFinishGameSound();
@@ -181,7 +185,7 @@ void PlayerController::ContinueButtonShow() {
 
 void PlayerController::MoveSkipButton(float x, float seconds) {
   if (tj::SceneObject* skip = RequiredObject(*this, kSkipButtonPath)) {
-    tj::engine::Tweens().MoveLocalX(*skip, x, seconds);
+    tj::engine::Tweens(*this).MoveLocalX(*skip, x, seconds);
   }
 }
 

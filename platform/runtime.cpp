@@ -2,9 +2,7 @@
 // a scene runs with.
 #include "platform/runtime.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/frame/canvas_math.h"
 #include "platform/fx/frame_collect.h"
 #include "platform/load/scene_loader.h"
 #include "platform/physics/physics_world.h"
@@ -13,39 +11,13 @@
 
 namespace tj {
 
-namespace {
-Runtime* g_current = nullptr;
-
-std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
-  std::ifstream in(file);
-  if (!in) return file.string() + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseJson(text.str(), file.string(), out);
-}
-}  // namespace
-
-int BuildList::IndexOf(const std::string& name) const {
-  for (std::size_t i = 0; i < scenes.size(); ++i) {
-    if (scenes[i] == name) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-int BuildList::LevelIndexFor(int buildIndex) const {
-  if (levelCount <= 0) return buildIndex;
-  if (buildIndex >= 0 && buildIndex < levelCount) return buildIndex;
-  return ((buildIndex % levelCount) + levelCount) % levelCount;
-}
-
 Runtime::Runtime(RuntimeOptions options, SaveStore& store, DebugLog& log)
     : options_(std::move(options)),
       store_(store),
       log_(log),
+      loader_(options_.assetsDir),
       tweens_(std::make_unique<TweenRunner>()),
-      ui_(std::make_unique<EventSystem>()),
-      previous_(g_current) {
-  g_current = this;
+      ui_(std::make_unique<EventSystem>()) {
   SetScreenSize(options_.screenWidth, options_.screenHeight);
 }
 
@@ -55,10 +27,7 @@ Runtime::~Runtime() {
   tweens_->Clear();
   physics_.reset();
   scene_.reset();
-  if (g_current == this) g_current = previous_;
 }
-
-Runtime* Runtime::Current() { return g_current; }
 
 void Runtime::SetScreenSize(float width, float height) {
   options_.screenWidth = width;
@@ -67,84 +36,29 @@ void Runtime::SetScreenSize(float width, float height) {
 }
 
 glm::vec2 Runtime::CanvasSize() const {
-  float w = std::max(1.0f, options_.screenWidth), h = std::max(1.0f, options_.screenHeight);
-  float s = std::min(w / 1080.0f, h / 1920.0f);
-  return {w / s, h / s};
-}
-
-std::string Runtime::LoadBuildList() {
-  std::filesystem::path file = options_.assetsDir / "scenes" / "build.json";
-  nlohmann::json doc;
-  if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
-  BuildList list;
-  auto readNames = [&](const char* key, bool required) -> std::string {
-    auto it = doc.find(key);
-    if (it == doc.end()) return required ? file.string() + ": /" + key + ": missing" : "";
-    if (!it->is_array()) return file.string() + ": /" + key + ": expected an array of names";
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_string()) {
-        return file.string() + ": /" + key + "/" + std::to_string(i) + ": expected a scene name";
-      }
-      list.scenes.push_back((*it)[i].get<std::string>());
-    }
-    return "";
-  };
-  if (auto err = readNames("levels", true); !err.empty()) return err;
-  list.levelCount = static_cast<int>(list.scenes.size());
-  if (list.levelCount == 0) return file.string() + ": /levels: the build needs at least one level";
-  if (auto err = readNames("others", false); !err.empty()) return err;
-  build_ = std::move(list);
-  return "";
-}
-
-std::string Runtime::ReadSceneFile(const std::string& name, const nlohmann::json*& out) {
-  // Each file is read and parsed once; later loads of the scene build from the parsed copy.
-  auto cached = sceneCache_.find(name);
-  if (cached == sceneCache_.end()) {
-    nlohmann::json doc;
-    std::filesystem::path file = options_.assetsDir / "scenes" / (name + ".json");
-    if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
-    cached = sceneCache_.emplace(name, std::move(doc)).first;
-  }
-  out = &cached->second;
-  return "";
-}
-
-std::string Runtime::ParseScene(const std::string& name, int buildIndex, const nlohmann::json& doc,
-                                const std::string& label, std::unique_ptr<Scene>& out) {
-  auto scene = std::make_unique<Scene>(name, buildIndex);
-  if (auto err = BuildScene(doc, label, *scene); !err.empty()) return err;
-  out = std::move(scene);
-  return "";
+  const frame::CanvasSize canvas = frame::ComputeCanvasSize(
+      static_cast<int>(options_.screenWidth), static_cast<int>(options_.screenHeight));
+  return {canvas.width, canvas.height};
 }
 
 std::string Runtime::LoadSceneNow(int buildIndex) {
-  if (build_.scenes.empty()) return "no build list: cannot load build index " + std::to_string(buildIndex);
-  int index = build_.LevelIndexFor(buildIndex);
-  return LoadListed(build_.scenes[static_cast<std::size_t>(index)], index);
+  std::unique_ptr<Scene> next;
+  if (auto err = loader_.Load(buildIndex, *this, next); !err.empty()) return err;
+  return Replace(std::move(next));
 }
 
 std::string Runtime::LoadSceneNow(const std::string& name) {
-  int index = build_.IndexOf(name);
-  if (index < 0) return "no scene named \"" + name + "\" in the build list";
-  return LoadListed(name, index);
-}
-
-std::string Runtime::LoadListed(const std::string& name, int buildIndex) {
-  const nlohmann::json* doc = nullptr;
-  if (auto err = ReadSceneFile(name, doc); !err.empty()) return err;
   std::unique_ptr<Scene> next;
-  std::string label = (options_.assetsDir / "scenes" / (name + ".json")).string();
-  if (auto err = ParseScene(name, buildIndex, *doc, label, next); !err.empty()) return err;
+  if (auto err = loader_.Load(name, *this, next); !err.empty()) return err;
   return Replace(std::move(next));
 }
 
 std::string Runtime::LoadSceneFromText(const std::string& name, int buildIndex,
                                        const std::string& text) {
-  nlohmann::json doc;
-  if (auto err = ParseJson(text, name, doc); !err.empty()) return err;
   std::unique_ptr<Scene> next;
-  if (auto err = ParseScene(name, buildIndex, doc, name, next); !err.empty()) return err;
+  if (auto err = loader_.LoadFromText(name, buildIndex, text, *this, next); !err.empty()) {
+    return err;
+  }
   return Replace(std::move(next));
 }
 
@@ -241,7 +155,7 @@ void Runtime::EndFrame() {
   if (!err.empty()) Warn("scene load refused, the current scene stays: " + err);
 }
 
-void Runtime::CollectFrame(render::FrameData& out) const {
+void Runtime::CollectFrame(frame::FrameData& out) const {
   out.Clear();
   glm::vec2 canvas = CanvasSize();
   out.canvasWidth = canvas.x;

@@ -1,5 +1,5 @@
-// Runtime: the engine's one runtime object. It owns the loaded scene, the clock, the timers,
-// the save store and the services, and runs the frame loop in its fixed order.
+// Runtime: owns the loaded scene, the clock, the timers and the services, and runs the frame
+// loop in its fixed order. Its scenes reach it as their SceneServices; there is no global one.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/frame_data.h"
 #include "platform/input/input_state.h"
+#include "platform/load/scene_loader.h"
 #include "platform/log/log.h"
-#include "platform/render/frame_data.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_services.h"
 #include "platform/store/save_store.h"
+#include "platform/time/frame_length.h"
 #include "platform/time/scheduler.h"
 
 namespace tj {
@@ -28,41 +30,27 @@ namespace ads {
 class AdSdk;
 }
 
-// The build order: levels first (build index 0 is the first level), then the other scenes.
-struct BuildList {
-  std::vector<std::string> scenes;  // by build index
-  int levelCount = 0;
-
-  int IndexOf(const std::string& name) const;
-  // A build index that is not a level's wraps around the levels: ((i mod n) + n) mod n.
-  int LevelIndexFor(int buildIndex) const;
-};
-
 struct RuntimeOptions {
   std::filesystem::path assetsDir;
-  double fixedStep = 1.0 / 60.0;
-  int maxStepsPerFrame = 4;
-  float screenWidth = 1080.0f;  // pixels of the drawable, for the canvas scale
-  float screenHeight = 1920.0f;
-  // The advertising game id of the shipped settings (assets/ads.json); an AdManager starts
-  // with it unless its scene sets another.
-  std::string adGameId;
+  double fixedStep = kFrameSeconds;
+  int maxStepsPerFrame = kMaxPhysicsStepsPerFrame;
+  // Pixels of the drawable, for the canvas scale.
+  float screenWidth = frame::kReferenceCanvasWidth;
+  float screenHeight = frame::kReferenceCanvasHeight;
 };
 
-class Runtime {
+class Runtime final : public SceneServices {
  public:
   Runtime(RuntimeOptions options, SaveStore& store, DebugLog& log);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // The runtime of the process: the last one made and not yet gone.
-  static Runtime* Current();
-
+  // The scene files of the assets folder, the build list and its build-index rule.
+  SceneLoader& Loader() { return loader_; }
   // Reads assets/scenes/build.json. Returns an error text, empty when fine.
-  std::string LoadBuildList();
-  void SetBuildList(BuildList list) { build_ = std::move(list); }
-  const BuildList& Build() const { return build_; }
+  std::string LoadBuildList() { return loader_.LoadBuildList(); }
+  const BuildList& Build() const { return loader_.Build(); }
 
   // Loads a scene at once (at boot, or from a test between frames). Returns an error text;
   // on an error the current scene stays as it was.
@@ -72,12 +60,12 @@ class Runtime {
   std::string LoadSceneFromText(const std::string& name, int buildIndex, const std::string& text);
 
   // A load at the end of the frame; the last request of a frame wins.
-  void RequestLoad(int buildIndex);
-  void RequestLoad(const std::string& name);
+  void RequestLoad(int buildIndex) override;
+  void RequestLoad(const std::string& name) override;
   bool LoadPending() const { return pendingKind_ != Pending::None; }
 
   Scene* ActiveScene() const { return scene_.get(); }
-  int ActiveBuildIndex() const { return scene_ ? scene_->BuildIndex() : -1; }
+  int ActiveBuildIndex() const override { return scene_ ? scene_->BuildIndex() : -1; }
 
   // One frame of the loop: start, events, physics, update, timers and services, then
   // `render` (window only), then the end of the frame with any scene load.
@@ -86,35 +74,36 @@ class Runtime {
   void EndFrame();
 
   // Fills `out` with what the frame shows (camera, meshes, particles, UI, advert).
-  void CollectFrame(render::FrameData& out) const;
+  void CollectFrame(frame::FrameData& out) const;
 
-  double Now() const { return now_; }
+  double Now() const override { return now_; }
   double DeltaTime() const { return dt_; }
   std::uint64_t FrameCount() const { return frameCount_; }
 
-  SaveStore& Store() { return store_; }
-  DebugLog& Log() { return log_; }
-  InputState& Input() { return input_; }
-  Scheduler& Timers() { return scheduler_; }
-  TweenRunner& Tweens() { return *tweens_; }
-  EventSystem& Ui() { return *ui_; }
+  SaveStore& Store() override { return store_; }
+  DebugLog& Log() override { return log_; }
+  InputState& Input() override { return input_; }
+  Scheduler& Timers() override { return scheduler_; }
+  TweenRunner& Tweens() override { return *tweens_; }
+  EventSystem& Ui() override { return *ui_; }
   PhysicsWorld* Physics() { return physics_.get(); }
   const RuntimeOptions& Options() const { return options_; }
+  const std::filesystem::path& AssetsDir() const override { return options_.assetsDir; }
   void SetScreenSize(float width, float height);
-  glm::vec2 CanvasSize() const;
+  glm::vec2 CanvasSize() const override;
 
   // Audio: the output backend and the engine-wide pause, which lasts for the process.
   void SetAudioOutput(AudioOutput* output);
-  AudioOutput* Audio() const { return audio_; }
-  void SetAudioPaused(bool paused);
-  bool AudioPaused() const { return audioPaused_; }
+  AudioOutput* Audio() const override { return audio_; }
+  void SetAudioPaused(bool paused) override;
+  bool AudioPaused() const override { return audioPaused_; }
 
   // Advertising: the SDK the game talks to, and the pump that hands its queued reports to
   // the listeners on this thread (called in the event step of every frame with the time).
   void SetAds(ads::AdSdk* sdk, std::function<void(double now)> pump);
-  ads::AdSdk* Ads() const { return ads_; }
+  ads::AdSdk* Ads() const override { return ads_; }
   // The advert overlay the renderer draws, filled by the app.
-  std::function<void(render::AdOverlay&)> adView;
+  std::function<void(frame::AdView&)> adView;
 
   // Called after a scene has loaded and its creation steps ran (the app resets per-scene
   // state of its own here). Optional.
@@ -123,11 +112,6 @@ class Runtime {
  private:
   enum class Pending { None, Index, Name };
   std::string Replace(std::unique_ptr<Scene> next);
-  std::string ParseScene(const std::string& name, int buildIndex, const nlohmann::json& doc,
-                         const std::string& label, std::unique_ptr<Scene>& out);
-  std::string ReadSceneFile(const std::string& name, const nlohmann::json*& out);
-  // Loads the build list's scene `name`, which stands at `buildIndex`.
-  std::string LoadListed(const std::string& name, int buildIndex);
   void StartComponents();
   void UpdateComponents();
   void StepServices(double dt);
@@ -135,7 +119,7 @@ class Runtime {
   RuntimeOptions options_;
   SaveStore& store_;
   DebugLog& log_;
-  BuildList build_;
+  SceneLoader loader_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenRunner> tweens_;
@@ -146,7 +130,6 @@ class Runtime {
   bool audioPaused_ = false;
   ads::AdSdk* ads_ = nullptr;
   std::function<void(double)> adPump_;
-  std::map<std::string, nlohmann::json> sceneCache_;
 
   Pending pendingKind_ = Pending::None;
   int pendingIndex_ = 0;
@@ -157,7 +140,6 @@ class Runtime {
   double physicsDebt_ = 0.0;
   std::uint64_t frameCount_ = 0;
   std::vector<Component*> componentScratch_;
-  Runtime* previous_ = nullptr;
 };
 
 }  // namespace tj

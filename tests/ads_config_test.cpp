@@ -57,6 +57,8 @@ TEST(AdSettingsFile, BadInputIsOneMessageNamingTheFileAndTheFieldAndChangesNothi
        "/rewardedPlacements"},
       {R"({"automatic": true})", "/automatic"},
       {R"({"failureRate": 0.1,})", "byte"},
+      {R"({"adSeconds": 1e400})", "number out of range at line 1, column 15"},
+      {R"({"seed": 1e400})", "number overflow parsing '1e400'"},
       {R"([1, 2])", "object"},
   };
   for (const Case& c : cases) {

@@ -126,7 +126,7 @@ struct AdsTest : RuntimeFixture {
     options.assetsDir = assets.Path();
     ASSERT_EQ(ads::LoadAdSettings(std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "ads.json", shipped),
               "");
-    options.adGameId = shipped.gameId;
+    game::AdManager::SetShippedGameId(shipped.gameId);
     rt = std::make_unique<Runtime>(options, store, log);
     ASSERT_EQ(rt->LoadBuildList(), "");
     rt->SetAudioOutput(&audio);

@@ -7,12 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/time/frame_length.h"
 #include "platform/ads/simulated_ad_network.h"
 
 namespace tj::ads {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = tj::kFrameSeconds;
 
 // Writes each report as one short line: "ready video", "finished video skipped", ...
 class RecordingListener : public AdListener {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/time/frame_length.h"
 #include "platform/anim/animator.h"
 #include "platform/load/component_registry.h"
 #include "platform/physics/rigid_body.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = tj::kFrameSeconds;
 
 class AnimatorTest : public ::testing::Test {
  protected:

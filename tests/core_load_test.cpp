@@ -18,10 +18,10 @@ class Loader : public Component {
   Ref<Loader> peer;
   void OnFrame() override {
     if (target < 0) return;
-    Runtime::Current()->RequestLoad(target);
-    if (second >= 0) Runtime::Current()->RequestLoad(second);
+    Services().RequestLoad(target);
+    if (second >= 0) Services().RequestLoad(second);
     // The load never cuts this operation short.
-    Runtime::Current()->Log().Write("after load request in " + GetScene().Name());
+    Services().Log().Write("after load request in " + GetScene().Name());
     target = -1;
   }
   void Go() {}
@@ -113,6 +113,18 @@ TEST_F(LoadTest, BadSceneFileNamesItsFaultAndTheCurrentSceneStays) {
        "/objects/0/components/0/peer: no object at path \"A/B\""},
       {R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour: unknown object key"},
       {R"({"objects": [{"name": "A" ]})", "not valid JSON at byte"},
+      // Numbers past the double range stop the parser itself; it names where.
+      {R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+       "number out of range at line 1, column 41"},
+      {"{\"objects\": [\n  {\"name\": \"A\",\n   \"position\": [0, -1e999, 0]}]}",
+       "number out of range at line 3, column 20"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "TestLoader", "target": 1e400}]}]})",
+       "number overflow parsing '1e400'"},
+      // Numbers a double holds but a float field cannot.
+      {R"({"objects": [{"name": "A", "components": [{"type": "TestLoader", "speed": 1e39}]}]})",
+       "/objects/0/components/0/speed: number out of the float range"},
+      {R"({"objects": [{"name": "A", "scale": [1, -3.5e38, 1]}]})",
+       "/objects/0/scale: number out of the float range"},
   };
   for (const Case& c : cases) {
     assets.Write("scenes/L2.json", c.json);
@@ -129,11 +141,32 @@ TEST_F(LoadTest, BadSceneFileNamesItsFaultAndTheCurrentSceneStays) {
   }
 }
 
-TEST_F(LoadTest, BadBuildListIsAClearError) {
-  assets.Write("scenes/build.json", R"({"levels": []})");
-  EXPECT_NE(rt->LoadBuildList().find("at least one level"), std::string::npos);
-  assets.Write("scenes/build.json", R"({"levels": ["L0", 3]})");
-  EXPECT_NE(rt->LoadBuildList().find("/levels/1"), std::string::npos);
+TEST_F(LoadTest, BadBuildListIsAClearErrorAndKeepsTheListItHad) {
+  struct Case {
+    const char* json;
+    const char* fault;
+  } cases[] = {
+      {R"({"levels": []})", "at least one level"},
+      {R"({"levels": ["L0", 3]})", "/levels/1: expected a scene name"},
+      {R"({"levels": ["L0"], "others": [1e400]})", "number out of range"},
+      // A scene name is a file in the scenes folder, never a path out of it.
+      {R"({"levels": ["../../x"]})", "/levels/0: a scene name cannot start with '.'"},
+      {R"({"levels": ["L0/../../../x"]})", "/levels/0: a scene name cannot hold '/'"},
+      {R"({"levels": ["L0", "/etc/passwd"]})", "/levels/1: a scene name cannot hold '/'"},
+      {R"({"levels": ["L0"], "others": ["..\\Shop"]})", "/others/0: a scene name cannot start with '.'"},
+      {R"({"levels": ["a\\b"]})", "/levels/0: a scene name cannot hold '/' or '\\'"},
+      {R"({"levels": [".hidden"]})", "/levels/0: a scene name cannot start with '.'"},
+      {R"({"levels": [""]})", "/levels/0: a scene name cannot be empty"},
+      {R"({"levels": ["L\u0000"]})", "/levels/0: a scene name cannot hold control characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    assets.Write("scenes/build.json", c.json);
+    std::string err = rt->LoadBuildList();
+    EXPECT_NE(err.find("build.json: "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.fault), std::string::npos) << err;
+    EXPECT_EQ(rt->Build().scenes.size(), 4u) << "the list read before stays";
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class MomentRecorder : public Component {
   void OnStart() override { Log("start"); }
   void OnFrame() override { Log("frame"); }
   void Log(const char* what) {
-    Runtime::Current()->Log().Write(Object().Name() + " " + what);
+    Services().Log().Write(Object().Name() + " " + what);
   }
 };
 const bool kMomentRecorder = RegisterComponent<MomentRecorder>(

@@ -14,16 +14,16 @@ class Timed : public Component {
   std::vector<std::uint64_t> stepFrames;
   void Ring() {
     ++calls;
-    Runtime::Current()->Log().Write("ring at frame " +
-                                    std::to_string(Runtime::Current()->FrameCount()));
+    Services().Log().Write("ring at frame " + std::to_string(FrameCount()));
   }
   Routine Ticker(double wait) {
     for (;;) {
       ++steps;
-      stepFrames.push_back(Runtime::Current()->FrameCount());
+      stepFrames.push_back(FrameCount());
       co_await WaitSeconds{wait};
     }
   }
+  std::uint64_t FrameCount() const { return dynamic_cast<Runtime&>(Services()).FrameCount(); }
   Routine Twice() {
     ++steps;
     co_await WaitSeconds{0.1};

@@ -16,7 +16,7 @@ class FrameCollectTest : public ::testing::Test {
   tj::SaveStore store_;
   tj::DebugLog log_;
   tj::Runtime rt_;
-  tj::render::FrameData frame_;
+  tj::frame::FrameData frame_;
 };
 
 const char* kScene = R"({"objects": [
@@ -53,9 +53,9 @@ TEST_F(FrameCollectTest, ActiveThingsInSceneOrderWithTheirWorldPlacement) {
   EXPECT_EQ(frame_.light.ambient, 0.25f);
 
   ASSERT_EQ(frame_.meshes.size(), 2u) << "nothing of the inactive subtree";
-  EXPECT_EQ(frame_.meshes[0].shape, tj::render::MeshShape::Box);
+  EXPECT_EQ(frame_.meshes[0].shape, tj::frame::MeshShape::Box);
   EXPECT_EQ(frame_.meshes[0].color, (tj::Color{9, 9, 9, 255}));
-  EXPECT_EQ(frame_.meshes[1].shape, tj::render::MeshShape::Sphere);
+  EXPECT_EQ(frame_.meshes[1].shape, tj::frame::MeshShape::Sphere);
   EXPECT_EQ(frame_.meshes[1].accent, (tj::Color{7, 7, 7, 255}));
   // The child's centre goes through its parent's scale: x 5 + 2 * 1.
   glm::vec4 gemCentre = frame_.meshes[1].model * glm::vec4(0, 0, 0, 1);
@@ -72,7 +72,7 @@ TEST_F(FrameCollectTest, WithoutCameraOrLightTheDefaultsApply) {
   ASSERT_EQ(rt_.LoadSceneFromText("U", 0, R"({"objects": [{"name": "Lone"}]})"), "");
   rt_.Frame(1.0 / 60);
   rt_.CollectFrame(frame_);
-  tj::render::FrameData fresh;
+  tj::frame::FrameData fresh;
   EXPECT_EQ(frame_.camera.fieldOfView, fresh.camera.fieldOfView);
   EXPECT_EQ(frame_.camera.position, fresh.camera.position);
   EXPECT_EQ(frame_.camera.clear, fresh.camera.clear);
@@ -85,8 +85,8 @@ TEST_F(FrameCollectTest, SteadyFramesReuseTheSameStorage) {
   ASSERT_EQ(rt_.LoadSceneFromText("T", 0, kScene), "");
   rt_.Frame(1.0 / 60);
   rt_.CollectFrame(frame_);
-  const tj::render::MeshItem* meshes = frame_.meshes.data();
-  const tj::render::ParticleItem* particles = frame_.particles.data();
+  const tj::frame::MeshItem* meshes = frame_.meshes.data();
+  const tj::frame::ParticleItem* particles = frame_.particles.data();
   for (int i = 0; i < 5; ++i) {
     rt_.Frame(1.0 / 60);
     rt_.CollectFrame(frame_);

@@ -28,7 +28,7 @@ TEST_F(MeshRendererTest, SwitchingTheDrawingLeavesTheObjectActive) {
   tj::SceneObject& skin = *rt_.ActiveScene()->Find("Skin");
   auto& mesh = *skin.GetComponent<tj::MeshRenderer>();
   rt_.Frame(1.0 / 60);
-  tj::render::FrameData frame;
+  tj::frame::FrameData frame;
   rt_.CollectFrame(frame);
   ASSERT_EQ(frame.meshes.size(), 2u);
 
@@ -39,12 +39,12 @@ TEST_F(MeshRendererTest, SwitchingTheDrawingLeavesTheObjectActive) {
   EXPECT_TRUE(skin.ActiveSelf());
   EXPECT_TRUE(mesh.ActiveAndLive());
   ASSERT_EQ(frame.meshes.size(), 1u) << "the child keeps drawing";
-  EXPECT_EQ(frame.meshes[0].shape, tj::render::MeshShape::Sphere);
+  EXPECT_EQ(frame.meshes[0].shape, tj::frame::MeshShape::Sphere);
 
   mesh.SetRendering(true);
   rt_.CollectFrame(frame);
   ASSERT_EQ(frame.meshes.size(), 2u);
-  EXPECT_EQ(frame.meshes[0].shape, tj::render::MeshShape::Character);
+  EXPECT_EQ(frame.meshes[0].shape, tj::frame::MeshShape::Character);
   EXPECT_EQ(frame.meshes[0].variant, 4);
 }
 

@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "platform/time/frame_length.h"
 #include "platform/fx/particle_system.h"
 #include "platform/runtime.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = tj::kFrameSeconds;
 
 class ParticleSystemTest : public ::testing::Test {
  protected:

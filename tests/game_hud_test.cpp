@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_scene_manager.h"
 #include "gameplay/progress_bar.h"
 #include "gameplay/ui_manager.h"
 #include "platform/scene/class_state.h"
@@ -31,7 +32,7 @@ class HudTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    tj::MarkBootDone();  // these scenes are opened directly, not booted into
+    game::GameSceneManager::loaded = true;  // these scenes are opened directly, not booted into
   }
 };
 
@@ -72,7 +73,7 @@ TEST_F(HudTest, ReplayButtonReloadsTheCurrentLevelWhateverTheRunsState) {
       {"name": "Label", "components": [{"type": "Text"}]},
       {"name": "Ground"}, {"name": "FinishLine"}]})";
   UseScenes({{"Level01", level}, {"Level02", level}, {"Level03", level}});
-  tj::MarkBootDone();
+  game::GameSceneManager::loaded = true;
   ASSERT_EQ(rt->LoadSceneNow(2), "");
   Frames(1);
   Obj("Ground").SetActive(false);  // whatever happened in the run

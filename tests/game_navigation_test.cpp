@@ -39,12 +39,12 @@ class NavigationTest : public GameTest {
   }
   // Opens a scene as a test entry point: the process has booted already.
   void Open(int buildIndex) {
-    tj::MarkBootDone();
+    game::GameSceneManager::loaded = true;
     ASSERT_EQ(rt->LoadSceneNow(buildIndex), "");
     Frames(1);
   }
   void OpenShop() {
-    tj::MarkBootDone();
+    game::GameSceneManager::loaded = true;
     ASSERT_EQ(rt->LoadSceneNow("MainMenuScene"), "");
     Frames(1);
   }

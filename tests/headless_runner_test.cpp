@@ -18,13 +18,12 @@ class RunnerProbe : public Component {
  public:
   std::int32_t frames = 0;
   void OnStart() override {
-    Runtime::Current()->Log().Write("start sees Seen=" +
-                                    std::to_string(Runtime::Current()->Store().GetInt("Seen", -1)));
+    Services().Log().Write("start sees Seen=" + std::to_string(Services().Store().GetInt("Seen", -1)));
   }
   void OnFrame() override {
     ++frames;
-    if (Runtime::Current()->Input().pointerDown) {
-      Runtime::Current()->Log().Write("pointer down at frame " + std::to_string(frames));
+    if (Services().Input().pointerDown) {
+      Services().Log().Write("pointer down at frame " + std::to_string(frames));
     }
   }
 };
@@ -41,10 +40,10 @@ struct RunnerTest : ::testing::Test {
     assets.Write("scenes/Second.json", R"({"objects": [{"name": "Other"}]})");
   }
   std::string Run(const std::string& script, int expectedExit = 0,
-                  headless::RunOptions::Start start = headless::RunOptions::Start::Boot) {
+                  app::StartChoice::Kind start = app::StartChoice::Kind::Boot) {
     headless::RunOptions o;
-    o.start = start;
-    o.level = 2;
+    o.start.kind = start;
+    o.start.level = 2;
     o.assetsDir = assets.Path();
     o.saveDir = save.Path();
     o.script = script;
@@ -66,6 +65,7 @@ TEST_F(RunnerTest, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"wait soon", "seconds"},      {"tap 10", "tap [X Y]"},
       {"touch 0 1 2 pressed", "phase"}, {"print Player", "print PATH PROPERTY"},
       {"prefs set A x", "32-bit"},   {"ads finish video maybe", "finished, skipped or failed"},
+      {"frame 3", "frame takes no arguments"},
       {"jump", "unknown command \"jump\""},
   };
   for (const Case& c : cases) {
@@ -98,8 +98,16 @@ TEST_F(RunnerTest, TapAndWaitAdvanceTheFramesTheySay) {
             "Probe TestRunnerProbe.frames = 7\n");
 }
 
+TEST_F(RunnerTest, FrameCountsEveryFrameRunSoFar) {
+  // A click is two frames, a tap one; printing and prefs take none.
+  std::string out = Run("frame\nframes 2\nframe\ntap\nprefs\nframe\nclick Nobody\nwait 0.05\nframe\n");
+  EXPECT_EQ(out,
+            "frame 0\nlog: start sees Seen=-1\nframe 2\nlog: pointer down at frame 3\nframe 3\n"
+            "click Nobody = <missing>\nframe 8\n");
+}
+
 TEST_F(RunnerTest, LevelFlagOpensThatLevel) {
-  std::string out = Run("scene\n", 0, headless::RunOptions::Start::Level);
+  std::string out = Run("scene\n", 0, app::StartChoice::Kind::Level);
   EXPECT_EQ(out, "scene Second 1\n");
 }
 

@@ -20,8 +20,8 @@ std::string ReadReplay(const std::string& name) {
 std::string Play(const std::string& script, int level, const std::filesystem::path& save) {
   headless::RunOptions o;
   if (level > 0) {
-    o.start = headless::RunOptions::Start::Level;
-    o.level = level;
+    o.start.kind = app::StartChoice::Kind::Level;
+    o.start.level = level;
   }
   o.assetsDir = TAPJUMP_SOURCE_ASSETS;
   o.saveDir = save;

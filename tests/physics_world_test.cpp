@@ -568,8 +568,8 @@ TEST_F(PhysicsTest, SampleSceneShowsContactsTriggersAndTheTurn) {
 
 TEST_F(PhysicsTest, SampleReplayRunsHeadless) {
   headless::RunOptions o;
-  o.start = headless::RunOptions::Start::Scene;
-  o.sceneName = "Sample";
+  o.start.kind = app::StartChoice::Kind::Scene;
+  o.start.scene = "Sample";
   o.assetsDir = TAPJUMP_SOURCE_ASSETS;
   o.script = ReadAsset("replays/sample.txt");
   ASSERT_FALSE(o.script.empty()) << "assets/replays/sample.txt";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/runtime.h"
+#include "platform/time/frame_length.h"
 #include "platform/scene/class_state.h"
 
 namespace tj::test {
@@ -38,7 +39,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kFrameSeconds;
 
 // A runtime on an in-memory store by default; the log is captured, not printed.
 struct RuntimeFixture : ::testing::Test {

@@ -1,7 +1,7 @@
 // What the UI puts into a frame: images and texts in draw order, with the button looks.
 #include "platform/ui/ui_collect.h"
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -10,7 +10,7 @@
 namespace tj::ui_test {
 namespace {
 
-using render::UiItem;
+using frame::UiItem;
 
 class UiCollect : public UiScene {
  protected:
@@ -54,24 +54,23 @@ TEST_F(UiCollect, ItemsInDrawOrderWithTheirRectsAndLooks) {
   EXPECT_EQ(panel.kind, UiItem::Kind::Image);
   EXPECT_EQ(panel.sprite, "panel");
   EXPECT_EQ(panel.color, (Color{10, 20, 30, 200}));
-  EXPECT_EQ((render::CanvasRect{panel.x, panel.y, panel.w, panel.h}),
-            (render::CanvasRect{0, 0, 400, 300}));
+  EXPECT_EQ((frame::CanvasRect{panel.x, panel.y, panel.w, panel.h}),
+            (frame::CanvasRect{0, 0, 400, 300}));
 
   const UiItem& title = items[1];
   EXPECT_EQ(title.kind, UiItem::Kind::Text);
   EXPECT_EQ(title.text, "LEVEL 1");
   EXPECT_EQ(title.fontSize, 72.0f);
   EXPECT_EQ(title.color, (Color{1, 2, 3, 4}));
-  EXPECT_EQ(title.align, render::TextAlign::Left);
-  EXPECT_EQ((render::CanvasRect{title.x, title.y, title.w, title.h}),
-            (render::CanvasRect{0, 0, 400, 300}))
+  EXPECT_EQ(title.align, frame::TextAlign::Left);
+  EXPECT_EQ((frame::CanvasRect{title.x, title.y, title.w, title.h}),
+            (frame::CanvasRect{0, 0, 400, 300}))
       << "a child without a UiRect fills its parent";
 
   const UiItem& bar = items[2];
   EXPECT_EQ(bar.fill, 0.25f);
   EXPECT_TRUE(bar.fillHorizontal);
-  EXPECT_EQ((render::CanvasRect{bar.x, bar.y, bar.w, bar.h}),
-            (render::CanvasRect{50, 230, 300, 20}));
+  EXPECT_EQ((frame::CanvasRect{bar.x, bar.y, bar.w, bar.h}), (frame::CanvasRect{50, 230, 300, 20}));
 
   EXPECT_EQ(items[3].kind, UiItem::Kind::Image) << "an object's image goes below its text";
   EXPECT_EQ(items[3].sprite, "play");

@@ -159,9 +159,9 @@ TEST_F(UiRectPlacement, TallerScreenStretchesTheCanvas) {
   ]}])"),
             "");
   rt_.SetScreenSize(1080, 2340);
-  render::CanvasRect rect;
+  frame::CanvasRect rect;
   ASSERT_TRUE(UiRect::WorldRect(Obj("Canvas/Top"), rect));
-  EXPECT_EQ(rect, (render::CanvasRect{490, 2240, 100, 100}));
+  EXPECT_EQ(rect, (frame::CanvasRect{490, 2240, 100, 100}));
   glm::vec2 centre;
   ASSERT_TRUE(Ui().CenterOf(Obj("Canvas/Top"), centre));
   EXPECT_FLOAT_EQ(centre.y, 2290);

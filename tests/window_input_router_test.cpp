@@ -1,4 +1,4 @@
-// The window's events into the frame's input state: mouse, touches, Space, split clicks,
+// The window's events into the frame's input state: mouse, touches, jump keys, split clicks,
 // the advert's close button and the pause; and a click on a real button through the runtime.
 #include <gtest/gtest.h>
 
@@ -11,24 +11,31 @@
 namespace tj::app {
 namespace {
 
-using Type = render::InputEvent::Type;
+using Type = frame::InputEvent::Type;
 
-render::InputEvent Ev(Type type, glm::vec2 at = {0, 0}, std::int64_t finger = -1) {
-  render::InputEvent e;
+frame::InputEvent Ev(Type type, glm::vec2 at = {0, 0}, std::int64_t finger = -1) {
+  frame::InputEvent e;
   e.type = type;
   e.canvas = at;
   e.fingerId = finger;
   return e;
 }
 
-const render::CanvasRect kClose =
-    render::AdCloseButtonRect(1080, 1920);  // x 890..1040, y 1730..1880
+frame::InputEvent Key(frame::Control control, bool down = true) {
+  frame::InputEvent e;
+  e.type = down ? Type::ControlDown : Type::ControlUp;
+  e.control = control;
+  return e;
+}
+
+const frame::CanvasRect kClose =
+    frame::AdCloseButtonRect(1080, 1920);  // x 890..1040, y 1730..1880
 
 // One frame as the window loop runs it: the state is cleared of the last frame's presses,
 // then the router fills it.
 class RouterTest : public ::testing::Test {
  protected:
-  InputRouter::Outcome Frame(std::vector<render::InputEvent> events,
+  InputRouter::Outcome Frame(std::vector<frame::InputEvent> events,
                              InputRouter::Target target = InputRouter::Target::Game) {
     in_.BeginFrame();
     router_.Queue(events);
@@ -128,21 +135,94 @@ TEST_F(RouterTest, TouchesReportPhasesWithSmallReusedIdsAndHideTheMouse) {
   EXPECT_EQ(in_.mousePosition, glm::vec2(5, 5));
 }
 
-TEST_F(RouterTest, SpacePressesThePointerWhereTheMouseIs) {
-  Frame({Ev(Type::MouseMove, {400, 500}), Ev(Type::SpaceDown)});
+TEST_F(RouterTest, JumpKeysAreATapOnFreeSpaceWhereverTheMouseIs) {
+  using frame::Control;
+  for (Control key : {Control::Space, Control::Enter, Control::Up, Control::PadSouth}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    InputRouter router;
+    InputState in;
+    router.Queue({Ev(Type::MouseMove, {400, 500}), Key(key)});
+    router.Route(in, InputRouter::Target::Game, kClose);
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_TRUE(in.pointerHeld);
+    EXPECT_FALSE(in.mousePresent) << "the key's frame has no pointer to hit a button with";
+
+    in.BeginFrame();
+    router.Queue({Key(key, false)});
+    router.Route(in, InputRouter::Target::Game, kClose);
+    EXPECT_TRUE(in.pointerUp);
+    EXPECT_FALSE(in.pointerHeld);
+    EXPECT_FALSE(in.mousePresent);
+
+    in.BeginFrame();
+    router.Route(in, InputRouter::Target::Game, kClose);
+    EXPECT_TRUE(in.mousePresent) << "the mouse is back once the key's frames are over";
+    EXPECT_EQ(in.mousePosition, glm::vec2(400, 500));
+  }
+}
+
+TEST_F(RouterTest, KeysThatDoNotJumpAreNothingToTheGame) {
+  using frame::Control;
+  for (Control key : {Control::Escape, Control::Down, Control::Left, Control::Right,
+                      Control::PadStart, Control::PadEast, Control::PadUp}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    InputRouter router;
+    InputState in;
+    router.Queue({Key(key), Key(key, false)});
+    router.Route(in, InputRouter::Target::Game, kClose);
+    EXPECT_FALSE(in.pointerDown);
+    EXPECT_FALSE(in.pointerUp);
+    EXPECT_FALSE(in.pointerHeld);
+  }
+}
+
+TEST_F(RouterTest, SeveralJumpKeysHeldAreOneButtonDownUntilTheLastComesUp) {
+  using frame::Control;
+  Frame({Key(Control::Space), Key(Control::Up)});
   EXPECT_TRUE(in_.pointerDown);
+  Frame({Key(Control::Space, false)});
+  EXPECT_FALSE(in_.pointerUp) << "Up is still down";
   EXPECT_TRUE(in_.pointerHeld);
-  EXPECT_TRUE(in_.mousePresent);
-  EXPECT_EQ(in_.mousePosition, glm::vec2(400, 500));
-  Frame({Ev(Type::SpaceUp)});
+  Frame({Key(Control::Up, false)});
   EXPECT_TRUE(in_.pointerUp);
-  EXPECT_FALSE(in_.pointerHeld);
+  Frame({Key(Control::Enter, false)});
+  EXPECT_FALSE(in_.pointerUp) << "a release never pressed is nothing";
+}
+
+TEST_F(RouterTest, AKeyPressAndAMousePressNeverShareAFrame) {
+  using frame::Control;
+  // Either order: the second press waits, so neither borrows the other's pointer.
+  Frame({Ev(Type::MouseMove, {100, 100}), Key(Control::Space), Ev(Type::MouseDown, {100, 100})});
+  EXPECT_TRUE(in_.pointerDown);
+  EXPECT_FALSE(in_.mousePresent);
+  Frame({});
+  EXPECT_TRUE(in_.pointerDown) << "the mouse press came a frame later";
+  EXPECT_TRUE(in_.mousePresent);
+
+  InputRouter router;
+  InputState in;
+  router.Queue({Ev(Type::MouseDown, {100, 100}), Key(Control::Enter)});
+  router.Route(in, InputRouter::Target::Game, kClose);
+  EXPECT_TRUE(in.mousePresent);
+  EXPECT_EQ(router.PendingCount(), 1u) << "the key waits for a frame of its own";
+}
+
+TEST_F(RouterTest, AJumpKeyLetGoWhileTheMouseIsHeldLeavesTheMousePressAlone) {
+  using frame::Control;
+  Frame({Ev(Type::MouseDown, {100, 100})});
+  Frame({Key(Control::Space)});
+  Frame({Key(Control::Space, false)});
+  EXPECT_FALSE(in_.pointerUp) << "the mouse button is still down";
+  EXPECT_TRUE(in_.pointerHeld);
+  Frame({Ev(Type::MouseUp, {100, 100})});
+  EXPECT_TRUE(in_.pointerUp);
+  EXPECT_TRUE(in_.mousePresent);
 }
 
 TEST_F(RouterTest, OnlyAPressOnTheCloseButtonReachesTheAdvertAndNothingReachesTheGame) {
   struct Case {
     const char* what;
-    std::vector<render::InputEvent> events;
+    std::vector<frame::InputEvent> events;
     bool closes;
   };
   const Case cases[] = {
@@ -153,12 +233,13 @@ TEST_F(RouterTest, OnlyAPressOnTheCloseButtonReachesTheAdvertAndNothingReachesTh
       {"a move over it", {Ev(Type::MouseMove, {900, 1800})}, false},
       {"a touch inside", {Ev(Type::TouchDown, {1000, 1750}, 3)}, true},
       {"a touch elsewhere", {Ev(Type::TouchDown, {540, 960}, 3)}, false},
-      {"Space with the mouse over it",
-       {Ev(Type::MouseMove, {950, 1800}), Ev(Type::SpaceDown)},
-       true},
-      {"Space with the mouse elsewhere",
-       {Ev(Type::MouseMove, {10, 10}), Ev(Type::SpaceDown)},
+      {"Space with the mouse over it: no key reaches an advert",
+       {Ev(Type::MouseMove, {950, 1800}), Key(frame::Control::Space)},
        false},
+      {"Enter with the mouse over it",
+       {Ev(Type::MouseMove, {950, 1800}), Key(frame::Control::Enter)},
+       false},
+      {"a controller's south button", {Key(frame::Control::PadSouth)}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +293,7 @@ TEST_F(RouterTest, APressWhilePausedIsNoTapAfterwards) {
 }
 
 TEST_F(RouterTest, AFloodOfEventsIsCappedNotQueuedWithoutEnd) {
-  std::vector<render::InputEvent> burst;
+  std::vector<frame::InputEvent> burst;
   for (int i = 0; i < 400; ++i) {
     burst.push_back(Ev(i % 2 == 0 ? Type::MouseDown : Type::MouseUp, {1, 1}));
   }
@@ -243,7 +324,7 @@ class RouterButtonTest : public ui_test::UiScene {
     Frame();
   }
 
-  void Poll(std::vector<render::InputEvent> events, InputRouter::Target target) {
+  void Poll(std::vector<frame::InputEvent> events, InputRouter::Target target) {
     router_.Queue(events);
     router_.Route(rt_.Input(), target, kClose);
     Frame();
@@ -253,7 +334,7 @@ class RouterButtonTest : public ui_test::UiScene {
 };
 
 TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
-  const std::vector<render::InputEvent> click = {Ev(Type::MouseDown, {150, 150}),
+  const std::vector<frame::InputEvent> click = {Ev(Type::MouseDown, {150, 150}),
                                                  Ev(Type::MouseUp, {150, 150})};
   Poll(click, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
@@ -264,11 +345,19 @@ TEST_F(RouterButtonTest, AQuickClickInOnePollClicksOnceAndNotUnderAnAdvert) {
   Poll({}, InputRouter::Target::Game);
   EXPECT_EQ(ui_test::ClickRecorder::Calls().size(), 1u) << "the advert covered the button";
 
-  const std::vector<render::InputEvent> tap = {Ev(Type::TouchDown, {150, 150}, 5),
+  const std::vector<frame::InputEvent> tap = {Ev(Type::TouchDown, {150, 150}, 5),
                                                Ev(Type::TouchUp, {150, 150}, 5)};
   Poll(tap, InputRouter::Target::Game);
   Poll({}, InputRouter::Target::Game);
   EXPECT_EQ(ui_test::ClickRecorder::Calls().size(), 2u) << "a quick touch clicks it too";
+}
+
+TEST_F(RouterButtonTest, SpaceWithTheMouseOverAButtonClicksNothing) {
+  Poll({Ev(Type::MouseMove, {150, 150}), Key(frame::Control::Space)}, InputRouter::Target::Game);
+  Poll({Key(frame::Control::Space, false)}, InputRouter::Target::Game);
+  Poll({}, InputRouter::Target::Game);
+  EXPECT_TRUE(rt_.Ui().IsPointerOverElement(-1)) << "the mouse rests on the button";
+  EXPECT_TRUE(ui_test::ClickRecorder::Calls().empty());
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/frame/meshes.h"
 
 namespace {
 
@@ -337,137 +338,13 @@ Image Check() {
 }
 
 // ---- Skin portraits: the nine character builds seen from the front, in their own colours. ----
-// The parts below are those of platform/render/meshes.cpp (character space: about the unit
-// cube, feet at y = -0.5, face toward -Z), and the colours those of the SKINS table in
+// The builds are the game's own (platform/frame/meshes.h: character space about the unit cube,
+// feet at y = -0.5, face toward -Z); the colours are those of the SKINS table in
 // tools/scenes/make_scenes.py; change them together.
 
 using glm::vec3;
-
-enum class Tone { Main, Accent, White, Black, Dark, Light, Pink };
-
-struct Part {
-  bool box;         // a unit box, else a sphere of diameter 1
-  glm::mat4 local;  // part -> character space
-  Tone tone;
-};
-
-Part MakePart(bool box, vec3 center, vec3 size, Tone tone, float roll = 0, float pitch = 0) {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), center);
-  if (roll != 0.0f) m = glm::rotate(m, glm::radians(roll), {0, 0, 1});
-  if (pitch != 0.0f) m = glm::rotate(m, glm::radians(pitch), {1, 0, 0});
-  return {box, glm::scale(m, size), tone};
-}
-Part Box(vec3 c, vec3 s, Tone t, float roll = 0, float pitch = 0) {
-  return MakePart(true, c, s, t, roll, pitch);
-}
-Part Ball(vec3 c, vec3 s, Tone t, float roll = 0) {
-  return MakePart(false, c, s, t, roll);
-}
-
-void Eyes(std::vector<Part>& p, float y, float z, float spacing, float size) {
-  for (float side : {-1.0f, 1.0f}) {
-    p.push_back(Ball({side * spacing, y, z}, vec3(size), Tone::White));
-    p.push_back(Ball({side * spacing * 1.05f, y - size * 0.05f, z - size * 0.32f},
-                     vec3(size * 0.52f), Tone::Black));
-  }
-}
-
-std::vector<Part> Build(int variant) {
-  using T = Tone;
-  std::vector<Part> p;
-  switch (variant) {
-    case 1:  // The cube: a jelly block with a headband.
-      p.push_back(Box({0, -0.1f, 0}, {0.8f, 0.8f, 0.8f}, T::Main));
-      p.push_back(Box({0, 0.16f, 0}, {0.84f, 0.12f, 0.84f}, T::Accent));
-      p.push_back(Box({0.3f, 0.16f, 0.44f}, {0.1f, 0.1f, 0.18f}, T::Accent, 0, 25));
-      Eyes(p, -0.03f, -0.4f, 0.17f, 0.2f);
-      p.push_back(Box({0, -0.28f, -0.405f}, {0.22f, 0.05f, 0.02f}, T::Dark));
-      break;
-    case 2:  // The ball with a cap.
-      p.push_back(Ball({0, -0.08f, 0}, {0.84f, 0.84f, 0.84f}, T::Main));
-      p.push_back(Ball({0, 0.22f, 0.02f}, {0.6f, 0.3f, 0.6f}, T::Accent));
-      p.push_back(Box({0, 0.2f, -0.3f}, {0.44f, 0.04f, 0.3f}, T::Accent));
-      Eyes(p, -0.04f, -0.36f, 0.15f, 0.18f);
-      p.push_back(Ball({0, -0.45f, 0}, {0.5f, 0.12f, 0.5f}, T::Dark));
-      break;
-    case 3:  // The cat: pointed ears and a tail.
-      p.push_back(Box({0, -0.15f, 0}, {0.72f, 0.7f, 0.66f}, T::Main));
-      for (float side : {-1.0f, 1.0f}) {
-        p.push_back(Box({side * 0.24f, 0.24f, 0}, {0.2f, 0.2f, 0.14f}, T::Main, 45));
-        p.push_back(Box({side * 0.24f, 0.23f, -0.06f}, {0.11f, 0.11f, 0.04f}, T::Pink, 45));
-      }
-      p.push_back(Box({0.44f, -0.16f, 0.18f}, {0.12f, 0.5f, 0.12f}, T::Accent, -30));
-      Eyes(p, -0.05f, -0.33f, 0.16f, 0.17f);
-      p.push_back(Ball({0, -0.2f, -0.34f}, {0.09f, 0.07f, 0.05f}, T::Pink));
-      p.push_back(Box({0, -0.44f, -0.1f}, {0.74f, 0.12f, 0.5f}, T::Accent));
-      break;
-    case 4:  // The bear: round ears and a snout.
-      p.push_back(Ball({0, -0.1f, 0}, {0.8f, 0.8f, 0.78f}, T::Main));
-      for (float side : {-1.0f, 1.0f}) {
-        p.push_back(Ball({side * 0.28f, 0.25f, 0}, {0.26f, 0.26f, 0.18f}, T::Main));
-        p.push_back(Ball({side * 0.28f, 0.25f, -0.06f}, {0.14f, 0.14f, 0.08f}, T::Accent));
-      }
-      p.push_back(Ball({0, -0.2f, -0.34f}, {0.3f, 0.22f, 0.2f}, T::Accent));
-      p.push_back(Ball({0, -0.15f, -0.44f}, {0.1f, 0.07f, 0.06f}, T::Black));
-      Eyes(p, 0.04f, -0.33f, 0.14f, 0.14f);
-      break;
-    case 5:  // The robot: antenna and a visor.
-      p.push_back(Box({0, -0.14f, 0}, {0.7f, 0.72f, 0.62f}, T::Main));
-      p.push_back(Box({0, 0.02f, -0.31f}, {0.58f, 0.22f, 0.04f}, T::Black));
-      for (float side : {-1.0f, 1.0f}) {
-        p.push_back(Box({side * 0.14f, 0.02f, -0.335f}, {0.12f, 0.08f, 0.02f}, T::Accent));
-        p.push_back(Box({side * 0.39f, -0.06f, 0}, {0.08f, 0.22f, 0.22f}, T::Dark));
-      }
-      p.push_back(Box({0, 0.32f, 0}, {0.04f, 0.2f, 0.04f}, T::Dark));
-      p.push_back(Ball({0, 0.43f, 0}, {0.13f, 0.13f, 0.13f}, T::Accent));
-      p.push_back(Box({0, -0.3f, -0.315f}, {0.36f, 0.1f, 0.03f}, T::Light));
-      break;
-    case 6:  // The penguin: tall egg with a white belly and a beak.
-      p.push_back(Ball({0, -0.04f, 0}, {0.72f, 0.92f, 0.7f}, T::Main));
-      p.push_back(Ball({0, -0.12f, -0.1f}, {0.54f, 0.7f, 0.54f}, T::White));
-      p.push_back(Box({0, 0.06f, -0.38f}, {0.14f, 0.08f, 0.14f}, T::Accent, 0, 45));
-      for (float side : {-1.0f, 1.0f}) {
-        p.push_back(Ball({side * 0.14f, -0.47f, -0.1f}, {0.2f, 0.07f, 0.26f}, T::Accent));
-        p.push_back(Ball({side * 0.36f, -0.08f, 0}, {0.1f, 0.45f, 0.25f}, T::Main, side * 15));
-      }
-      Eyes(p, 0.2f, -0.3f, 0.12f, 0.12f);
-      break;
-    case 7:  // The gentleman: top hat and moustache.
-      p.push_back(Box({0, -0.2f, 0}, {0.7f, 0.6f, 0.62f}, T::Main));
-      p.push_back(Box({0, 0.12f, 0}, {0.72f, 0.05f, 0.7f}, T::Black));
-      p.push_back(Box({0, 0.3f, 0}, {0.44f, 0.34f, 0.44f}, T::Black));
-      p.push_back(Box({0, 0.18f, 0}, {0.46f, 0.07f, 0.46f}, T::Accent));
-      Eyes(p, -0.08f, -0.31f, 0.14f, 0.14f);
-      for (float side : {-1.0f, 1.0f})
-        p.push_back(
-            Box({side * 0.09f, -0.28f, -0.32f}, {0.18f, 0.06f, 0.03f}, T::Black, side * 15));
-      p.push_back(Box({0, -0.44f, 0}, {0.72f, 0.12f, 0.64f}, T::Accent));
-      break;
-    case 8:  // The bunny: long ears and a round nose.
-      p.push_back(Ball({0, -0.18f, 0}, {0.74f, 0.66f, 0.7f}, T::Main));
-      for (float side : {-1.0f, 1.0f}) {
-        p.push_back(Ball({side * 0.16f, 0.24f, 0}, {0.16f, 0.5f, 0.12f}, T::Main, side * -12));
-        p.push_back(
-            Ball({side * 0.16f, 0.24f, -0.05f}, {0.08f, 0.36f, 0.04f}, T::Accent, side * -12));
-      }
-      p.push_back(Ball({0, -0.24f, -0.34f}, {0.1f, 0.08f, 0.06f}, T::Accent));
-      p.push_back(Ball({0.38f, -0.3f, 0.12f}, vec3(0.2f), T::White));
-      Eyes(p, -0.1f, -0.3f, 0.14f, 0.15f);
-      break;
-    default:  // 9, the alien: one big eye, antennae and a belt.
-      p.push_back(Ball({0, -0.1f, 0}, {0.82f, 0.8f, 0.78f}, T::Main));
-      p.push_back(Ball({0, -0.26f, 0}, {0.86f, 0.12f, 0.82f}, T::Accent));
-      for (float side : {-1.0f, 1.0f}) {
-        p.push_back(Box({side * 0.16f, 0.36f, 0}, {0.04f, 0.22f, 0.04f}, T::Dark, side * -20));
-        p.push_back(Ball({side * 0.2f, 0.46f, 0}, vec3(0.1f), T::Accent));
-      }
-      p.push_back(Ball({0, 0.02f, -0.3f}, {0.34f, 0.34f, 0.2f}, T::White));
-      p.push_back(Ball({0, 0.0f, -0.38f}, {0.16f, 0.16f, 0.1f}, T::Black));
-      p.push_back(Ball({0.03f, 0.04f, -0.42f}, vec3(0.04f), T::White));
-      break;
-  }
-  return p;
-}
+using tj::frame::CharacterPart;
+using tj::frame::PartShape;
 
 struct SkinColors {
   vec3 main, accent;  // 0..255
@@ -484,47 +361,10 @@ const std::array<SkinColors, 9> kSkins = {{
     {{250, 90, 90}, {250, 230, 120}},
 }};
 
-vec3 ToneColor(Tone tone, vec3 main, vec3 accent) {  // as the renderer shades the parts
-  switch (tone) {
-    case Tone::Main:
-      return main;
-    case Tone::Accent:
-      return accent;
-    case Tone::White:
-      return vec3(0.97f);
-    case Tone::Black:
-      return {0.1f, 0.1f, 0.14f};
-    case Tone::Dark:
-      return main * 0.6f;
-    case Tone::Light:
-      return glm::mix(main, vec3(1), 0.5f);
-    case Tone::Pink:
-      return {1.0f, 0.6f, 0.68f};
-  }
-  return main;
-}
-
-// The normal of the sphere mesh's facet (20 segments, 12 rings) holding the unit-sphere point q.
-vec3 FacetNormal(vec3 q) {
-  constexpr int kSegments = 20, kRings = 12;
-  const auto point = [](float u, float v) {
-    const float theta = u * 2 * kPi, phi = v * kPi;
-    return vec3(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
-  };
-  float u = std::atan2(q.z, q.x) / (2 * kPi);
-  if (u < 0) u += 1;
-  const float v = std::acos(std::clamp(q.y / glm::length(q), -1.0f, 1.0f)) / kPi;
-  const float s = std::floor(std::min(u * kSegments, kSegments - 0.5f));
-  const float r = std::floor(std::min(v * kRings, kRings - 0.5f));
-  const float u0 = s / kSegments, u1 = (s + 1) / kSegments;
-  const float v0 = r / kRings, v1 = (r + 1) / kRings;
-  return glm::normalize(point(u0, v0) + point(u1, v0) + point(u1, v1) + point(u0, v1));
-}
-
 // Where the ray o + t d (in the part's unit space) first meets the part: t, and the normal
 // there (unit space); t < 0 when it misses.
-float Hit(const Part& part, vec3 o, vec3 d, vec3& normal) {
-  if (part.box) {
+float Hit(const CharacterPart& part, vec3 o, vec3 d, vec3& normal) {
+  if (part.shape == PartShape::Box) {
     float near = -1e9f, far = 1e9f;
     for (int i = 0; i < 3; ++i) {
       if (std::abs(d[i]) < 1e-9f) {
@@ -546,7 +386,8 @@ float Hit(const Part& part, vec3 o, vec3 d, vec3& normal) {
   if (disc < 0) return -1;
   const float t = (-b - std::sqrt(disc)) / a;
   if (t <= 0) return -1;
-  normal = FacetNormal(o + t * d);
+  normal =
+      tj::frame::SphereFacetNormal(o + t * d, tj::frame::kSphereSegments, tj::frame::kSphereRings);
   return t;
 }
 
@@ -557,13 +398,12 @@ Image Portrait(int variant) {
     glm::mat4 toPart;
     glm::mat3 normalMat;
     vec3 color;
-    const Part* part;
+    const CharacterPart* part;
   };
-  const std::vector<Part> parts = Build(variant);
   std::vector<Placed> placed;
-  for (const Part& part : parts)
+  for (const CharacterPart& part : tj::frame::CharacterParts(variant))
     placed.push_back({glm::inverse(part.local), glm::transpose(glm::inverse(glm::mat3(part.local))),
-                      ToneColor(part.tone, main, accent), &part});
+                      tj::frame::PartRgb(part.color, main, accent), &part});
 
   // Shaded as the game's mesh shader does (ambient, sun, a little specular), but with a light
   // from above, in front and a little to the right, and more ambient than the shop's, so that

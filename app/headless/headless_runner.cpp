@@ -6,18 +6,17 @@
 
 #include "app/headless/property_printer.h"
 #include "app/headless/script.h"
-#include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/recording_audio_output.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
+#include "platform/store/save_lock.h"
+#include "platform/time/frame_length.h"
 #include "platform/ui/event_system.h"
 
 namespace tj::headless {
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 class Session {
  public:
@@ -25,39 +24,20 @@ class Session {
       : options_(options),
         out_(out),
         err_(err),
-        store_(options.saveDir.empty() ? SaveStore() : SaveStore(options.saveDir)),
-        runtime_(MakeOptions(options), store_, log_),
-        ads_(MakeAdConfig(options)) {
+        store_(options.saveDir.empty() ? SaveStore() : OpenLockedStore(options.saveDir, lock_)),
+        game_(options.assetsDir, options.adsAutomatic, store_, log_),
+        runtime_(game_.Rt()),
+        ads_(game_.Ads()) {
     log_.SetForward([this](std::string_view line) { out_ << "log: " << line << "\n"; });
     runtime_.SetAudioOutput(&audio_);
-    runtime_.SetAds(&ads_, [this](double now) {
-      ads_.Tick(now);
-      ads_.DeliverPending();
-    });
   }
 
   RunResult Run(const std::vector<Command>& commands) {
-    if (std::string err = runtime_.LoadBuildList(); !err.empty()) return Fail(err);
-    std::string err;
-    switch (options_.start) {
-      case RunOptions::Start::Boot:
-        err = runtime_.LoadSceneNow(0);
-        break;
-      case RunOptions::Start::Scene:
-        MarkBootDone();
-        err = runtime_.LoadSceneNow(options_.sceneName);
-        break;
-      case RunOptions::Start::Level:
-        if (options_.level < 1 || options_.level > runtime_.Build().levelCount) {
-          err_ << "tapjump: --level " << options_.level << ": the game has "
-               << runtime_.Build().levelCount << " levels\n";
-          return {2, false};
-        }
-        MarkBootDone();
-        err = runtime_.LoadSceneNow(options_.level - 1);
-        break;
+    app::StartResult started = game_.Start(options_.start);
+    if (started.exitCode != 0) {
+      err_ << "tapjump: " << started.message << "\n";
+      return {started.exitCode, false};
     }
-    if (!err.empty()) return Fail(err);
     for (const Command& c : commands) {
       if (c.op == Op::Quit) break;
       if (c.op == Op::Crash) {
@@ -72,23 +52,6 @@ class Session {
   }
 
  private:
-  static RuntimeOptions MakeOptions(const RunOptions& o) {
-    RuntimeOptions r;
-    r.assetsDir = o.assetsDir;
-    r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
-    return r;
-  }
-  static ads::AdNetworkConfig MakeAdConfig(const RunOptions& o) {
-    ads::AdNetworkConfig config = ads::LoadShippedAdSettings(o.assetsDir).network;
-    config.automatic = o.adsAutomatic;
-    return config;
-  }
-
-  RunResult Fail(const std::string& message) {
-    err_ << "tapjump: " << message << "\n";
-    return {1, false};
-  }
-
   void Step() {
     InputState& in = runtime_.Input();
     if (releaseNext_) {
@@ -96,7 +59,7 @@ class Session {
       in.pointerHeld = false;
       releaseNext_ = false;
     }
-    runtime_.Frame(kFrame);
+    runtime_.Frame(kFrameSeconds);
   }
 
   void PressAt(glm::vec2 at) {
@@ -185,6 +148,9 @@ class Session {
              << runtime_.ActiveBuildIndex() << "\n";
         break;
       }
+      case Op::Frame:
+        out_ << "frame " << runtime_.FrameCount() << "\n";
+        break;
       case Op::Sounds:
         for (const auto& play : audio_.Plays()) {
           out_ << "sound " << std::filesystem::path(play.clip).filename().string()
@@ -226,10 +192,12 @@ class Session {
   std::ostream& out_;
   std::ostream& err_;
   DebugLog log_;
+  SaveFolderLock lock_;
   SaveStore store_;
-  Runtime runtime_;
   RecordingAudioOutput audio_;
-  ads::SimulatedAdNetwork ads_;
+  app::GameSession game_;
+  Runtime& runtime_;
+  ads::SimulatedAdNetwork& ads_;
   bool releaseNext_ = false;
 };
 

@@ -6,13 +6,12 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/start/game_start.h"
+
 namespace tj::headless {
 
 struct RunOptions {
-  enum class Start { Boot, Scene, Level };
-  Start start = Start::Boot;
-  std::string sceneName;  // Start::Scene
-  int level = 1;          // Start::Level: the level number the player sees
+  app::StartChoice start;
   std::filesystem::path assetsDir;
   std::filesystem::path saveDir;  // empty: keep the store in memory only
   std::string script;             // the script text

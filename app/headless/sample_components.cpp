@@ -7,23 +7,20 @@
 #include "platform/load/value_format.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
-#include "platform/runtime.h"
-#include "platform/tween/tween_runner.h"
+#include "platform/engine.h"
 
 namespace tj::sample {
 
 namespace {
 
-void Say(const std::string& line) {
-  Runtime::Current()->Log().Write(line);
-}
+void Say(const Component& c, const std::string& line) { engine::Log(c, line); }
 
 // "contact begin Box with Floor" for every contact that begins with its object.
 class SampleContactLogger : public Component {
  public:
   void OnContactBegin(const Contact& contact) override {
     const SceneObject* other = contact.other.Get();
-    Say("contact begin " + Object().Name() + " with " + (other ? other->Name() : "?"));
+    Say(*this, "contact begin " + Object().Name() + " with " + (other ? other->Name() : "?"));
   }
 };
 
@@ -32,10 +29,10 @@ class SampleContactLogger : public Component {
 class SampleTriggerLogger : public Component {
  public:
   void OnVolumeEnter(Collider& other) override {
-    Say("trigger enter " + Object().Name() + " by " + other.Object().Name());
+    Say(*this, "trigger enter " + Object().Name() + " by " + other.Object().Name());
   }
   void OnVolumeLeave(Collider& other) override {
-    Say("trigger leave " + Object().Name() + " by " + other.Object().Name());
+    Say(*this, "trigger leave " + Object().Name() + " by " + other.Object().Name());
   }
 };
 
@@ -46,14 +43,14 @@ class SampleRotator : public Component {
   float angle = 90.0f;  // degrees
   float seconds = 0.5f;
 
-  void OnStart() override { Runtime::Current()->Tweens().RotateZ(Object(), angle, seconds); }
+  void OnStart() override { engine::Tweens(*this).RotateZ(Object(), angle, seconds); }
   void OnFrame() override {
     if (reported_) return;
     float z = Object().GetTransform().EulerAngles().z;
     float off = std::fmod(std::abs(z - angle), 360.0f);
     if (std::min(off, 360.0f - off) > 0.01f) return;
     reported_ = true;
-    Say("rotation reached " + FormatFloat(angle));
+    Say(*this, "rotation reached " + FormatFloat(angle));
   }
 
  private:

@@ -1,21 +1,57 @@
 // Parsing of scenario scripts.
 #include "app/headless/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <istream>
 #include <cmath>
 #include <limits>
 #include <sstream>
+
+#include "platform/time/frame_length.h"
 
 namespace tj::headless {
 
 namespace {
 
+// The one definition of whitespace in a script: space, tab, and the carriage return, vertical
+// tab and form feed that editors on other systems leave behind.
+constexpr const char* kSpace = " \t\r\v\f";
+
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
+  std::size_t pos = line.find_first_not_of(kSpace);
+  while (pos != std::string::npos) {
+    std::size_t end = line.find_first_of(kSpace, pos);
+    words.push_back(line.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    pos = end == std::string::npos ? end : line.find_first_not_of(kSpace, end);
+  }
   return words;
+}
+
+// A line as an error message shows it: control characters spelled out, long lines cut.
+std::string Shown(const std::string& line) {
+  std::string shown;
+  std::size_t end = line.find_last_not_of(kSpace);
+  std::size_t n = end == std::string::npos ? 0 : end + 1;
+  for (std::size_t i = 0; i < n && i < 120; ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c < ' ' || c == 127) {
+      static const char* kHex = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (n > 120) shown += "...";
+  return shown;
 }
 
 bool ToInt(const std::string& s, int& out) {
@@ -33,25 +69,22 @@ bool ToDouble(const std::string& s, double& out) {
   }
 }
 
-// Everything after the first `skip` words, as written.
+// Everything after the first `skip` words, as written, without the whitespace around it.
 std::string Rest(const std::string& line, int skip) {
   std::size_t pos = 0;
   for (int i = 0; i < skip; ++i) {
-    pos = line.find_first_not_of(" \t", pos);
-    pos = line.find_first_of(" \t", pos);
+    pos = line.find_first_not_of(kSpace, pos);
+    pos = line.find_first_of(kSpace, pos);
     if (pos == std::string::npos) return "";
   }
-  pos = line.find_first_not_of(" \t", pos);
+  pos = line.find_first_not_of(kSpace, pos);
   if (pos == std::string::npos) return "";
-  std::string rest = line.substr(pos);
-  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) {
-    rest.pop_back();
-  }
-  return rest;
+  return line.substr(pos, line.find_last_not_of(kSpace) + 1 - pos);
 }
 
 std::string ParseLine(const std::string& line, Command& c) {
   auto w = Words(line);
+  if (w.empty()) return "";
   const std::string& verb = w[0];
   auto want = [&](std::size_t n, const char* usage) -> std::string {
     return w.size() == n ? "" : std::string("expected: ") + usage;
@@ -111,10 +144,11 @@ std::string ParseLine(const std::string& line, Command& c) {
     } else {
       return "expected: prefs, prefs set KEY VALUE or prefs delete KEY";
     }
-  } else if (verb == "scene" || verb == "sounds" || verb == "log" || verb == "quit" ||
-             verb == "crash") {
+  } else if (verb == "scene" || verb == "frame" || verb == "sounds" || verb == "log" ||
+             verb == "quit" || verb == "crash") {
     if (auto e = want(1, verb.c_str()); !e.empty()) return verb + " takes no arguments";
     c.op = verb == "scene"    ? Op::Scene
+           : verb == "frame"  ? Op::Frame
            : verb == "sounds" ? Op::Sounds
            : verb == "log"    ? Op::Log
            : verb == "quit"   ? Op::Quit
@@ -166,7 +200,7 @@ bool Command::AdvancesTime() const {
 }
 
 int FramesFor(double seconds) {
-  return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+  return static_cast<int>(std::ceil(seconds * kFramesPerSecond - 1e-6));
 }
 
 ParseResult ParseScript(const std::string& text, const std::string& label) {
@@ -174,22 +208,73 @@ ParseResult ParseScript(const std::string& text, const std::string& label) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  if (text.size() > kMaxScriptBytes) {
+    result.error = label + ": a script is at most " + std::to_string(kMaxScriptBytes / 1024 / 1024) +
+                   " MiB (this one has " + std::to_string(text.size()) + " bytes)";
+    return result;
+  }
   while (std::getline(in, line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxLineBytes) {
+      result.error = label + ":" + std::to_string(number) + ": a line is at most " +
+                     std::to_string(kMaxLineBytes) + " characters (this one has " +
+                     std::to_string(line.size()) + ")";
+      result.commands.clear();
+      return result;
+    }
     auto hash = line.find('#');
     std::string code = hash == std::string::npos ? line : line.substr(0, hash);
-    if (code.find_first_not_of(" \t") == std::string::npos) continue;
+    if (Words(code).empty()) continue;
     Command c;
     c.line = number;
     if (std::string err = ParseLine(code, c); !err.empty()) {
-      result.error = label + ":" + std::to_string(number) + ": " + err + " (in \"" + line + "\")";
+      result.error = label + ":" + std::to_string(number) + ": " + err + " (in \"" + Shown(line) + "\")";
       result.commands.clear();
       return result;
     }
     result.commands.push_back(std::move(c));
   }
   return result;
+}
+
+std::string ReadScriptSource(const std::string& source, std::istream& in, std::string& text) {
+  text.clear();
+  const std::string tooBig = "the script " + (source == "-" ? std::string("on standard input") : source) +
+                             " is over " + std::to_string(kMaxScriptBytes / 1024 / 1024) + " MiB";
+  char buffer[65536];
+  if (source == "-") {
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      text.append(buffer, static_cast<std::size_t>(in.gcount()));
+      if (text.size() > kMaxScriptBytes) return tooBig;
+    }
+    if (in.bad()) return "cannot read the script from standard input";
+    return "";
+  }
+  // Opened without blocking, so that a pipe by name is refused instead of waited on.
+  int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return "cannot read the script " + source + ": " + std::strerror(errno);
+  struct stat st {};
+  std::string error;
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read the script " + source + ": " + std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = "the script " + source + " is a folder, not a file";
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "the script " + source + " is not a regular file (use - for standard input)";
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes) {
+    error = tooBig;
+  }
+  while (error.empty()) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = "cannot read the script " + source + ": " + std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kMaxScriptBytes) error = tooBig;  // it grew while being read
+  }
+  ::close(fd);
+  if (!error.empty()) text.clear();
+  return error;
 }
 
 }  // namespace tj::headless

@@ -1,6 +1,8 @@
 // Scenario scripts of the headless runner: one command a line, parsed whole before a run.
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ enum class Op {
   PrefsSet,     // prefs set KEY VALUE
   PrefsDelete,  // prefs delete KEY
   Scene,        // scene
+  Frame,        // frame: frames run so far
   Sounds,       // sounds
   Log,          // log: every debug log line so far
   AdsReady,     // ads ready PLACEMENT
@@ -51,9 +54,19 @@ struct ParseResult {
   std::string error;  // "LABEL:LINE: reason" for the first malformed line
 };
 
+// Bounds of a script: far above any real scenario, low enough that a runaway file is refused
+// with a message instead of exhausting memory.
+inline constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxLineBytes = 4096;
+
 ParseResult ParseScript(const std::string& text, const std::string& label);
 
-// The whole frames that cover `seconds` at 60 frames a second.
+// Reads the script `source`: a regular file, or standard input (`in`) for "-". A folder, a
+// device, a pipe by name or a script over kMaxScriptBytes is refused. Returns an error text,
+// empty when `text` holds the script.
+std::string ReadScriptSource(const std::string& source, std::istream& in, std::string& text);
+
+// The whole frames that cover `seconds`.
 int FramesFor(double seconds);
 
 }  // namespace tj::headless

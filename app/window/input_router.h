@@ -1,5 +1,5 @@
-// InputRouter: the window's pointer, touch and Space events into the engine's input state of a
-// frame.
+// InputRouter: the window's pointer, touch and jump-key events into the engine's input state
+// of a frame.
 #pragma once
 
 // Header-only on purpose: the unit tests link no window code, and this needs none of it.
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/input/input_state.h"
-#include "platform/render/canvas_math.h"
-#include "platform/render/window.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/platform_events.h"
 
 namespace tj::app {
 
@@ -41,8 +41,8 @@ class InputRouter {
   }
 
   // Adds the events of one poll, in the order they happened.
-  void Queue(const std::vector<render::InputEvent>& events) {
-    for (const render::InputEvent& e : events) {
+  void Queue(const std::vector<frame::InputEvent>& events) {
+    for (const frame::InputEvent& e : events) {
       if (pending_.size() < kMaxPending) pending_.push_back(e);
     }
   }
@@ -52,26 +52,33 @@ class InputRouter {
   // pointer never share a frame: a quick click that arrives in one poll becomes a press in
   // this frame and a release in the next, so every tap is seen down, held, then up, as on a
   // phone. Anything after the split waits for the next frame, keeping the order.
-  Outcome Route(InputState& in, Target target, render::CanvasRect closeButton) {
+  Outcome Route(InputState& in, Target target, frame::CanvasRect closeButton) {
     Outcome outcome;
     const bool toGame = target == Target::Game;
     // The game loses what it was holding when something else takes the screen, as a phone
     // cancels touches; a release later on is then nothing to it.
     if (!toGame) {
-      mouseKnown_ = spaceKnown_ = false;
+      mouseKnown_ = jumpKnown_ = false;
       for (Finger& f : fingers_) f.known = false;
     }
     for (Finger& f : fingers_) f.changed = false;
 
     Edge edge = Edge::None;
+    // A jump key is a tap on free space: its press and release get frames in which the game
+    // has no mouse pointer to hit-test, so they never share one with a pointer's press.
+    bool keyEdge = false;
+    bool pointerEdge = false;
     bool pressed = false;
     bool released = false;
     std::size_t used = 0;
     for (; used < pending_.size(); ++used) {
-      const render::InputEvent& e = pending_[used];
-      if (toGame && ((IsPress(e.type) && edge == Edge::Release) ||
-                     (IsRelease(e.type) && edge == Edge::Press))) {
-        break;
+      const frame::InputEvent& e = pending_[used];
+      if (toGame) {
+        if ((IsPress(e) && edge == Edge::Release) || (IsRelease(e) && edge == Edge::Press)) break;
+        const bool fromKey = IsJump(e);
+        if ((fromKey && pointerEdge) || (!fromKey && keyEdge && (IsPress(e) || IsRelease(e)))) {
+          break;
+        }
       }
       // A press for the game, or a press on the advert's close button.
       auto press = [&](bool& known, glm::vec2 at, bool atKnown) {
@@ -91,40 +98,53 @@ class InputRouter {
         known = false;
       };
       switch (e.type) {
-        case render::InputEvent::Type::MouseMove:
+        case frame::InputEvent::Type::MouseMove:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           break;
-        case render::InputEvent::Type::MouseDown:
+        case frame::InputEvent::Type::MouseDown:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           if (!mouseHeld_) {
             mouseHeld_ = true;
             press(mouseKnown_, e.canvas, true);
+            pointerEdge = pointerEdge || toGame;
           }
           break;
-        case render::InputEvent::Type::MouseUp:
+        case frame::InputEvent::Type::MouseUp:
           mouseSeen_ = true;
           mousePosition_ = e.canvas;
           if (mouseHeld_) {
             mouseHeld_ = false;
+            pointerEdge = pointerEdge || mouseKnown_;
             release(mouseKnown_);
           }
           break;
-        case render::InputEvent::Type::SpaceDown:
-          // Space is a click of the primary button wherever the mouse pointer is.
-          if (!spaceHeld_) {
-            spaceHeld_ = true;
-            press(spaceKnown_, mousePosition_, mouseSeen_);
+        case frame::InputEvent::Type::ControlDown:
+          if (!IsJump(e)) break;
+          // Keys and controller buttons that jump are one button: the first down presses it.
+          // A key has no place on the screen, so it never hits the advert's close button.
+          if (jumpHeld_ == 0) {
+            press(jumpKnown_, {}, false);
+            keyEdge = keyEdge || toGame;
+          }
+          jumpHeld_ |= Bit(e.control);
+          break;
+        case frame::InputEvent::Type::ControlUp:
+          if (!IsJump(e) || (jumpHeld_ & Bit(e.control)) == 0) break;
+          jumpHeld_ &= ~Bit(e.control);
+          if (jumpHeld_ == 0 && jumpKnown_) {
+            jumpKnown_ = false;
+            keyEdge = true;
+            // A mouse button or finger still down keeps the pointer held: its own release
+            // is the one that ends it.
+            if (!PointerHeldElsewhere()) {
+              released = true;
+              edge = Edge::Release;
+            }
           }
           break;
-        case render::InputEvent::Type::SpaceUp:
-          if (spaceHeld_) {
-            spaceHeld_ = false;
-            release(spaceKnown_);
-          }
-          break;
-        case render::InputEvent::Type::TouchDown: {
+        case frame::InputEvent::Type::TouchDown: {
           if (FindFinger(e.fingerId) != nullptr || fingers_.size() >= kMaxFingers) break;
           const int id = FreeFingerId();
           Finger& f = fingers_.emplace_back();
@@ -134,9 +154,10 @@ class InputRouter {
           f.phase = TouchPhase::Began;
           f.changed = true;
           press(f.known, e.canvas, true);
+          pointerEdge = pointerEdge || toGame;
           break;
         }
-        case render::InputEvent::Type::TouchMove:
+        case frame::InputEvent::Type::TouchMove:
           if (Finger* f = FindFinger(e.fingerId)) {
             f->position = e.canvas;
             // A finger that began this frame still reports its beginning, at where it is now.
@@ -144,7 +165,7 @@ class InputRouter {
             f->changed = true;
           }
           break;
-        case render::InputEvent::Type::TouchUp:
+        case frame::InputEvent::Type::TouchUp:
           if (Finger* f = FindFinger(e.fingerId)) {
             f->position = e.canvas;
             f->phase = TouchPhase::Ended;
@@ -152,6 +173,7 @@ class InputRouter {
             f->lifted = true;
             // Reported once more, as ended, when the game saw it begin; gone below either way.
             f->endedKnown = f->known;
+            pointerEdge = pointerEdge || f->known;
             release(f->known);
           }
           break;
@@ -168,14 +190,19 @@ class InputRouter {
       }
     }
     std::erase_if(fingers_, [](const Finger& f) { return f.lifted; });
-    bool held = mouseKnown_ || spaceKnown_;
-    for (const Finger& f : fingers_) held = held || f.known;
-    in.pointerHeld = held;
+    in.pointerHeld = jumpKnown_ || PointerHeldElsewhere();
     // On a phone there is no mouse pointer: a frame with touches leaves only the touches to
-    // hit-test. Over an advert or while paused the game has no pointer at all.
-    in.mousePresent = toGame && mouseSeen_ && in.touches.empty();
+    // hit-test. Over an advert or while paused the game has no pointer at all, and a frame
+    // whose press or release came from a key has none either.
+    in.mousePresent = toGame && mouseSeen_ && in.touches.empty() && !keyEdge;
     in.mousePosition = mousePosition_;
     return outcome;
+  }
+
+  // The controls that jump: Space, Enter, the Up arrow and a controller's south button.
+  static bool IsJumpControl(frame::Control c) {
+    return c == frame::Control::Space || c == frame::Control::Enter ||
+           c == frame::Control::Up || c == frame::Control::PadSouth;
   }
 
   // Events waiting for a later frame.
@@ -195,13 +222,27 @@ class InputRouter {
     bool endedKnown = false;  // lifted while the game knew it: report the end
   };
 
-  static bool IsPress(render::InputEvent::Type t) {
-    return t == render::InputEvent::Type::MouseDown || t == render::InputEvent::Type::SpaceDown ||
-           t == render::InputEvent::Type::TouchDown;
+  static bool IsJump(const frame::InputEvent& e) {
+    return (e.type == frame::InputEvent::Type::ControlDown ||
+            e.type == frame::InputEvent::Type::ControlUp) &&
+           IsJumpControl(e.control);
   }
-  static bool IsRelease(render::InputEvent::Type t) {
-    return t == render::InputEvent::Type::MouseUp || t == render::InputEvent::Type::SpaceUp ||
-           t == render::InputEvent::Type::TouchUp;
+  static bool IsPress(const frame::InputEvent& e) {
+    return e.type == frame::InputEvent::Type::MouseDown ||
+           e.type == frame::InputEvent::Type::TouchDown ||
+           (e.type == frame::InputEvent::Type::ControlDown && IsJumpControl(e.control));
+  }
+  static bool IsRelease(const frame::InputEvent& e) {
+    return e.type == frame::InputEvent::Type::MouseUp ||
+           e.type == frame::InputEvent::Type::TouchUp ||
+           (e.type == frame::InputEvent::Type::ControlUp && IsJumpControl(e.control));
+  }
+  static std::uint32_t Bit(frame::Control c) { return 1u << static_cast<unsigned>(c); }
+
+  bool PointerHeldElsewhere() const {
+    bool held = mouseKnown_;
+    for (const Finger& f : fingers_) held = held || f.known;
+    return held;
   }
 
   Finger* FindFinger(std::int64_t platformId) {
@@ -221,14 +262,14 @@ class InputRouter {
     }
   }
 
-  std::vector<render::InputEvent> pending_;
+  std::vector<frame::InputEvent> pending_;
   std::vector<Finger> fingers_;
   bool mouseSeen_ = false;
   glm::vec2 mousePosition_{0.0f};
   bool mouseHeld_ = false;
   bool mouseKnown_ = false;  // the game saw the mouse press and not yet its release
-  bool spaceHeld_ = false;
-  bool spaceKnown_ = false;
+  std::uint32_t jumpHeld_ = 0;  // the jump controls down now, one bit each
+  bool jumpKnown_ = false;      // the game saw the jump press and not yet its release
 };
 
 }  // namespace tj::app

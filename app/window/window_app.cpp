@@ -1,4 +1,5 @@
-// The window backend's main loop: SDL window, renderer, sound and ad network around the runtime.
+// The window backend's main loop: SDL window, renderer, sound, pause overlay and ad network
+// around the runtime.
 #include "app/window/window_app.h"
 
 #include <SDL.h>
@@ -10,39 +11,39 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/start/game_start.h"
 #include "app/window/frame_clock.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
+#include "app/window/pause_menu.h"
 #include "app/window/sdl_audio_output.h"
-#include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
-#include "platform/render/canvas_math.h"
-#include "platform/render/frame_data.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/frame_data.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
-#include "platform/scene/class_state.h"
+#include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
+#include "platform/time/frame_length.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "app/headless/property_printer.h"
-#include "platform/ui/event_system.h"
 #include "app/window/page_fit.h"
+#include "platform/ui/event_system.h"
 #endif
 
 namespace tj::app {
 
 namespace {
 
-constexpr double kFixedFrame = 1.0 / 60.0;
-// The longest frame the game is given, so a stall does not launch the character through a
-// platform; the physics catches up over that many fixed steps and no more.
-constexpr double kMaxFrame = 0.1;
-constexpr int kMaxPhysicsSteps = 6;
 // While paused the loop only waits for the platform to say something.
 constexpr int kPausedWaitMs = 100;
 constexpr double kFpsInterval = 0.5;
@@ -76,242 +77,232 @@ bool IsSoftwareGl(const std::string& version) {
   return false;
 }
 
-ads::AdNetworkConfig AdConfig(const std::filesystem::path& assetsDir) {
-  ads::AdSettings settings = ads::LoadShippedAdSettings(assetsDir);
-  // In the window the simulated network plays the part of the real one: adverts load by
-  // themselves and the player watches or closes them.
-  settings.network.automatic = true;
-  return settings.network;
+int Fail(const std::string& message) {
+  std::cerr << "tapjump: " << message << "\n";
+  return 1;
 }
 
-[[maybe_unused]] SaveStore MakeStore(const std::filesystem::path& saveDir) {
+[[maybe_unused]] SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
   if (saveDir.empty()) {
     Warn(
         "no folder for the save file (neither HOME nor XDG_DATA_HOME is set, and no "
         "--save-dir); progress lasts for this session only");
     return SaveStore();
   }
-  return SaveStore(saveDir);
+  return OpenLockedStore(saveDir, lock);
 }
 
-RuntimeOptions MakeRuntimeOptions(const AppOptions& o) {
-  RuntimeOptions r;
-  r.assetsDir = o.assetsDir;
-  r.fixedStep = kFixedFrame;
-  r.maxStepsPerFrame = kMaxPhysicsSteps;
-  r.screenWidth = static_cast<float>(o.width);
-  r.screenHeight = static_cast<float>(o.height);
-  r.adGameId = ads::LoadShippedAdSettings(o.assetsDir).gameId;
-  return r;
-}
+}  // namespace
 
-class WindowApp {
- public:
-  explicit WindowApp(const AppOptions& options)
-      : options_(options),
-        audio_(options.assetsDir / "sounds"),
-        ads_(AdConfig(options.assetsDir)),
-        clock_(kMaxFrame, kFixedFrame) {
-    fpsText_.reserve(32);
-    fpsText_ = "-- fps";
-    render_ = [this] { Draw(); };
+struct WindowApp::Impl {
+  explicit Impl(const AppOptions& options)
+      : options(options),
+        audio(options.assetsDir / "sounds"),
+        clock(kLongestFrameSeconds, kFrameSeconds) {
+    fpsText.reserve(32);
+    fpsText = "-- fps";
+    render = [this] { Draw(); };
   }
 
-  int Run() {
+  StartResult Start() {
     render::WindowOptions wo;
-    wo.width = options_.width;
-    wo.height = options_.height;
-    wo.fullscreen = options_.fullscreen;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    // A screenshot is a picture of the size asked, not a window a player must reach. In a
+    // browser the page decides the size (FitCanvasToPage).
+#ifdef __EMSCRIPTEN__
+    wo.fitToDisplay = false;
+#else
+    wo.fitToDisplay = options.screenshot.empty();
+#endif
+    wo.iconPath = (options.assetsDir / "icons" / "tapjump-128.png").string();
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
-    wo.vsync = options_.screenshot.empty();
+    wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
-    if (!window_.Open(wo)) return Fail(window_.Error());
-    if (options_.screenshot.empty() && IsSoftwareGl(window_.GlVersion()) &&
-        window_.MsaaSamples() > 0) {
+    if (!window.Open(wo)) return {1, window.Error()};
+    if (options.screenshot.empty() && IsSoftwareGl(window.GlVersion()) &&
+        window.MsaaSamples() > 0) {
       // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
       // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
       wo.msaaSamples = 0;
-      if (!window_.Open(wo)) return Fail(window_.Error());
+      if (!window.Open(wo)) return {1, window.Error()};
     }
-    if (!renderer_.Init(options_.assetsDir.string(), window_.IsGles())) {
-      return Fail("cannot start the renderer: " + renderer_.Error());
+    if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
+      return {1, "cannot start the renderer: " + renderer.Error()};
     }
-    audio_.Open();
+    audio.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
 #ifdef __EMSCRIPTEN__
-    store_.emplace(MakeBrowserStore());
+    store.emplace(MakeBrowserStore());
 #else
-    store_.emplace(MakeStore(options_.saveDir));
+    store.emplace(MakeStore(options.saveDir, saveLock));
 #endif
-    runtime_.emplace(MakeRuntimeOptions(options_), *store_, log_);
+    // In the window the simulated network plays the part of the real one: adverts load by
+    // themselves and the player watches or closes them.
+    game.emplace(options.assetsDir, true, *store, log);
+    runtime = &game->Rt();
+    ads = &game->Ads();
 
-    const glm::ivec2 size = window_.DrawableSize();
-    runtime_->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
-    runtime_->SetAudioOutput(&audio_);
-    runtime_->SetAds(&ads_, [this](double now) {
-      ads_.Tick(now);
-      ads_.DeliverPending();
-    });
-    runtime_->adView = [this](render::AdOverlay& out) {
-      const ads::AdView view = ads_.CurrentView();
-      out.visible = view.visible;
-      out.placement = view.placement;
-      out.secondsLeft = view.secondsLeft;
-      out.rewarded = view.rewarded;
-    };
-    if (std::string error = LoadFirstScene(); !error.empty()) return Fail(error);
-
-#ifdef __EMSCRIPTEN__
-    return RunInBrowser();
-#endif
-    const int code = options_.screenshot.empty() ? Play() : Screenshot();
-    store_->Flush();
-    return code;
-  }
-
- private:
-  static int Fail(const std::string& message) {
-    std::cerr << "tapjump: " << message << "\n";
-    return 1;
-  }
-
-  std::string LoadFirstScene() {
-    if (std::string error = runtime_->LoadBuildList(); !error.empty()) return error;
-    if (!options_.scene.empty()) {
-      MarkBootDone();
-      return runtime_->LoadSceneNow(options_.scene);
-    }
-    if (options_.level > 0) {
-      const int levels = runtime_->Build().levelCount;
-      if (options_.level > levels) {
-        return "--level " + std::to_string(options_.level) + ": the game has " +
-               std::to_string(levels) + " levels";
-      }
-      MarkBootDone();
-      return runtime_->LoadSceneNow(options_.level - 1);
-    }
-    return runtime_->LoadSceneNow(0);
+    const glm::ivec2 size = window.DrawableSize();
+    runtime->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+    runtime->SetAudioOutput(&audio);
+    runtime->adView = [this](frame::AdView& out) { out = ads->CurrentView(); };
+    started = true;
+    return game->Start(ChooseStart(options));
   }
 
   // The render step of the frame: what the runtime shows, drawn into the back buffer.
   void Draw() {
-    runtime_->CollectFrame(frame_);
-    if (options_.showFps) frame_.overlayText = fpsText_;
+    runtime->CollectFrame(frame);
+    if (options.showFps) frame.overlayText = fpsText;
+    menu.Collect(runtime->CanvasSize(), frame.appUi);
     DrawLastFrame();
   }
 
   void DrawLastFrame() {
-    const glm::ivec2 size = window_.DrawableSize();
-    if (size.x > 0 && size.y > 0) renderer_.Draw(frame_, size.x, size.y);
+    const glm::ivec2 size = window.DrawableSize();
+    if (size.x > 0 && size.y > 0) renderer.Draw(frame, size.x, size.y);
+    ++framesDrawn;
   }
 
   void OnResize() {
-    if (events_.resized && events_.drawableWidth > 0 && events_.drawableHeight > 0) {
-      runtime_->SetScreenSize(static_cast<float>(events_.drawableWidth),
-                              static_cast<float>(events_.drawableHeight));
+    if (events.resized && events.drawableWidth > 0 && events.drawableHeight > 0) {
+      runtime->SetScreenSize(static_cast<float>(events.drawableWidth),
+                             static_cast<float>(events.drawableHeight));
     }
   }
 
-  // Real time, until the window closes.
-  int Play() {
-    const double period = RefreshPeriod();
-    fpsSince_ = Seconds();
-    fpsFrames_ = 0;
-    for (;;) {
-      const double frameStart = Seconds();
-      const Step step = PlayFrame(std::nullopt);
-      if (step == Step::Quit) return 0;
-      if (step == Step::Paused) {
-        SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+  void Apply(const PauseGate::Change& change) {
+    if (change.flush) store->Flush();
+    // Only the platform's suspension: the game's own mute stays as the player set it.
+    if (change.paused) audio.SetSuspended(true);
+    if (change.resumed) {
+      audio.SetSuspended(false);
+      clock.Restart();
+      fpsRestart = true;
+    }
+  }
+
+  void OpenMenu() {
+    menu.Open();
+    Apply(gate.SetMenuOpen(true));
+  }
+  void CloseMenu() {
+    menu.Close();
+    Apply(gate.SetMenuOpen(false));
+  }
+
+  // Splits the poll between the pause overlay and the game, in the order things happened:
+  // Escape or Start opens the overlay, and what follows goes to it until it closes again.
+  // Returns false when the player chose "Quit".
+  bool Dispatch() {
+    const glm::vec2 canvas = runtime->CanvasSize();
+    forGame.clear();
+    for (const frame::InputEvent& e : events.input) {
+      if (menu.IsOpen()) {
+        switch (menu.Handle(e, canvas)) {
+          case PauseMenu::Action::Resume:
+            CloseMenu();
+            break;
+          case PauseMenu::Action::Quit:
+            return false;
+          case PauseMenu::Action::None:
+            break;
+        }
         continue;
       }
-      // Vsync normally holds the loop to the display; where the driver ignores it (software
-      // GL, a virtual X server) the loop would spin, so it sleeps off what is left.
-      const double left = period - (Seconds() - frameStart);
-      if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+      if (e.type == frame::InputEvent::Type::ControlDown &&
+          (e.control == frame::Control::Escape || e.control == frame::Control::PadStart)) {
+        OpenMenu();
+        continue;
+      }
+      forGame.push_back(e);
     }
+    router.Queue(forGame);
+    return true;
   }
 
-  enum class Step { Ran, Paused, Quit };
+  WindowApp::Turn Step(double now) {
+    window.PollEvents(events);
+    OnResize();
+    if (events.toggleFullscreen) window.ToggleFullscreen();
+    const bool focusNow = (SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    Apply(gate.Apply(events, focusNow));
+    if (events.quitRequested) return Turn::Quit;
+    if (!Dispatch()) return Turn::Quit;
+
+    if (!gate.Running()) {
+      // No game frame: time, physics, tweens, routines and the advert's countdown stand
+      // still where they were. The picture is drawn again, with the overlay when it is open.
+      router.Route(runtime->Input(), InputRouter::Target::Nobody, {});
+      if (gate.OutOfSight()) return Turn::Hidden;
+      Draw();
+      window.SwapBuffers();
+      return Turn::Paused;
+    }
+
+    const glm::vec2 canvas = runtime->CanvasSize();
+    const bool advert = ads->CurrentView().visible;
+    const InputRouter::Outcome outcome = router.Route(
+        runtime->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
+        frame::AdCloseButtonRect(canvas.x, canvas.y));
+    if (outcome.closeAdvert) ads->Close();
+
+    const double dt = clock.Next(now);
+    runtime->Frame(exactFramesLeft >= 0 ? kFrameSeconds : dt, render);
+    window.SwapBuffers();
+    return Turn::Played;
+  }
 
 #ifdef __EMSCRIPTEN__
- public:
-  // What the page may ask of the game (its test hooks): frames run so far, a property by the
-  // headless runner's names, where a UI object is in CSS pixels from the canvas's top-left.
-  int FramesRun() const { return framesRun_; }
-  std::string Print(const std::string& path, const std::string& property) const {
-    return headless::PrintProperty(runtime_->ActiveScene(), path, property);
-  }
-  std::string PointOf(const std::string& path) {
-    Scene* scene = runtime_->ActiveScene();
-    SceneObject* object = scene != nullptr ? scene->Find(path) : nullptr;
-    glm::vec2 at{0.0f};
-    if (object == nullptr || !runtime_->Ui().CenterOf(*object, at)) return "<missing>";
-    const glm::ivec2 drawable = window_.DrawableSize();
-    const glm::ivec2 css = window_.WindowSize();
-    const float scale = render::ComputeCanvasSize(drawable.x, drawable.y).scale;
-    if (drawable.x <= 0 || drawable.y <= 0 || scale <= 0.0f) return "<missing>";
-    const float x = at.x * scale * static_cast<float>(css.x) / static_cast<float>(drawable.x);
-    const float y = (static_cast<float>(drawable.y) - at.y * scale) * static_cast<float>(css.y) /
-                    static_cast<float>(drawable.y);
-    return std::to_string(x) + " " + std::to_string(y);
-  }
-  // From now on frames are exactly 1/60 s and only `frames` more run; the page's input waits
-  // in SDL's queue meanwhile, so a tap lands in the frame after the call. For a replay.
-  void RunExactFrames(int frames) { exactFramesLeft_ = std::max(frames, 0); }
-  std::string Saved(const std::string& key) const {
-    return store_->HasKey(key) ? std::to_string(store_->GetInt(key, 0)) : "<missing>";
-  }
-
- private:
-  // The save folder lives on IndexedDB (mounted and read back by the page before main);
-  // every flush that reaches the file is copied on to it. Without storage the store stays in
+  // The save folder lives on IndexedDB (mounted and read back by the page before main), and
+  // every flush that reaches the file is copied on to it. A page is one copy of the game in
+  // its own memory, so there is no folder lock to take. Without storage the store stays in
   // memory: the page has said so once already.
   static SaveStore MakeBrowserStore() {
     const bool kept =
         EM_ASM_INT({ return Module.tapjumpStorage && Module.tapjumpStorage.available ? 1 : 0; });
     if (!kept) return SaveStore();
-    SaveStore store(kBrowserSaveDir);
-    store.SetWrittenHook([] { EM_ASM({ Module.tapjumpKeepSave(); }); });
-    return store;
+    SaveStore kept_store(kBrowserSaveDir);
+    kept_store.SetWrittenHook([] { EM_ASM({ Module.tapjumpKeepSave(); }); });
+    return kept_store;
   }
 
   // The browser calls the frames from here on: the function never returns.
-  int RunInBrowser() {
-    SDL_AddEventWatch(&WindowApp::WatchPage, this);
+  void RunInBrowser() {
+    SDL_AddEventWatch(&Impl::WatchPage, this);
     FitCanvasToPage();
     // A replay in the browser test starts held, so that its frames count from the first.
     if (EM_ASM_INT({ return typeof tapjumpTest === 'object' && tapjumpTest.startHeld ? 1 : 0; })) {
-      exactFramesLeft_ = 0;
+      exactFramesLeft = 0;
     }
     EM_ASM({ Module.tapjumpReady = true; });
-    emscripten_set_main_loop_arg(&WindowApp::BrowserFrame, this, 0, 1);
-    return 0;
+    emscripten_set_main_loop_arg(&Impl::BrowserFrame, this, 0, 1);
   }
 
-  static void BrowserFrame(void* self) { static_cast<WindowApp*>(self)->OneBrowserFrame(); }
+  static void BrowserFrame(void* self) { static_cast<Impl*>(self)->OneBrowserFrame(); }
 
   void OneBrowserFrame() {
     FitCanvasToPage();
-    if (exactFramesLeft_ == 0) return;  // held: the picture stays, the events wait
-    const Step step = PlayFrame(exactFramesLeft_ > 0 ? std::optional<double>(kFixedFrame)
-                                                     : std::nullopt);
-    if (step == Step::Quit) {
-      store_->Flush();
+    if (exactFramesLeft == 0) return;  // held: the picture stays, the page's events wait
+    const Turn turn = Step(Seconds());
+    if (turn == Turn::Quit) {
+      store->Flush();
       emscripten_cancel_main_loop();
       return;
     }
-    if (step != Step::Ran) return;
-    if (exactFramesLeft_ > 0) --exactFramesLeft_;
-    if (++framesRun_ == 1) EM_ASM({ if (Module.tapjumpFirstFrame) Module.tapjumpFirstFrame(); });
+    if (turn != Turn::Played) return;
+    if (exactFramesLeft > 0) --exactFramesLeft;
+    if (++framesRun == 1) EM_ASM({ if (Module.tapjumpFirstFrame) Module.tapjumpFirstFrame(); });
   }
 
-  // A hidden tab gets no animation frames, so the next frame could be long in coming: the
+  // A hidden tab gets no animation frames, so its next frame could be long in coming: the
   // pause and the flush happen here, as the page reports it, as a phone app's must.
   static int WatchPage(void* self, SDL_Event* e) {
-    auto* app = static_cast<WindowApp*>(self);
-    render::WindowEvents page;
+    auto* impl = static_cast<Impl*>(self);
+    frame::WindowEvents page;
     if (e->type == SDL_APP_TERMINATING ||
         (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)) {
       page.enteringBackground = true;
@@ -321,14 +312,8 @@ class WindowApp {
       return 1;
     }
     const bool focusNow =
-        (SDL_GetWindowFlags(app->window_.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    const PauseGate::Change change = app->gate_.Apply(page, focusNow);
-    if (change.flush) app->store_->Flush();
-    if (change.paused) app->audio_.SetSuspended(true);
-    if (change.resumed) {
-      app->audio_.SetSuspended(false);
-      app->clock_.Restart();
-    }
+        (SDL_GetWindowFlags(impl->window.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    impl->Apply(impl->gate.Apply(page, focusNow));
     return 1;
   }
 
@@ -336,138 +321,184 @@ class WindowApp {
   void FitCanvasToPage() {
     const glm::ivec2 fit = FitToAspect(EM_ASM_INT({ return window.innerWidth; }),
                                        EM_ASM_INT({ return window.innerHeight; }));
-    if (fit.x <= 0 || fit.y <= 0 || fit == fitted_) return;
-    fitted_ = fit;
-    SDL_SetWindowSize(window_.Handle(), fit.x, fit.y);
+    if (fit.x <= 0 || fit.y <= 0 || fit == fitted) return;
+    fitted = fit;
+    SDL_SetWindowSize(window.Handle(), fit.x, fit.y);
   }
 
+  // The page's test hooks: a property by the headless runner's names, a saved key, and
+  // where a UI object is, in CSS pixels from the canvas's top-left.
+  std::string Print(const std::string& path, const std::string& property) const {
+    return headless::PrintProperty(runtime->ActiveScene(), path, property);
+  }
+  std::string Saved(const std::string& key) const {
+    return store->HasKey(key) ? std::to_string(store->GetInt(key, 0)) : "<missing>";
+  }
+  std::string PointOf(const std::string& path) const {
+    Scene* scene = runtime->ActiveScene();
+    SceneObject* object = scene != nullptr ? scene->Find(path) : nullptr;
+    glm::vec2 at{0.0f};
+    if (object == nullptr || !runtime->Ui().CenterOf(*object, at)) return "<missing>";
+    const glm::ivec2 drawable = window.DrawableSize();
+    const glm::ivec2 css = window.WindowSize();
+    const float scale = frame::ComputeCanvasSize(drawable.x, drawable.y).scale;
+    if (drawable.x <= 0 || drawable.y <= 0 || scale <= 0.0f) return "<missing>";
+    const float x = at.x * scale * static_cast<float>(css.x) / static_cast<float>(drawable.x);
+    const float y = (static_cast<float>(drawable.y) - at.y * scale) * static_cast<float>(css.y) /
+                    static_cast<float>(drawable.y);
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  // From now on frames are exactly 1/60 s and only `frames` more run; the page's input waits
+  // in SDL's queue meanwhile, so a tap lands in the frame after the call. For a replay.
+  void RunExactFrames(int frames) { exactFramesLeft = std::max(frames, 0); }
+
   static constexpr const char* kBrowserSaveDir = "/save";
-  int framesRun_ = 0;
-  int exactFramesLeft_ = -1;  // -1: real time, frames as the browser gives them
-  glm::ivec2 fitted_{0, 0};
-
- public:
+  int framesRun = 0;
+  glm::ivec2 fitted{0, 0};
 #endif
+  int exactFramesLeft = -1;  // -1: real time; else exact 1/60 s frames, this many more
 
-  // One pass of the loop: the platform's events, then a frame of the game unless it is
-  // paused. `fixedDt` replaces the real clock's frame length (the browser test's exact frames).
-  Step PlayFrame(std::optional<double> fixedDt) {
-    window_.PollEvents(events_);
-    OnResize();
-    const bool focusNow = (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    const PauseGate::Change change = gate_.Apply(events_, focusNow);
-    if (change.flush) store_->Flush();
-    // Only the platform's suspension: the game's own mute stays as the player set it.
-    if (change.paused) audio_.SetSuspended(true);
-    if (change.resumed) {
-      audio_.SetSuspended(false);
-      clock_.Restart();
-      fpsSince_ = Seconds();
-      fpsFrames_ = 0;
-    }
-    router_.Queue(events_.input);
-    if (events_.quitRequested) return Step::Quit;
-
-    if (!gate_.Running()) {
-      // No frames: time, physics, tweens and routines stand still where they were.
-      router_.Route(runtime_->Input(), InputRouter::Target::Nobody, {});
-      if (!gate_.InBackground()) {
-        DrawLastFrame();
-        window_.SwapBuffers();
+  // Real time, until the window closes.
+  int Play() {
+    const double period = RefreshPeriod();
+    double fpsSince = Seconds();
+    int fpsFrames = 0;
+    for (;;) {
+      const double frameStart = Seconds();
+      const Turn turn = Step(frameStart);
+      if (turn == Turn::Quit) return 0;
+      if (fpsRestart) {
+        fpsSince = Seconds();
+        fpsFrames = 0;
+        fpsRestart = false;
       }
-      return Step::Paused;
+      if (turn == Turn::Hidden || (turn == Turn::Paused && !gate.MenuOpen())) {
+        // Out of sight or out of focus the loop only waits for the platform to say something.
+        SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+        continue;
+      }
+      if (turn == Turn::Played) {
+        ++fpsFrames;
+        const double now = Seconds();
+        if (now - fpsSince >= kFpsInterval) {
+          char text[32];
+          std::snprintf(text, sizeof text, "%.0f fps", fpsFrames / (now - fpsSince));
+          fpsText.assign(text);
+          fpsSince = now;
+          fpsFrames = 0;
+        }
+      }
+      // Vsync normally holds the loop to the display; where the driver ignores it (software
+      // GL, a virtual X server) the loop would spin, so it sleeps off what is left.
+      const double left = period - (Seconds() - frameStart);
+      if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
-
-    const glm::vec2 canvas = runtime_->CanvasSize();
-    const bool advert = ads_.CurrentView().visible;
-    const InputRouter::Outcome outcome = router_.Route(
-        runtime_->Input(), advert ? InputRouter::Target::Advert : InputRouter::Target::Game,
-        render::AdCloseButtonRect(canvas.x, canvas.y));
-    if (outcome.closeAdvert) ads_.Close();
-
-    const double dt = clock_.Next(Seconds());
-    runtime_->Frame(fixedDt ? *fixedDt : dt, render_);
-    window_.SwapBuffers();
-
-    ++fpsFrames_;
-    const double now = Seconds();
-    if (now - fpsSince_ >= kFpsInterval) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%.0f fps", fpsFrames_ / (now - fpsSince_));
-      fpsText_.assign(text);
-      fpsSince_ = now;
-      fpsFrames_ = 0;
-    }
-    return Step::Ran;
   }
 
   // Fixed 1/60 s frames, whatever the clock says, so the picture repeats run after run. The
   // player's input is left out for the same reason.
   int Screenshot() {
-    for (int i = 0; i < options_.frames; ++i) {
-      window_.PollEvents(events_);
-      if (events_.quitRequested) return Fail("the window was closed before the screenshot");
+    for (int i = 0; i < options.frames; ++i) {
+      window.PollEvents(events);
+      if (events.quitRequested) return Fail("the window was closed before the screenshot");
       OnResize();
-      runtime_->Frame(kFixedFrame, render_);
-      if (i + 1 < options_.frames) window_.SwapBuffers();
+      runtime->Frame(kFrameSeconds, render);
+      if (i + 1 < options.frames) window.SwapBuffers();
     }
-    const glm::ivec2 size = window_.DrawableSize();
-    if (!renderer_.SavePng(options_.screenshot, size.x, size.y)) {
-      return Fail("cannot save the screenshot " + options_.screenshot + ": " + renderer_.Error());
+    const glm::ivec2 size = window.DrawableSize();
+    if (!renderer.SavePng(options.screenshot, size.x, size.y)) {
+      return Fail("cannot save the screenshot " + options.screenshot + ": " + renderer.Error());
     }
-    window_.SwapBuffers();
-    std::cout << "screenshot " << options_.screenshot << " " << size.x << "x" << size.y << "\n";
+    window.SwapBuffers();
+    std::cout << "screenshot " << options.screenshot << " " << size.x << "x" << size.y << "\n";
     return 0;
   }
 
   double RefreshPeriod() const {
     SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window_.Handle());
+    const int display = SDL_GetWindowDisplayIndex(window.Handle());
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       return 1.0 / mode.refresh_rate;
     }
-    return kFixedFrame;
+    return kFrameSeconds;
   }
 
-  const AppOptions& options_;
+  using Turn = WindowApp::Turn;
+
+  const AppOptions& options;
   // Destroyed bottom to top: the runtime before the services it points at, the renderer
   // before the window that holds its GL context.
-  render::Window window_;
-  render::Renderer renderer_;
-  SdlAudioOutput audio_;
-  ads::SimulatedAdNetwork ads_;
-  DebugLog log_;  // the game's lines go to stderr
-  std::optional<SaveStore> store_;
-  std::optional<Runtime> runtime_;
-  InputRouter router_;
-  PauseGate gate_;
-  FrameClock clock_;
-  render::WindowEvents events_;
-  render::FrameData frame_;  // reused every frame, so steady play allocates nothing here
-  std::function<void()> render_;
-  std::string fpsText_;
-  double fpsSince_ = 0.0;
-  int fpsFrames_ = 0;
+  render::Window window;
+  render::Renderer renderer;
+  SdlAudioOutput audio;
+  DebugLog log;  // the game's lines go to stderr
+  SaveFolderLock saveLock;  // held while the game runs
+  std::optional<SaveStore> store;
+  std::optional<GameSession> game;
+  Runtime* runtime = nullptr;
+  ads::SimulatedAdNetwork* ads = nullptr;
+  InputRouter router;
+  PauseGate gate;
+  PauseMenu menu;
+  FrameClock clock;
+  frame::WindowEvents events;
+  std::vector<frame::InputEvent> forGame;  // the poll's events the game gets, reused
+  frame::FrameData frame;  // reused every frame, so steady play allocates nothing here
+  std::function<void()> render;
+  std::string fpsText;
+  bool fpsRestart = false;
+  bool started = false;
+  std::uint64_t framesDrawn = 0;
 };
 
-#ifdef __EMSCRIPTEN__
-// The page's one game, for the page's calls below; it lives as long as the page.
-WindowApp* browserGame = nullptr;
-std::string browserAnswer;  // the last text handed to the page, valid until the next call
-#endif
+WindowApp::WindowApp(const AppOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 
+WindowApp::~WindowApp() {
+  // Every way out writes the save file, as a quit does.
+  if (impl_->store) impl_->store->Flush();
+}
+
+StartResult WindowApp::Start() { return impl_->Start(); }
+WindowApp::Turn WindowApp::Step(double nowSeconds) { return impl_->Step(nowSeconds); }
+int WindowApp::Play() { return impl_->Play(); }
+int WindowApp::Screenshot() { return impl_->Screenshot(); }
+Runtime& WindowApp::Game() { return *impl_->runtime; }
+render::Window& WindowApp::Window() { return impl_->window; }
+bool WindowApp::MenuOpen() const { return impl_->menu.IsOpen(); }
+int WindowApp::MenuFocus() const { return impl_->menu.Focus(); }
+bool WindowApp::GameRunning() const { return impl_->gate.Running(); }
+std::uint64_t WindowApp::FramesDrawn() const { return impl_->framesDrawn; }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's one game, for the page's calls below; it lives as long as the page.
+WindowApp::Impl* browserGame = nullptr;
+std::string browserAnswer;  // the last text handed to the page, valid until the next call
 }  // namespace
+#endif
 
 int RunWindowApp(const AppOptions& options) {
 #ifdef __EMSCRIPTEN__
+  // The browser calls the frames: the game and its options stay for the page's whole life.
   static const AppOptions kept = options;
-  browserGame = new WindowApp(kept);
-  return browserGame->Run();
+  auto* app = new WindowApp(kept);
+  if (StartResult started = app->Start(); started.exitCode != 0) {
+    Fail(started.message);
+    return started.exitCode;
+  }
+  browserGame = &app->Inner();
+  browserGame->RunInBrowser();
+  return 0;
 #endif
   int code = 0;
   {
     WindowApp app(options);
-    code = app.Run();
+    if (StartResult started = app.Start(); started.exitCode != 0) {
+      Fail(started.message);
+      code = started.exitCode;
+    } else {
+      code = options.screenshot.empty() ? app.Play() : app.Screenshot();
+    }
   }
   SDL_Quit();
   return code;
@@ -476,12 +507,12 @@ int RunWindowApp(const AppOptions& options) {
 }  // namespace tj::app
 
 #ifdef __EMSCRIPTEN__
-// The test hooks the page reaches through Module.ccall. Before the first frame they answer
-// as for an empty game.
+// The test hooks the page reaches through Module.ccall. Before the game has started they
+// answer as for an empty game.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int tapjump_frames() {
-  return tj::app::browserGame != nullptr ? tj::app::browserGame->FramesRun() : 0;
+  return tj::app::browserGame != nullptr ? tj::app::browserGame->framesRun : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tapjump_print(const char* path, const char* property) {
@@ -491,16 +522,16 @@ EMSCRIPTEN_KEEPALIVE const char* tapjump_print(const char* path, const char* pro
   return tj::app::browserAnswer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* tapjump_point(const char* path) {
-  tj::app::browserAnswer = tj::app::browserGame != nullptr && path != nullptr
-                               ? tj::app::browserGame->PointOf(path)
+EMSCRIPTEN_KEEPALIVE const char* tapjump_saved(const char* key) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && key != nullptr
+                               ? tj::app::browserGame->Saved(key)
                                : "<missing>";
   return tj::app::browserAnswer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* tapjump_saved(const char* key) {
-  tj::app::browserAnswer = tj::app::browserGame != nullptr && key != nullptr
-                               ? tj::app::browserGame->Saved(key)
+EMSCRIPTEN_KEEPALIVE const char* tapjump_point(const char* path) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && path != nullptr
+                               ? tj::app::browserGame->PointOf(path)
                                : "<missing>";
   return tj::app::browserAnswer.c_str();
 }

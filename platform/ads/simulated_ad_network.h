@@ -12,6 +12,7 @@
 
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/ad_sdk.h"
+#include "platform/frame/frame_data.h"
 
 // A browser build has no threads: there the worker's part runs on the main thread, inside
 // DeliverPending, with the same commands in the same order and the same reports.
@@ -23,14 +24,7 @@
 
 namespace tj::ads {
 
-// The advert covering the screen, as the renderer draws it.
-struct AdView {
-  bool visible = false;
-  std::string placement;
-  float secondsLeft = 0.0f;  // seconds until the advert counts as watched
-  bool rewarded = false;
-  bool testMode = false;  // label the advert "Test ad"
-};
+using frame::AdView;
 
 // Everything the game and the app call runs on the main thread. Those calls only post work
 // to the network's worker thread; the worker queues its reports, and DeliverPending hands
@@ -85,7 +79,6 @@ class SimulatedAdNetwork : public AdSdk {
   // As of the last DeliverPending.
   AdView CurrentView() const { return mirror_.view; }
   bool Initialized() const { return mirror_.initialized; }
-  const AdNetworkConfig& Config() const { return config_; }
 
  private:
   struct Command {

@@ -7,7 +7,7 @@
 #include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 #include "platform/log/log.h"
-#include "platform/runtime.h"
+#include "platform/scene/scene.h"
 
 namespace tj {
 
@@ -32,14 +32,13 @@ std::string AudioSource::CheckClipName(const std::string& name) {
 }
 
 std::string AudioSource::ClipPath() const {
-  Runtime* rt = Runtime::Current();
-  if (!rt || rt->Options().assetsDir.empty()) return clip;
-  return (rt->Options().assetsDir / "sounds" / clip).string();
+  const std::filesystem::path& assets = Services().AssetsDir();
+  if (assets.empty()) return clip;
+  return (assets / "sounds" / clip).string();
 }
 
 void AudioSource::OnCreate() {
-  Runtime* rt = Runtime::Current();
-  AudioOutput* out = rt ? rt->Audio() : nullptr;
+  AudioOutput* out = Services().Audio();
   if (!out) return;
   if (clip.empty()) {
     Warn("AudioSource on \"" + Object().Path() + "\" has no clip; it will play nothing");
@@ -53,8 +52,7 @@ void AudioSource::OnCreate() {
 }
 
 void AudioSource::Play() {
-  Runtime* rt = Runtime::Current();
-  AudioOutput* out = rt ? rt->Audio() : nullptr;
+  AudioOutput* out = Services().Audio();
   // No clip is a scene without that sound, already reported at creation.
   if (!out || clip.empty()) return;
   out->Play(ClipPath(), volume);

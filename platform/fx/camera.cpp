@@ -20,8 +20,8 @@ namespace {
 
 }  // namespace
 
-render::CameraData Camera::Data() const {
-  render::CameraData d;
+frame::CameraData Camera::Data() const {
+  frame::CameraData d;
   const Transform& t = Object().GetTransform();
   d.position = t.Position();
   d.eulerDegrees = t.EulerAngles();

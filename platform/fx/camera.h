@@ -1,7 +1,7 @@
 // Camera: the view the frame is drawn from, placed by its object's world transform.
 #pragma once
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 #include "platform/scene/component.h"
 
 namespace tj {
@@ -15,7 +15,7 @@ class Camera : public Component {
 
   // What the renderer needs of this camera: its object's world position and rotation, the
   // lens and the clear colour.
-  render::CameraData Data() const;
+  frame::CameraData Data() const;
 };
 
 }  // namespace tj

@@ -28,6 +28,24 @@ TypeBuilder<T>& CheckedField(TypeBuilder<T>& t, const std::string& name, M T::*m
       print);
 }
 
+// The same, for a check that needs the component (its scene's assets folder, say).
+template <class T, class M>
+TypeBuilder<T>& CheckedField(TypeBuilder<T>& t, const std::string& name, M T::*member,
+                             std::function<std::string(const Component&, const M&)> check) {
+  FieldSetter read =
+      fields::MakeSetter<M>([member](Component& c) -> M& { return static_cast<T&>(c).*member; });
+  FieldPrinter print = fields::MakePrinter<M>(
+      [member](const Component& c) -> const M& { return static_cast<const T&>(c).*member; });
+  return t.CustomField(
+      name,
+      [read, check, member](Component& c, const nlohmann::json& v,
+                            LoadContext& ctx) -> std::string {
+        if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
+        return check(c, static_cast<T&>(c).*member);
+      },
+      print);
+}
+
 // A check for a float within [lo, hi]; `rule` says it in words ("from 0 to 1").
 inline std::function<std::string(const float&)> FloatWithin(float lo, float hi, std::string rule) {
   return [lo, hi, rule](const float& v) -> std::string {

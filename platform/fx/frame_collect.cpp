@@ -13,7 +13,7 @@ namespace tj {
 namespace {
 
 struct Collector {
-  render::FrameData& out;
+  frame::FrameData& out;
   bool haveCamera = false;
   bool haveLight = false;
 
@@ -26,7 +26,7 @@ struct Collector {
       if (c->Destroyed()) continue;
       if (auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
         if (!mesh->Rendering()) continue;
-        render::MeshItem& item = out.meshes.emplace_back();
+        frame::MeshItem& item = out.meshes.emplace_back();
         item.shape = mesh->shape;
         item.variant = mesh->variant;
         item.model = object.GetTransform().WorldMatrix();
@@ -51,10 +51,10 @@ struct Collector {
 
 }  // namespace
 
-void CollectFrameData(const Scene& scene, const EventSystem& ui, render::FrameData& out) {
+void CollectFrameData(const Scene& scene, const EventSystem& ui, frame::FrameData& out) {
   // A scene without a camera or light is drawn with the defaults.
-  out.camera = render::CameraData{};
-  out.light = render::LightData{};
+  out.camera = frame::CameraData{};
+  out.light = frame::LightData{};
   out.meshes.clear();
   out.particles.clear();
   Collector collector{out};

@@ -21,8 +21,8 @@ namespace {
 
 }  // namespace
 
-render::LightData Light::Data() const {
-  render::LightData d;
+frame::LightData Light::Data() const {
+  frame::LightData d;
   // A direction set to zero by code keeps the default rather than lighting with NaNs.
   if (glm::dot(direction, direction) > 0.0f) d.direction = glm::normalize(direction);
   d.color = color;

@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 #include "platform/scene/component.h"
 
 namespace tj {
@@ -14,7 +14,7 @@ class Light : public Component {
   Color color{255, 244, 214, 255};
   float ambient = 0.45f;  // 0..1 share of the colour lit without the light
 
-  render::LightData Data() const;
+  frame::LightData Data() const;
 };
 
 }  // namespace tj

@@ -9,10 +9,10 @@ namespace tj {
 
 namespace {
 
-constexpr NamedValue<render::MeshShape> kShapes[] = {
-    {"box", render::MeshShape::Box},
-    {"sphere", render::MeshShape::Sphere},
-    {"character", render::MeshShape::Character},
+constexpr NamedValue<frame::MeshShape> kShapes[] = {
+    {"box", frame::MeshShape::Box},
+    {"sphere", frame::MeshShape::Sphere},
+    {"character", frame::MeshShape::Character},
 };
 
 std::string ReadShape(Component& c, const nlohmann::json& v, LoadContext&) {
@@ -36,6 +36,8 @@ std::string ReadShape(Component& c, const nlohmann::json& v, LoadContext&) {
 
 }  // namespace
 
-const char* MeshRenderer::ShapeName(render::MeshShape shape) { return NameOf(kShapes, shape); }
+const char* MeshRenderer::ShapeName(frame::MeshShape shape) {
+  return NameOf(kShapes, shape);
+}
 
 }  // namespace tj

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 #include "platform/scene/component.h"
 
 namespace tj {
 
 class MeshRenderer : public Component {
  public:
-  render::MeshShape shape = render::MeshShape::Box;
+  frame::MeshShape shape = frame::MeshShape::Box;
   std::int32_t variant = 1;  // the character build, 1..9; ignored by the other shapes
   Color color;               // main colour
   Color accent;              // second colour of a character (hat, belt, eyes)
@@ -22,7 +22,7 @@ class MeshRenderer : public Component {
   bool Rendering() const { return rendering; }
 
   // "box", "sphere", "character".
-  static const char* ShapeName(render::MeshShape shape);
+  static const char* ShapeName(frame::MeshShape shape);
 };
 
 }  // namespace tj

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 #include "platform/scene/component.h"
 
 namespace tj {

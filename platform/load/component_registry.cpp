@@ -99,9 +99,17 @@ std::string ReadInt(const nlohmann::json& v, std::int32_t& out) {
   return "expected an integer, got " + Describe(v);
 }
 
+// A number the float fields can hold: finite and within the float range.
+static bool ToFloat(const nlohmann::json& v, float& out) {
+  double wide = v.get<double>();
+  if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(wide);
+  return true;
+}
+
 std::string ReadFloat(const nlohmann::json& v, float& out) {
   if (!v.is_number()) return "expected a number, got " + Describe(v);
-  out = v.get<float>();
+  if (!ToFloat(v, out)) return "number out of the float range";
   return "";
 }
 
@@ -125,7 +133,9 @@ std::string ReadFloats(const nlohmann::json& v, V& out) {
   }
   for (int i = 0; i < N; ++i) {
     if (!v[i].is_number()) return "expected an array of " + std::to_string(N) + " numbers";
-    out[i] = v[i].get<float>();
+    float f = 0.0f;
+    if (!ToFloat(v[i], f)) return "number out of the float range";
+    out[i] = f;
   }
   return "";
 }

@@ -1,6 +1,9 @@
 // Reading scene files into scenes, with every fault reported by file and JSON location.
 #include "platform/load/scene_loader.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/load/component_registry.h"
 
 namespace tj {
@@ -126,12 +129,172 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
   return "";
 }
 
+namespace {
+
+// Finds where a parse stopped, for errors the parser reports without a position (a number
+// out of the double range).
+struct FaultLocator : nlohmann::json_sax<nlohmann::json> {
+  std::size_t position = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t at, const std::string& token, const nlohmann::json::exception&) override {
+    // Where the offending token starts.
+    position = at >= token.size() ? at - token.size() : 0;
+    return false;
+  }
+};
+
+}  // namespace
+
 std::string ParseJson(const std::string& text, const std::string& label, nlohmann::json& out) {
   try {
     out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     return label + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+  } catch (const nlohmann::json::exception& e) {
+    FaultLocator locator;
+    nlohmann::json::sax_parse(text, &locator);
+    const char* fault = e.id == 406 ? "number out of range" : "not valid JSON";
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < locator.position && i < text.size(); ++i) {
+      column = text[i] == '\n' ? 1 : column + 1;
+      line += text[i] == '\n' ? 1 : 0;
+    }
+    std::string reason = e.what();
+    if (auto bracket = reason.find("] "); reason.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
+      reason.erase(0, bracket + 2);
+    }
+    return label + ": " + fault + " at line " + std::to_string(line) + ", column " +
+           std::to_string(column) + " (byte " + std::to_string(locator.position) + "): " + reason;
   }
+  return "";
+}
+
+namespace {
+
+std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+  std::ifstream in(file);
+  if (!in) return file.string() + ": cannot be read";
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseJson(text.str(), file.string(), out);
+}
+
+// A scene name names a file in assets/scenes: no folders, no way out of it, no hidden files.
+std::string SceneNameFault(const std::string& name) {
+  if (name.empty()) return "a scene name cannot be empty";
+  if (name.size() > 200) return "a scene name is at most 200 characters";
+  if (name.front() == '.') return "a scene name cannot start with '.'";
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\') return "a scene name cannot hold '/' or '\\'";
+    if (c < ' ' || c == 127) return "a scene name cannot hold control characters";
+  }
+  return "";
+}
+
+}  // namespace
+
+int BuildList::IndexOf(const std::string& name) const {
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    if (scenes[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int BuildList::LevelIndexFor(int buildIndex) const {
+  if (levelCount <= 0) return buildIndex;
+  if (buildIndex >= 0 && buildIndex < levelCount) return buildIndex;
+  return ((buildIndex % levelCount) + levelCount) % levelCount;
+}
+
+SceneLoader::SceneLoader(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+std::string SceneLoader::LoadBuildList() {
+  std::filesystem::path file = assetsDir_ / "scenes" / "build.json";
+  nlohmann::json doc;
+  if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
+  BuildList list;
+  auto readNames = [&](const char* key, bool required) -> std::string {
+    auto it = doc.find(key);
+    if (it == doc.end()) return required ? file.string() + ": /" + key + ": missing" : "";
+    if (!it->is_array()) return file.string() + ": /" + key + ": expected an array of names";
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      if (!(*it)[i].is_string()) {
+        return file.string() + ": /" + key + "/" + std::to_string(i) + ": expected a scene name";
+      }
+      std::string name = (*it)[i].get<std::string>();
+      if (std::string fault = SceneNameFault(name); !fault.empty()) {
+        return file.string() + ": /" + key + "/" + std::to_string(i) + ": " + fault;
+      }
+      list.scenes.push_back(std::move(name));
+    }
+    return "";
+  };
+  if (auto err = readNames("levels", true); !err.empty()) return err;
+  list.levelCount = static_cast<int>(list.scenes.size());
+  if (list.levelCount == 0) return file.string() + ": /levels: the build needs at least one level";
+  if (auto err = readNames("others", false); !err.empty()) return err;
+  build_ = std::move(list);
+  return "";
+}
+
+std::string SceneLoader::ReadSceneFile(const std::string& name, const nlohmann::json*& out) {
+  auto cached = files_.find(name);
+  if (cached == files_.end()) {
+    nlohmann::json doc;
+    std::filesystem::path file = assetsDir_ / "scenes" / (name + ".json");
+    if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
+    cached = files_.emplace(name, std::move(doc)).first;
+  }
+  out = &cached->second;
+  return "";
+}
+
+std::string SceneLoader::Load(int buildIndex, SceneServices& services,
+                              std::unique_ptr<Scene>& out) {
+  if (build_.scenes.empty()) {
+    return "no build list: cannot load build index " + std::to_string(buildIndex);
+  }
+  int index = build_.LevelIndexFor(buildIndex);
+  return LoadListed(build_.scenes[static_cast<std::size_t>(index)], index, services, out);
+}
+
+std::string SceneLoader::Load(const std::string& name, SceneServices& services,
+                              std::unique_ptr<Scene>& out) {
+  int index = build_.IndexOf(name);
+  if (index < 0) return "no scene named \"" + name + "\" in the build list";
+  return LoadListed(name, index, services, out);
+}
+
+std::string SceneLoader::LoadListed(const std::string& name, int buildIndex,
+                                    SceneServices& services, std::unique_ptr<Scene>& out) {
+  const nlohmann::json* doc = nullptr;
+  if (auto err = ReadSceneFile(name, doc); !err.empty()) return err;
+  auto scene = std::make_unique<Scene>(name, buildIndex, services);
+  std::string label = (assetsDir_ / "scenes" / (name + ".json")).string();
+  if (auto err = BuildScene(*doc, label, *scene); !err.empty()) return err;
+  out = std::move(scene);
+  return "";
+}
+
+std::string SceneLoader::LoadFromText(const std::string& name, int buildIndex,
+                                      const std::string& text, SceneServices& services,
+                                      std::unique_ptr<Scene>& out) {
+  nlohmann::json doc;
+  if (auto err = ParseJson(text, name, doc); !err.empty()) return err;
+  auto scene = std::make_unique<Scene>(name, buildIndex, services);
+  if (auto err = BuildScene(doc, name, *scene); !err.empty()) return err;
+  out = std::move(scene);
   return "";
 }
 

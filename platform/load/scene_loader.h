@@ -1,12 +1,18 @@
 // Scene files: JSON objects with names, tags, active flags, transforms, components and
-// children; components set their registered fields by name.
+// children; components set their registered fields by name. The scene loader reads them by
+// build index or name from the assets folder, through the build list.
 #pragma once
 
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_services.h"
 
 namespace tj {
 
@@ -16,5 +22,46 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
 
 // Parses JSON text; an error names `label` and the position.
 std::string ParseJson(const std::string& text, const std::string& label, nlohmann::json& out);
+
+// The build order: levels first (build index 0 is the first level), then the other scenes.
+struct BuildList {
+  std::vector<std::string> scenes;  // by build index
+  int levelCount = 0;
+
+  int IndexOf(const std::string& name) const;
+  // A build index that is not a level's wraps around the levels: ((i mod n) + n) mod n.
+  int LevelIndexFor(int buildIndex) const;
+};
+
+// Makes scenes from the files of an assets folder: owns the build list
+// (assets/scenes/build.json), the rule that maps a build index to a scene, and the parsed
+// files, each read once and built from again at every later load.
+class SceneLoader {
+ public:
+  explicit SceneLoader(std::filesystem::path assetsDir);
+
+  // Reads assets/scenes/build.json. Returns an error text, empty when fine; on an error the
+  // build list stays as it was.
+  std::string LoadBuildList();
+  void SetBuildList(BuildList list) { build_ = std::move(list); }
+  const BuildList& Build() const { return build_; }
+
+  // A listed scene by build index (wrapped by the rule above) or by name, built but not
+  // created: no creation step has run. Returns an error text; `out` is set only when fine.
+  std::string Load(int buildIndex, SceneServices& services, std::unique_ptr<Scene>& out);
+  std::string Load(const std::string& name, SceneServices& services, std::unique_ptr<Scene>& out);
+  // A scene from JSON text (tests, samples), as build index `buildIndex`; `name` labels faults.
+  std::string LoadFromText(const std::string& name, int buildIndex, const std::string& text,
+                           SceneServices& services, std::unique_ptr<Scene>& out);
+
+ private:
+  std::string LoadListed(const std::string& name, int buildIndex, SceneServices& services,
+                         std::unique_ptr<Scene>& out);
+  std::string ReadSceneFile(const std::string& name, const nlohmann::json*& out);
+
+  std::filesystem::path assetsDir_;
+  BuildList build_;
+  std::map<std::string, nlohmann::json> files_;
+};
 
 }  // namespace tj

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 
-#include <glm/glm.hpp>
-
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 
 namespace tj {
 

@@ -24,7 +24,6 @@ class Collider : public Component {
   float friction = 0.4f;    // Coulomb coefficient, mixed with the other collider's
   float bounciness = 0.0f;  // 0: no bounce, 1: keeps all its speed
 
-  bool IsTrigger() const { return isTrigger; }
   virtual Outline Shape() const = 0;
 
   // Engine side: whether the physics world already keeps a record of this collider.

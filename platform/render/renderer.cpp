@@ -13,12 +13,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
+#include "platform/frame/meshes.h"
 #include "platform/render/gl_util.h"
-#include "platform/render/meshes.h"
 #include "platform/render/text_cache.h"
 
 namespace tj::render {
+
+// The renderer draws what the frame contract describes, so it reads its names unqualified.
+using namespace tj::frame;
 
 namespace {
 
@@ -197,8 +200,8 @@ struct Renderer::Impl {
   void DrawScene(const FrameData& frame, int w, int h);
   void DrawMesh(const GpuMesh& mesh, const glm::mat4& model, glm::vec4 color);
   void DrawParticles(const FrameData& frame);
-  void DrawUi(const FrameData& frame);
-  void DrawAd(const AdOverlay& ad);
+  void DrawUi(const std::vector<UiItem>& items);
+  void DrawAd(const AdView& ad);
   void DrawOverlayText(const std::string& textValue);
   const Sprite* FindSprite(const std::string& name);
   void Quad(const CanvasRect& r, glm::vec4 uv, GLuint texture, glm::vec4 premultipliedColor);
@@ -252,7 +255,7 @@ bool Renderer::Impl::Init(std::string& error) {
         loc(uiProgram, "uTex"), loc(uiProgram, "uColor")};
 
   box = Upload(BuildUnitBox());
-  sphere = Upload(BuildUnitSphere(20, 12));
+  sphere = Upload(BuildUnitSphere(kSphereSegments, kSphereRings));
 
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                            -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
@@ -403,29 +406,7 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
           const glm::vec4 base = ToVec4(item.color);
           const glm::vec4 accent = ToVec4(item.accent);
           for (const CharacterPart& part : CharacterParts(item.variant)) {
-            glm::vec4 c = base;
-            switch (part.color) {
-              case PartColor::Main:
-                break;
-              case PartColor::Accent:
-                c = {glm::vec3(accent), base.a};
-                break;
-              case PartColor::White:
-                c = {0.97f, 0.97f, 0.97f, base.a};
-                break;
-              case PartColor::Black:
-                c = {0.1f, 0.1f, 0.14f, base.a};
-                break;
-              case PartColor::Dark:
-                c = {glm::vec3(base) * 0.6f, base.a};
-                break;
-              case PartColor::Light:
-                c = {glm::mix(glm::vec3(base), glm::vec3(1), 0.5f), base.a};
-                break;
-              case PartColor::Pink:
-                c = {1.0f, 0.6f, 0.68f, base.a};
-                break;
-            }
+            const glm::vec4 c{PartRgb(part.color, glm::vec3(base), glm::vec3(accent)), base.a};
             DrawMesh(part.shape == PartShape::Box ? box : sphere, item.model * part.local,
                      Premultiply(c));
           }
@@ -544,8 +525,8 @@ float Renderer::Impl::Text(std::string_view s, const CanvasRect& r, float fontSi
   return tw;
 }
 
-void Renderer::Impl::DrawUi(const FrameData& frame) {
-  for (const UiItem& item : frame.ui) {
+void Renderer::Impl::DrawUi(const std::vector<UiItem>& items) {
+  for (const UiItem& item : items) {
     glm::vec4 c = ToVec4(item.color);
     if (item.pressed) c = {glm::vec3(c) * 0.72f, c.a};
     if (item.disabled) {
@@ -576,7 +557,7 @@ void Renderer::Impl::DrawUi(const FrameData& frame) {
   }
 }
 
-void Renderer::Impl::DrawAd(const AdOverlay& ad) {
+void Renderer::Impl::DrawAd(const AdView& ad) {
   const float cw = canvas.width, ch = canvas.height;
   const glm::vec4 white{1, 1, 1, 1};
   Quad({0, 0, cw, ch}, {0, 0, 1, 1}, whiteTexture, Premultiply({0.05f, 0.06f, 0.1f, 0.96f}));
@@ -586,8 +567,8 @@ void Renderer::Impl::DrawAd(const AdOverlay& ad) {
   Text("AD", {0, ch * 0.52f + 120, cw, 300}, 240, TextAlign::Center, white);
   Text(ad.placement, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center,
        {0.85f, 0.92f, 1.0f, 1.0f});
-  Text(ad.rewarded ? "Test ad \xC2\xB7 rewarded video" : "Test ad \xC2\xB7 video",
-       {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center, {1.0f, 0.82f, 0.3f, 1.0f});
+  Text(AdKindLabel(ad), {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center,
+       {1.0f, 0.82f, 0.3f, 1.0f});
 
   const CanvasRect ring{cw * 0.5f - 120, ch * 0.26f, 240, 240};
   Image(ring, FindSprite("circle"), {1, 1, 1, 0.14f});
@@ -666,9 +647,10 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
   glUniform1i(d.uu.tex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(d.uiVao);
-  d.DrawUi(frame);
+  d.DrawUi(frame.ui);
   if (frame.ad.visible) d.DrawAd(frame.ad);
   if (!frame.overlayText.empty()) d.DrawOverlayText(frame.overlayText);
+  if (!frame.appUi.empty()) d.DrawUi(frame.appUi);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   d.text.EndFrame();

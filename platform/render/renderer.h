@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 
 namespace tj::render {
+
+using frame::FrameData;
 
 struct RendererStats {
   int drawCalls = 0;       // of the last Draw

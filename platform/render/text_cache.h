@@ -8,12 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 #include "platform/render/gl_util.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace tj::render {
+
+using frame::TextAlign;
 
 class TextCache {
  public:

@@ -2,11 +2,13 @@
 #include "platform/render/window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include "platform/render/gl_api.h"
 
 #include <cstring>
+#include <optional>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
 
 namespace tj::render {
 
@@ -29,6 +31,10 @@ constexpr ContextAttempt kAttempts[] = {
     {false, 3, 3, false, "OpenGL 3.3 core"},
 };
 
+// Until the window manager says how thick its frame is: a title bar of common height.
+constexpr FrameBorders kFrameGuess{32, 0, 0, 0};
+constexpr Uint32 kFrameWaitMs = 300;
+
 bool IsFallbackDriver(const char* driver) {
   return driver != nullptr &&
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -40,13 +46,38 @@ bool OffscreenAskedByEnvironment() {
   return env != nullptr && std::strstr(env, "offscreen") != nullptr;
 }
 
-}  // namespace
-
-void WindowEvents::Clear() {
-  quitRequested = focusLost = focusGained = false;
-  enteringBackground = enteredForeground = resized = false;
-  input.clear();
+std::optional<Control> KeyControl(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_SPACE: return Control::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Control::Enter;
+    case SDL_SCANCODE_UP: return Control::Up;
+    case SDL_SCANCODE_DOWN: return Control::Down;
+    case SDL_SCANCODE_LEFT: return Control::Left;
+    case SDL_SCANCODE_RIGHT: return Control::Right;
+    case SDL_SCANCODE_ESCAPE: return Control::Escape;
+    default: return std::nullopt;
+  }
 }
+
+std::optional<Control> PadControl(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Control::PadSouth;
+    case SDL_CONTROLLER_BUTTON_B: return Control::PadEast;
+    case SDL_CONTROLLER_BUTTON_START: return Control::PadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Control::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Control::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Control::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Control::PadRight;
+    default: return std::nullopt;
+  }
+}
+
+bool IsEnterKey(SDL_Scancode code) {
+  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
+}  // namespace
 
 Window::~Window() {
   Close();
@@ -72,6 +103,8 @@ bool Window::Open(const WindowOptions& options) {
                 ". Is there a display? Try `xvfb-run -a`, or run with --headless.");
   }
   videoInitialised_ = true;
+  // A game controller is a nicety: without the subsystem the keyboard and mouse still play.
+  controllersInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   const char* driver = SDL_GetCurrentVideoDriver();
   videoDriver_ = driver != nullptr ? driver : "";
   const bool offscreenAsked =
@@ -86,6 +119,21 @@ bool Window::Open(const WindowOptions& options) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // The offscreen driver's display is made up; nothing there needs to fit.
+  fit_ = options.fitToDisplay && !IsFallbackDriver(driver);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int width = options.width, height = options.height;
+  if (fit_) {
+    // The frame is not known before the window exists; this first guess is corrected once
+    // the window manager has framed it.
+    const WindowPlacement guess = FitWindow(width, height, UsableArea(0), kFrameGuess);
+    x = guess.x;
+    y = guess.y;
+    width = guess.width;
+    height = guess.height;
+  }
+  requestedW_ = options.width;
+  requestedH_ = options.height;
 
   std::string failures;
   for (const ContextAttempt& attempt : kAttempts) {
@@ -107,8 +155,7 @@ bool Window::Open(const WindowOptions& options) {
 
     // The window is made anew for each attempt: on X11, SDL picks GLX or EGL and the visual
     // when the window is created.
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (window_ == nullptr) {
       failures += std::string("\n  ") + attempt.name + ": window: " + SDL_GetError();
       continue;
@@ -143,6 +190,8 @@ bool Window::Open(const WindowOptions& options) {
     break;
   }
   if (window_ == nullptr) return Fail("Cannot create an OpenGL window:" + failures);
+  if (!options.iconPath.empty()) SetIcon(options.iconPath);
+  if (fit_) FitToDisplay();
 
   SDL_GL_MakeCurrent(window_, context_);
 #ifndef __EMSCRIPTEN__
@@ -157,7 +206,86 @@ bool Window::Open(const WindowOptions& options) {
   return true;
 }
 
+DisplayArea UsableArea(int display) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) {
+    return {};
+  }
+  return {r.x, r.y, r.w, r.h};
+}
+
+void Window::FitToDisplay() {
+  if (window_ == nullptr || IsFullscreen()) return;
+  // A window manager frames the window a moment after it is mapped; until then SDL reports no
+  // frame. A short wait for it beats a title bar off the top of the screen. With no window
+  // manager there is no frame to wait for, and the guess is dropped after the wait.
+  FrameBorders b;
+  const Uint32 until = SDL_GetTicks() + kFrameWaitMs;
+  for (;;) {
+    SDL_PumpEvents();
+    const bool known = SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0;
+    if (known && (b.top | b.left | b.bottom | b.right) != 0) break;
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+      SDL_Delay(10);
+      continue;
+    }
+    if (!known) b = kFrameGuess;
+    break;
+  }
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0) display = 0;
+  const WindowPlacement p = FitWindow(requestedW_, requestedH_, UsableArea(display), b);
+  SDL_SetWindowSize(window_, p.width, p.height);
+  SDL_SetWindowPosition(window_, p.x, p.y);
+  RefreshSizes();
+}
+
+void Window::SetIcon(const std::string& path) {
+  SDL_Surface* icon = IMG_Load(path.c_str());
+  if (icon == nullptr) return;  // the window works without one
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+bool Window::IsFullscreen() const {
+  return window_ != nullptr &&
+         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RefreshSizes();
+}
+
+void Window::OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (void* c : controllers_) {
+    SDL_Joystick* j = SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(c));
+    if (SDL_JoystickInstanceID(j) == id) return;  // already open
+  }
+  if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(c);
+}
+
+void Window::CloseController(std::int32_t instanceId) {
+  for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+    auto* c = static_cast<SDL_GameController*>(*it);
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instanceId) {
+      SDL_GameControllerClose(c);
+      controllers_.erase(it);
+      return;
+    }
+  }
+}
+
 void Window::Close() {
+  for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+  controllers_.clear();
+  if (controllersInitialised_) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllersInitialised_ = false;
+  }
   if (context_ != nullptr) {
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -184,8 +312,8 @@ void Window::SwapBuffers() {
 }
 
 glm::vec2 Window::WindowPosToCanvas(float x, float y, glm::vec2* pixel) const {
-  *pixel = WindowToPixel({x, y}, windowW_, windowH_, drawableW_, drawableH_);
-  return PixelToCanvas(*pixel, drawableW_, drawableH_);
+  *pixel = frame::WindowToPixel({x, y}, windowW_, windowH_, drawableW_, drawableH_);
+  return frame::PixelToCanvas(*pixel, drawableW_, drawableH_);
 }
 
 void Window::PollEvents(WindowEvents& out) {
@@ -211,6 +339,12 @@ void Window::PollEvents(WindowEvents& out) {
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             out.focusGained = true;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            out.minimized = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            out.restored = true;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED: {
@@ -248,16 +382,51 @@ void Window::PollEvents(WindowEvents& out) {
                   : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
                                            : InputEvent::Type::TouchMove;
         in.fingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
-        in.pixel = NormalizedToPixel({e.tfinger.x, e.tfinger.y}, drawableW_, drawableH_);
-        in.canvas = PixelToCanvas(in.pixel, drawableW_, drawableH_);
+        in.pixel = frame::NormalizedToPixel({e.tfinger.x, e.tfinger.y}, drawableW_, drawableH_);
+        in.canvas = frame::PixelToCanvas(in.pixel, drawableW_, drawableH_);
         out.input.push_back(in);
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (e.key.keysym.scancode != SDL_SCANCODE_SPACE || e.key.repeat != 0) break;
-        in.type = e.type == SDL_KEYDOWN ? InputEvent::Type::SpaceDown : InputEvent::Type::SpaceUp;
+      case SDL_KEYUP: {
+        if (e.key.repeat != 0) break;
+        const SDL_Scancode code = e.key.keysym.scancode;
+        const Uint16 mod = e.key.keysym.mod;
+        if (e.type == SDL_KEYDOWN) {
+          // The window's own keys: they never reach the game or the pause overlay.
+          if ((mod & KMOD_CTRL) != 0 && e.key.keysym.sym == SDLK_q) {
+            out.quitRequested = true;
+            break;
+          }
+          if (code == SDL_SCANCODE_F11 || ((mod & KMOD_ALT) != 0 && IsEnterKey(code))) {
+            out.toggleFullscreen = true;
+            break;
+          }
+        }
+        if ((mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0 && e.type == SDL_KEYDOWN) break;
+        const std::optional<Control> control = KeyControl(code);
+        if (!control) break;
+        in.type = e.type == SDL_KEYDOWN ? InputEvent::Type::ControlDown
+                                        : InputEvent::Type::ControlUp;
+        in.control = *control;
         out.input.push_back(in);
         break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        const std::optional<Control> control = PadControl(e.cbutton.button);
+        if (!control) break;
+        in.type = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Type::ControlDown
+                                                     : InputEvent::Type::ControlUp;
+        in.control = *control;
+        out.input.push_back(in);
+        break;
+      }
       default:
         break;
     }

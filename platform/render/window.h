@@ -1,10 +1,15 @@
-// The SDL2 window with its OpenGL context, and the platform events of one frame.
+// The SDL2 window with its OpenGL context; it fills the platform events of each frame.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <numeric>
 #include <string>
 #include <vector>
+
+#include "platform/frame/platform_events.h"
 
 struct SDL_Window;
 
@@ -22,39 +27,63 @@ struct WindowOptions {
   bool allowOffscreen = false;
   bool forceOffscreen = false;  // ask for the offscreen driver even when a display exists
   std::string title = "TapJump";
+  // Shrink the first size, keeping its shape, until the window with its frame fits the
+  // display's usable area. Off for a screenshot, which is a picture of the size asked.
+  bool fitToDisplay = true;
+  std::string iconPath;  // a PNG for the window's icon; empty = none
 };
 
-// One pointer or key event; positions are already in canvas units (origin bottom-left, Y up).
-struct InputEvent {
-  enum class Type {
-    MouseDown,  // left button (button 0) pressed
-    MouseUp,
-    MouseMove,
-    TouchDown,
-    TouchMove,
-    TouchUp,
-    SpaceDown,  // key repeats are left out
-    SpaceUp,
-  };
-  Type type = Type::MouseDown;
-  std::int64_t fingerId = -1;  // touch events only; -1 for the mouse and keys
-  glm::vec2 canvas{0.0f};      // canvas units; zero for keys
-  glm::vec2 pixel{0.0f};       // drawable pixels, origin top-left, Y down; zero for keys
+// A window's first size and place on a display.
+struct WindowPlacement {
+  int x = 0, y = 0;  // the client area's top-left corner, in the display's coordinates
+  int width = 0, height = 0;
 };
 
-// What the platform reported since the last poll. Flags stay false when nothing happened.
-struct WindowEvents {
-  bool quitRequested = false;  // window closed, Ctrl-C, or the OS asked the app to quit
-  bool focusLost = false;      // keyboard focus left the window
-  bool focusGained = false;
-  bool enteringBackground = false;  // SDL_APP_WILLENTERBACKGROUND: flush the save store now
-  bool enteredForeground = false;   // SDL_APP_DIDENTERFOREGROUND
-  bool resized = false;             // drawableWidth/Height changed
-  int drawableWidth = 0;            // pixels, always the current size
-  int drawableHeight = 0;
-  std::vector<InputEvent> input;  // in the order they happened; capacity is kept between polls
-  void Clear();
+// Frame thickness the window manager adds around the client area.
+struct FrameBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
 };
+
+// The area windows may use (the display less panels and docks).
+struct DisplayArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Fits `width` x `height` into `area` with `borders` around it: the size is scaled down
+// (never up), keeping its shape, so the framed window fits, and the framed window is centred.
+// An area with no room at all leaves the size as asked. Inline: the unit tests link no
+// window code.
+inline WindowPlacement FitWindow(int width, int height, const DisplayArea& area,
+                                 const FrameBorders& borders) {
+  const int roomW = area.width - borders.left - borders.right;
+  const int roomH = area.height - borders.top - borders.bottom;
+  WindowPlacement p{0, 0, width, height};
+  if (roomW > 0 && roomH > 0 && width > 0 && height > 0 && (width > roomW || height > roomH)) {
+    // In whole steps of the reduced shape (9:16 for 540x960), so the shape stays exact.
+    const int g = std::gcd(width, height);
+    const int stepW = width / g, stepH = height / g;
+    const int steps = std::min(roomW / stepW, roomH / stepH);
+    if (steps > 0) {
+      p.width = stepW * steps;
+      p.height = stepH * steps;
+    } else {
+      const double scale = std::min(static_cast<double>(roomW) / width,
+                                    static_cast<double>(roomH) / height);
+      p.width = std::max(1, static_cast<int>(std::lround(width * scale)));
+      p.height = std::max(1, static_cast<int>(std::lround(height * scale)));
+    }
+  }
+  p.x = area.x + (area.width - (p.width + borders.left + borders.right)) / 2 + borders.left;
+  p.y = area.y + (area.height - (p.height + borders.top + borders.bottom)) / 2 + borders.top;
+  return p;
+}
+
+// The usable area of a display, or its whole bounds when that is not known.
+DisplayArea UsableArea(int display);
+
+using frame::Control;
+using frame::InputEvent;
+using frame::WindowEvents;
 
 class Window {
  public:
@@ -70,9 +99,14 @@ class Window {
   bool IsOpen() const { return window_ != nullptr; }
   const std::string& Error() const { return error_; }
 
-  // Clears `out` and fills it with everything SDL queued since the last call.
+  // Clears `out` and fills it with everything SDL queued since the last call. Game
+  // controllers plugged in before or while running are opened here.
   void PollEvents(WindowEvents& out);
   void SwapBuffers();
+  // Between desktop fullscreen and the window as it was.
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
+  int ControllerCount() const { return static_cast<int>(controllers_.size()); }
 
   glm::ivec2 DrawableSize() const { return {drawableW_, drawableH_}; }  // pixels
   glm::ivec2 WindowSize() const { return {windowW_, windowH_}; }        // window coordinates
@@ -85,11 +119,19 @@ class Window {
  private:
   void RefreshSizes();
   bool Fail(std::string message);
+  void FitToDisplay();
+  void SetIcon(const std::string& path);
+  void OpenController(int deviceIndex);
+  void CloseController(std::int32_t instanceId);
   glm::vec2 WindowPosToCanvas(float x, float y, glm::vec2* pixel) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
+  std::vector<void*> controllers_;  // SDL_GameController*, open ones
   bool videoInitialised_ = false;
+  bool controllersInitialised_ = false;
+  bool fit_ = false;
+  int requestedW_ = 0, requestedH_ = 0;
   bool gles_ = false;
   int samples_ = 0;
   int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;

@@ -10,20 +10,7 @@ std::vector<std::function<void()>>& Resets() {
   static std::vector<std::function<void()>> resets;
   return resets;
 }
-std::vector<std::function<void()>>& BootDone() {
-  static std::vector<std::function<void()>> hooks;
-  return hooks;
-}
 }  // namespace
-
-bool RegisterBootDone(std::function<void()> markDone) {
-  BootDone().push_back(std::move(markDone));
-  return true;
-}
-
-void MarkBootDone() {
-  for (auto& hook : BootDone()) hook();
-}
 
 bool RegisterClassStateReset(std::function<void()> reset) {
   Resets().push_back(std::move(reset));

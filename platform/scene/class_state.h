@@ -11,9 +11,4 @@ bool RegisterClassStateReset(std::function<void()> reset);
 // Puts every registered class-wide field back to its value at process start.
 void ResetClassState();
 
-// The game's boot load registers how to mark itself done, so that a scene opened directly
-// (--scene, --level) stays, as if the game had reached it later.
-bool RegisterBootDone(std::function<void()> markDone);
-void MarkBootDone();
-
 }  // namespace tj

@@ -3,8 +3,9 @@
 
 #include "platform/load/component_registry.h"
 #include "platform/log/log.h"
-#include "platform/runtime.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/time/scheduler.h"
 
 namespace tj {
 
@@ -26,16 +27,16 @@ bool Component::CallLater(const std::string& handler, double seconds) {
          " has no public handler named \"" + handler + "\"; nothing scheduled");
     return false;
   }
-  Runtime* rt = Runtime::Current();
-  if (!rt) return false;
-  rt->Timers().CallLater(*this, h, rt->Now() + seconds);
+  SceneServices& services = Services();
+  services.Timers().CallLater(*this, h, services.Now() + seconds);
   return true;
 }
 
 void Component::StartRoutine(Routine routine) {
-  Runtime* rt = Runtime::Current();
-  if (!rt) return;
-  rt->Timers().Start(*this, std::move(routine), rt->Now());
+  SceneServices& services = Services();
+  services.Timers().Start(*this, std::move(routine), services.Now());
 }
+
+SceneServices& Component::Services() const { return GetScene().Services(); }
 
 }  // namespace tj

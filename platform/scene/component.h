@@ -12,6 +12,7 @@ namespace tj {
 
 class SceneObject;
 class Scene;
+class SceneServices;
 class Collider;
 struct Contact;
 struct ComponentType;
@@ -26,6 +27,8 @@ class Component {
 
   SceneObject& Object() const { return *object_; }
   Scene& GetScene() const;
+  // The services of the runtime that made this component's scene.
+  SceneServices& Services() const;
   bool Started() const { return started_; }
   bool Destroyed() const { return !token_->alive; }
   // Live, and its object is active in the scene.

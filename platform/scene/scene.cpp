@@ -5,7 +5,8 @@
 
 namespace tj {
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(std::string name, int buildIndex, SceneServices& services)
+    : name_(std::move(name)), buildIndex_(buildIndex), services_(services) {}
 
 Scene::~Scene() {
   Unload();

@@ -11,18 +11,21 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/scene_services.h"
 
 namespace tj {
 
 class Scene {
  public:
-  Scene(std::string name, int buildIndex);
+  // `services` are those of the runtime that makes the scene; they outlive it.
+  Scene(std::string name, int buildIndex, SceneServices& services);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& Name() const { return name_; }
   int BuildIndex() const { return buildIndex_; }
+  SceneServices& Services() const { return services_; }
 
   // A new object at the end of `parent`'s children (nullptr: the root). Its components are
   // added by the caller; call Create() on them afterwards.
@@ -56,6 +59,7 @@ class Scene {
  private:
   std::string name_;
   int buildIndex_;
+  SceneServices& services_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   bool sweepNeeded_ = false;
 };

@@ -37,7 +37,6 @@ class Button : public Component {
   void SetInteractable(bool interactable) { interactable_ = interactable; }
 
   void AddListener(std::function<void()> listener);
-  void RemoveAllListeners() { listeners_.clear(); }
   // Runs the scene bindings in their order, then the run-time listeners in the order they
   // were added. A binding whose component has gone since is passed over with a warning.
   void Click();

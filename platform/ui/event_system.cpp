@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -19,10 +19,10 @@ namespace {
 // A button takes hits over its whole rect; images and texts only when they ask to.
 bool TakesHits(const SceneObject& object) {
   if (object.GetComponent<Button>()) return true;
-  if (const Image* image = object.GetComponent<Image>(); image && image->RaycastTarget()) {
+  if (const Image* image = object.GetComponent<Image>(); image && image->TakesPointer()) {
     return true;
   }
-  if (const Text* text = object.GetComponent<Text>(); text && text->RaycastTarget()) return true;
+  if (const Text* text = object.GetComponent<Text>(); text && text->TakesPointer()) return true;
   return false;
 }
 
@@ -30,7 +30,7 @@ bool TakesHits(const SceneObject& object) {
 
 struct EventSystem::Impl {
   struct Hit {
-    render::CanvasRect rect;
+    frame::CanvasRect rect;
     Button* button;  // where a press on this element goes, or nullptr
   };
   // What a pointer is over this frame.
@@ -165,7 +165,7 @@ bool EventSystem::IsPointerOverElement(int pointerId) const {
 }
 
 bool EventSystem::CenterOf(const SceneObject& object, glm::vec2& out) const {
-  render::CanvasRect rect;
+  frame::CanvasRect rect;
   if (!UiRect::WorldRect(object, canvasSize_, rect)) return false;
   out = {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f};
   return true;

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "platform/frame/canvas_math.h"
 #include "platform/input/input_state.h"
 
 namespace tj {
@@ -43,7 +44,7 @@ class EventSystem {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  glm::vec2 canvasSize_{1080.0f, 1920.0f};
+  glm::vec2 canvasSize_{frame::kReferenceCanvasWidth, frame::kReferenceCanvasHeight};
 };
 
 }  // namespace tj

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/load/component_registry.h"
-#include "platform/runtime.h"
+#include "platform/scene/scene.h"
 
 namespace tj {
 
@@ -17,16 +17,16 @@ void Image::SetFillAmount(float amount) {
   fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
-std::string Image::CheckSpriteName(const std::string& name) {
+std::string Image::CheckSpriteName(const Component& owner, const std::string& name) {
   if (name.empty()) return "";
   if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
       name.find('\0') != std::string::npos) {
     return "a sprite is a file name in assets/sprites, without folders, got \"" + name + "\"";
   }
   // Without an assets folder (scenes read from text in tests) there is nothing to look in.
-  const Runtime* rt = Runtime::Current();
-  if (!rt || rt->Options().assetsDir.empty()) return "";
-  std::filesystem::path file = rt->Options().assetsDir / "sprites" / name;
+  const std::filesystem::path& assets = owner.Services().AssetsDir();
+  if (assets.empty()) return "";
+  std::filesystem::path file = assets / "sprites" / name;
   if (name.find('.') == std::string::npos) file += ".png";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
@@ -41,7 +41,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
        [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
          std::string name;
          if (auto err = fields::ReadString(v, name); !err.empty()) return err;
-         if (auto err = CheckSpriteName(name); !err.empty()) return err;
+         if (auto err = CheckSpriteName(c, name); !err.empty()) return err;
          static_cast<Image&>(c).sprite_ = std::move(name);
          return "";
        },
@@ -57,7 +57,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
           },
           [](const Component& c) { return FormatFloat(static_cast<const Image&>(c).fillAmount_); })
       .Field("fillHorizontal", &Image::fillHorizontal_)
-      .Field("raycastTarget", &Image::raycastTarget_);
+      .Field("raycastTarget", &Image::takesPointer_);
 }
 
 }  // namespace tj

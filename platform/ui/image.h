@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 #include "platform/scene/component.h"
 
 namespace tj {
@@ -22,16 +22,15 @@ class Image : public Component {
   // number leaves the fill as it was.
   float FillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
-  // Whether only the left share of the rect (the fill amount) is drawn.
+  // Whether only the left share of the rect (the fill amount) is drawn; set by the scene file.
   bool FillHorizontal() const { return fillHorizontal_; }
-  void SetFillHorizontal(bool horizontal) { fillHorizontal_ = horizontal; }
   // Whether the image takes pointer hits (and so hides the world below it from taps).
-  bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
+  bool TakesPointer() const { return takesPointer_; }
 
   // A sprite name must be a plain file name, so a scene cannot point outside the sprites
-  // folder; the error text is empty when `name` is fine.
-  static std::string CheckSpriteName(const std::string& name);
+  // folder, and name a sprite of the assets folder of `owner`'s scene (when it has one); the
+  // error text is empty when `name` is fine.
+  static std::string CheckSpriteName(const Component& owner, const std::string& name);
 
  private:
   static void Describe(TypeBuilder<Image>& t);
@@ -41,7 +40,7 @@ class Image : public Component {
   Color color_;
   float fillAmount_ = 1.0f;
   bool fillHorizontal_ = false;
-  bool raycastTarget_ = true;
+  bool takesPointer_ = true;
 };
 
 }  // namespace tj

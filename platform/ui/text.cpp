@@ -9,18 +9,20 @@ namespace tj {
 const bool Text::registered = RegisterComponent<Text>("Text", &Text::Describe);
 
 namespace {
-constexpr NamedValue<render::TextAlign> kAligns[] = {
-    {"left", render::TextAlign::Left},
-    {"center", render::TextAlign::Center},
-    {"right", render::TextAlign::Right},
+constexpr NamedValue<frame::TextAlign> kAligns[] = {
+    {"left", frame::TextAlign::Left},
+    {"center", frame::TextAlign::Center},
+    {"right", frame::TextAlign::Right},
 };
 }  // namespace
 
-bool Text::ParseAlign(const std::string& word, render::TextAlign& out) {
+bool Text::ParseAlign(const std::string& word, frame::TextAlign& out) {
   return FindNamed(kAligns, word, out);
 }
 
-const char* Text::AlignName(render::TextAlign align) { return NameOf(kAligns, align); }
+const char* Text::AlignName(frame::TextAlign align) {
+  return NameOf(kAligns, align);
+}
 
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text_)
@@ -43,7 +45,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
           [](const Component& c) {
             return std::string(AlignName(static_cast<const Text&>(c).align_));
           })
-      .Field("raycastTarget", &Text::raycastTarget_);
+      .Field("raycastTarget", &Text::takesPointer_);
 }
 
 }  // namespace tj

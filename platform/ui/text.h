@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/render/frame_data.h"
+#include "platform/frame/frame_data.h"
 #include "platform/scene/component.h"
 
 namespace tj {
@@ -15,20 +15,19 @@ class Text : public Component {
  public:
   const std::string& GetText() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
-  // Canvas units.
+  // Canvas units; set by the scene file.
   float FontSize() const { return fontSize_; }
-  void SetFontSize(float size) { fontSize_ = size; }
   Color GetColor() const { return color_; }
   void SetColor(Color color) { color_ = color; }
-  // Horizontal placement inside the rect; the text is always centred vertically.
-  render::TextAlign Align() const { return align_; }
-  void SetAlign(render::TextAlign align) { align_ = align; }
-  bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool takesHits) { raycastTarget_ = takesHits; }
+  // Horizontal placement inside the rect, set by the scene file; the text is always centred
+  // vertically.
+  frame::TextAlign Align() const { return align_; }
+  // Whether the label takes pointer hits (and so hides the world below it from taps).
+  bool TakesPointer() const { return takesPointer_; }
 
   // "left", "center", "right"; false for any other word.
-  static bool ParseAlign(const std::string& word, render::TextAlign& out);
-  static const char* AlignName(render::TextAlign align);
+  static bool ParseAlign(const std::string& word, frame::TextAlign& out);
+  static const char* AlignName(frame::TextAlign align);
 
  private:
   static void Describe(TypeBuilder<Text>& t);
@@ -37,8 +36,8 @@ class Text : public Component {
   std::string text_;
   float fontSize_ = 60.0f;
   Color color_;
-  render::TextAlign align_ = render::TextAlign::Center;
-  bool raycastTarget_ = true;
+  frame::TextAlign align_ = frame::TextAlign::Center;
+  bool takesPointer_ = true;
 };
 
 }  // namespace tj

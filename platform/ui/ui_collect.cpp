@@ -12,13 +12,13 @@ namespace tj {
 namespace {
 // The next item, reusing an earlier frame's item and the storage of its strings, so that a
 // steady frame allocates nothing.
-render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used,
-                         render::UiItem::Kind kind, const render::CanvasRect& r) {
+frame::UiItem& NextItem(std::vector<frame::UiItem>& out, std::size_t& used,
+                        frame::UiItem::Kind kind, const frame::CanvasRect& r) {
   if (used == out.size()) out.emplace_back();
-  render::UiItem& item = out[used++];
+  frame::UiItem& item = out[used++];
   std::string sprite = std::move(item.sprite);
   std::string text = std::move(item.text);
-  item = render::UiItem{};
+  item = frame::UiItem{};
   sprite.clear();
   text.clear();
   item.sprite = std::move(sprite);
@@ -32,34 +32,33 @@ render::UiItem& NextItem(std::vector<render::UiItem>& out, std::size_t& used,
 }
 }  // namespace
 
-void CollectUi(const Scene& scene, const EventSystem& events, std::vector<render::UiItem>& out) {
+void CollectUi(const Scene& scene, const EventSystem& events, std::vector<frame::UiItem>& out) {
   std::size_t used = 0;
-  ui_tree::ForEachUiObject(scene, events.CanvasSize(),
-                           [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
-                             const render::CanvasRect& r = p.rect;
-                             if (const Image* image = object.GetComponent<Image>()) {
-                               render::UiItem& item =
-                                   NextItem(out, used, render::UiItem::Kind::Image, r);
-                               item.color = image->GetColor();
-                               item.sprite = image->Sprite();
-                               item.fill = image->FillAmount();
-                               item.fillHorizontal = image->FillHorizontal();
-                               // Only the button's own image shows its state; a child image is its
-                               // own look.
-                               if (const Button* button = object.GetComponent<Button>()) {
-                                 item.pressed = events.ShowsPressed(*button);
-                                 item.disabled = !button->Interactable();
-                               }
-                             }
-                             if (const Text* text = object.GetComponent<Text>()) {
-                               render::UiItem& item =
-                                   NextItem(out, used, render::UiItem::Kind::Text, r);
-                               item.color = text->GetColor();
-                               item.text = text->GetText();
-                               item.fontSize = text->FontSize();
-                               item.align = text->Align();
-                             }
-                           });
+  ui_tree::ForEachUiObject(
+      scene, events.CanvasSize(),
+      [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
+        const frame::CanvasRect& r = p.rect;
+        if (const Image* image = object.GetComponent<Image>()) {
+          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r);
+          item.color = image->GetColor();
+          item.sprite = image->Sprite();
+          item.fill = image->FillAmount();
+          item.fillHorizontal = image->FillHorizontal();
+          // Only the button's own image shows its state; a child image is its
+          // own look.
+          if (const Button* button = object.GetComponent<Button>()) {
+            item.pressed = events.ShowsPressed(*button);
+            item.disabled = !button->Interactable();
+          }
+        }
+        if (const Text* text = object.GetComponent<Text>()) {
+          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Text, r);
+          item.color = text->GetColor();
+          item.text = text->GetText();
+          item.fontSize = text->FontSize();
+          item.align = text->Align();
+        }
+      });
   out.resize(used);
 }
 

@@ -2,7 +2,7 @@
 #include "platform/ui/ui_rect.h"
 
 #include "platform/load/component_registry.h"
-#include "platform/runtime.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 
@@ -66,19 +66,15 @@ bool PlaceFromCanvas(const SceneObject& object, glm::vec2 canvasSize, UiRect::Pl
 
 }  // namespace
 
-bool UiRect::WorldRect(const SceneObject& object, glm::vec2 canvasSize, render::CanvasRect& out) {
+bool UiRect::WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::CanvasRect& out) {
   Placement placement;
   if (!PlaceFromCanvas(object, canvasSize, placement)) return false;
   out = placement.rect;
   return true;
 }
 
-bool UiRect::WorldRect(const SceneObject& object, render::CanvasRect& out) {
-  const Runtime* rt = Runtime::Current();
-  const glm::vec2 canvas =
-      rt ? rt->CanvasSize()
-         : glm::vec2(render::kReferenceCanvasWidth, render::kReferenceCanvasHeight);
-  return WorldRect(object, canvas, out);
+bool UiRect::WorldRect(const SceneObject& object, frame::CanvasRect& out) {
+  return WorldRect(object, object.GetScene().Services().CanvasSize(), out);
 }
 
 }  // namespace tj

@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
 #include "platform/scene/component.h"
 
 namespace tj {
@@ -15,19 +15,9 @@ class UiRect : public Component {
  public:
   // A laid-out UI object: its rect in canvas units and the scale its children inherit.
   struct Placement {
-    render::CanvasRect rect;
+    frame::CanvasRect rect;
     glm::vec2 scale{1.0f};
   };
-
-  // 0..1 of the parent rect: the point the element's local position is measured from.
-  glm::vec2 Anchor() const { return anchor_; }
-  void SetAnchor(glm::vec2 anchor) { anchor_ = anchor; }
-  // Canvas units, before any scale of the element or its parents.
-  glm::vec2 Size() const { return size_; }
-  void SetSize(glm::vec2 size) { size_ = glm::max(size, glm::vec2(0.0f)); }
-  // 0..1 of the element's own rect: the point that sits at anchor + local position.
-  glm::vec2 Pivot() const { return pivot_; }
-  void SetPivot(glm::vec2 pivot) { pivot_ = pivot; }
 
   // The whole canvas, as a Canvas object sees it.
   static Placement CanvasPlacement(glm::vec2 canvasSize);
@@ -37,17 +27,18 @@ class UiRect : public Component {
   static Placement Place(const Placement& parent, const SceneObject& child);
   // The rect of `object` in canvas units, laid out from its nearest Canvas ancestor (or
   // itself); false when no Canvas is above it.
-  static bool WorldRect(const SceneObject& object, glm::vec2 canvasSize, render::CanvasRect& out);
+  static bool WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::CanvasRect& out);
   // The same on the current runtime's canvas (the reference 1080 x 1920 without a runtime).
-  static bool WorldRect(const SceneObject& object, render::CanvasRect& out);
+  static bool WorldRect(const SceneObject& object, frame::CanvasRect& out);
 
  private:
   static void Describe(TypeBuilder<UiRect>& t);
   static const bool registered;
 
-  glm::vec2 anchor_{0.5f, 0.5f};
-  glm::vec2 size_{100.0f, 100.0f};
-  glm::vec2 pivot_{0.5f, 0.5f};
+  // Set by the scene file only.
+  glm::vec2 anchor_{0.5f, 0.5f};    // 0..1 of the parent rect: where the local position starts
+  glm::vec2 size_{100.0f, 100.0f};  // canvas units, before any scale of it or its parents
+  glm::vec2 pivot_{0.5f, 0.5f};     // 0..1 of its own rect: the point at anchor + position
 };
 
 }  // namespace tj

@@ -1,11 +1,13 @@
 // What one frame shows: the engine fills it from the scene, the window's renderer draws it.
+// Plain data with no window or GL behind it, so every part of the engine and its tests use it.
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "platform/frame/canvas_math.h"
 
 namespace tj {
 
@@ -15,16 +17,16 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
-namespace render {
+namespace frame {
 
 enum class MeshShape { Box, Sphere, Character };
 
 struct MeshItem {
   MeshShape shape = MeshShape::Box;
-  int variant = 1;         // for Character: which of the nine skin builds (1..9)
-  glm::mat4 model{1.0f};   // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
-  Color color;             // main colour
-  Color accent;            // second colour (Character only: hat, belt, eyes...)
+  int variant = 1;        // for Character: which of the nine skin builds (1..9)
+  glm::mat4 model{1.0f};  // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
+  Color color;            // main colour
+  Color accent;           // second colour (Character only: hat, belt, eyes...)
 };
 
 struct ParticleItem {
@@ -57,33 +59,44 @@ struct UiItem {
   Kind kind = Kind::Image;
   float x = 0, y = 0, w = 0, h = 0;  // rect, bottom-left corner and size
   Color color;
-  std::string sprite;                // Image: file name in assets/sprites, empty = plain rect
-  float fill = 1.0f;                 // Image: 0..1
-  bool fillHorizontal = false;       // Image: only the left `fill` share of the rect is drawn
-  std::string text;                  // Text
-  float fontSize = 48.0f;            // Text, canvas units
+  std::string sprite;           // Image: file name in assets/sprites, empty = plain rect
+  float fill = 1.0f;            // Image: 0..1
+  bool fillHorizontal = false;  // Image: only the left `fill` share of the rect is drawn
+  std::string text;             // Text
+  float fontSize = 48.0f;       // Text, canvas units
   TextAlign align = TextAlign::Center;
-  bool pressed = false;              // a button held down under the pointer: draw darker
-  bool disabled = false;             // a button that is not interactable: draw greyed
+  bool pressed = false;   // a button held down under the pointer: draw darker
+  bool disabled = false;  // a button that is not interactable: draw greyed
 };
 
-// The simulated advert covering the screen while one shows.
-struct AdOverlay {
+// The advert covering the screen while one shows: the ad network publishes it, the renderer
+// draws it.
+struct AdView {
   bool visible = false;
   std::string placement;
-  float secondsLeft = 0.0f;
+  float secondsLeft = 0.0f;  // until the advert counts as watched
   bool rewarded = false;
+  bool testMode = false;  // the network was initialised in test mode: label it "Test ad"
 };
+
+// The line under the advert's title: what kind of video it is, and whether it is a test ad.
+inline const char* AdKindLabel(const AdView& ad) {
+  if (ad.testMode)
+    return ad.rewarded ? "Test ad \xC2\xB7 rewarded video" : "Test ad \xC2\xB7 video";
+  return ad.rewarded ? "Rewarded video" : "Video";
+}
 
 struct FrameData {
   CameraData camera;
   LightData light;
   std::vector<MeshItem> meshes;
   std::vector<ParticleItem> particles;
-  float canvasWidth = 1080.0f, canvasHeight = 1920.0f;
+  float canvasWidth = kReferenceCanvasWidth, canvasHeight = kReferenceCanvasHeight;
   std::vector<UiItem> ui;
-  AdOverlay ad;
+  AdView ad;
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
+  // The app's own items (the pause overlay), drawn last, over the advert too; no scene's.
+  std::vector<UiItem> appUi;
   // The UI list is left to its collection, which refills it in place so that the strings
   // of a steady frame keep their storage.
   void Clear() {
@@ -91,8 +104,9 @@ struct FrameData {
     particles.clear();
     ad = {};
     overlayText.clear();
+    appUi.clear();
   }
 };
 
-}  // namespace render
+}  // namespace frame
 }  // namespace tj

@@ -1,11 +1,12 @@
-// Geometry of the built-in meshes: unit box, unit sphere, and the nine character builds.
+// Geometry of the built-in meshes: unit box, unit sphere, and the nine character builds, which
+// the window draws and the sprites tool paints into the shop portraits.
 #pragma once
 
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
-namespace tj::render {
+namespace tj::frame {
 
 struct MeshVertex {
   glm::vec3 position;
@@ -21,6 +22,12 @@ struct MeshGeometry {
 MeshGeometry BuildUnitBox();
 // Diameter 1, centred on the origin; faceted (one normal per quad) for the low-poly look.
 MeshGeometry BuildUnitSphere(int segments, int rings);
+// How finely the game's sphere is cut: the window draws it so, the shop portraits shade it so.
+inline constexpr int kSphereSegments = 20;
+inline constexpr int kSphereRings = 12;
+// The normal of the facet of BuildUnitSphere(segments, rings) that holds the direction `q`
+// from the centre (any length but zero).
+glm::vec3 SphereFacetNormal(glm::vec3 q, int segments, int rings);
 
 enum class PartShape { Box, Sphere };
 // Where a part takes its colour from: the item's two colours, fixed eye colours, or a shade
@@ -39,4 +46,7 @@ inline constexpr int kCharacterVariants = 9;
 // unit cube around its origin, feet at y = -0.5, face toward -Z (a camera at z = -10 sees it).
 const std::vector<CharacterPart>& CharacterParts(int variant);
 
-}  // namespace tj::render
+// The colour of a part, 0..1 per channel, for a character of the given main and accent colours.
+glm::vec3 PartRgb(PartColor color, glm::vec3 main, glm::vec3 accent);
+
+}  // namespace tj::frame

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <glm/glm.hpp>
 
-namespace tj::render {
+namespace tj::frame {
 
 // The reference canvas: 1080 canvas units wide, 1920 high (portrait). The real canvas keeps
 // the reference in view and grows along the spare axis of the screen.
@@ -80,4 +80,4 @@ inline CanvasRect AdCloseButtonRect(float canvasWidth, float canvasHeight) {
           kAdCloseButtonSize};
 }
 
-}  // namespace tj::render
+}  // namespace tj::frame

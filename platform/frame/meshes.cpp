@@ -1,12 +1,13 @@
-// Builds the vertex data of the built-in meshes and the part lists of the character builds.
-#include "platform/render/meshes.h"
+// The vertex data of the built-in meshes and the part lists of the nine character builds: the
+// one place a character's shape is written down.
+#include "platform/frame/meshes.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace tj::render {
+namespace tj::frame {
 
 namespace {
 
@@ -60,6 +61,22 @@ MeshGeometry BuildUnitSphere(int segments, int rings) {
     }
   }
   return g;
+}
+
+glm::vec3 SphereFacetNormal(glm::vec3 q, int segments, int rings) {
+  segments = std::max(segments, 3);
+  rings = std::max(rings, 2);
+  const float segs = static_cast<float>(segments), rs = static_cast<float>(rings);
+  float u = std::atan2(q.z, q.x) / (2.0f * kPi);
+  if (u < 0) u += 1;
+  const float v = std::acos(std::clamp(q.y / glm::length(q), -1.0f, 1.0f)) / kPi;
+  // The last facet of each row and ring is closed: u == 1 or v == 1 falls in it.
+  const float s = std::floor(std::min(u * segs, segs - 0.5f));
+  const float r = std::floor(std::min(v * rs, rs - 0.5f));
+  const float u0 = s / segs, u1 = (s + 1) / segs;
+  const float v0 = r / rs, v1 = (r + 1) / rs;
+  return glm::normalize(SpherePoint(u0, v0) + SpherePoint(u1, v0) + SpherePoint(u1, v1) +
+                        SpherePoint(u0, v1));
 }
 
 namespace {
@@ -197,4 +214,24 @@ const std::vector<CharacterPart>& CharacterParts(int variant) {
   return builds[static_cast<std::size_t>(index)];
 }
 
-}  // namespace tj::render
+glm::vec3 PartRgb(PartColor color, glm::vec3 main, glm::vec3 accent) {
+  switch (color) {
+    case PartColor::Main:
+      return main;
+    case PartColor::Accent:
+      return accent;
+    case PartColor::White:
+      return glm::vec3(0.97f);
+    case PartColor::Black:
+      return {0.1f, 0.1f, 0.14f};
+    case PartColor::Dark:
+      return main * 0.6f;
+    case PartColor::Light:
+      return glm::mix(main, glm::vec3(1.0f), 0.5f);
+    case PartColor::Pink:
+      return {1.0f, 0.6f, 0.68f};
+  }
+  return main;
+}
+
+}  // namespace tj::frame

@@ -1,9 +1,9 @@
 // The canvas mapping shared by the window's input and the renderer's UI pass.
 #include <gtest/gtest.h>
 
-#include "platform/render/canvas_math.h"
+#include "platform/frame/canvas_math.h"
 
-namespace tj::render {
+namespace tj::frame {
 namespace {
 
 struct CanvasCase {
@@ -12,7 +12,7 @@ struct CanvasCase {
   float scale, canvasW, canvasH;
 };
 
-TEST(RenderCanvasMath, CanvasSizeKeepsTheReferenceInView) {
+TEST(FrameCanvasMath, CanvasSizeKeepsTheReferenceInView) {
   const CanvasCase cases[] = {
       {"reference size", 1080, 1920, 1.0f, 1080, 1920},
       {"default window", 540, 960, 0.5f, 1080, 1920},
@@ -38,7 +38,7 @@ struct PointCase {
   glm::vec2 canvas;
 };
 
-TEST(RenderCanvasMath, PixelToCanvasFlipsYAndScales) {
+TEST(FrameCanvasMath, PixelToCanvasFlipsYAndScales) {
   // The default 540 x 960 window: one pixel is two canvas units.
   const PointCase cases[] = {
       {"top-left corner", {0, 0}, {0, 1920}},
@@ -54,7 +54,7 @@ TEST(RenderCanvasMath, PixelToCanvasFlipsYAndScales) {
   }
 }
 
-TEST(RenderCanvasMath, HighDpiWindowCoordinatesBecomeDrawablePixels) {
+TEST(FrameCanvasMath, HighDpiWindowCoordinatesBecomeDrawablePixels) {
   // 540 x 960 points drawn on 1080 x 1920 pixels: the window point (270, 240) is pixel
   // (540, 480), canvas (540, 1440).
   const glm::vec2 pixel = WindowToPixel({270, 240}, 540, 960, 1080, 1920);
@@ -69,7 +69,7 @@ TEST(RenderCanvasMath, HighDpiWindowCoordinatesBecomeDrawablePixels) {
   EXPECT_FLOAT_EQ(plain.y, canvas.y);
 }
 
-TEST(RenderCanvasMath, NormalisedTouchBecomesPixels) {
+TEST(FrameCanvasMath, NormalisedTouchBecomesPixels) {
   const glm::vec2 p = NormalizedToPixel({0.25f, 0.75f}, 540, 960);
   EXPECT_FLOAT_EQ(p.x, 135);
   EXPECT_FLOAT_EQ(p.y, 720);
@@ -78,12 +78,12 @@ TEST(RenderCanvasMath, NormalisedTouchBecomesPixels) {
   EXPECT_FLOAT_EQ(c.y, 480);
 }
 
-TEST(RenderCanvasMath, CanvasRectToPixels) {
+TEST(FrameCanvasMath, CanvasRectToPixels) {
   const CanvasRect r = CanvasToPixelRect({100, 200, 300, 400}, 0.5f);
   EXPECT_EQ(r, (CanvasRect{50, 100, 150, 200}));
 }
 
-TEST(RenderCanvasMath, AdCloseButtonSitsInTheTopRightCorner) {
+TEST(FrameCanvasMath, AdCloseButtonSitsInTheTopRightCorner) {
   const CanvasRect r = AdCloseButtonRect(1080, 1920);
   EXPECT_FLOAT_EQ(r.x + r.w, 1080 - kAdCloseButtonMargin);
   EXPECT_FLOAT_EQ(r.y + r.h, 1920 - kAdCloseButtonMargin);
@@ -98,7 +98,7 @@ TEST(RenderCanvasMath, AdCloseButtonSitsInTheTopRightCorner) {
   EXPECT_FLOAT_EQ(tall.x, r.x);
 }
 
-TEST(RenderCanvasMath, TapOnTheCloseButtonHitsIt) {
+TEST(FrameCanvasMath, TapOnTheCloseButtonHitsIt) {
   // A tap 60 window pixels from the top-right corner of the default window hits the button.
   const glm::vec2 tap = WindowToCanvas({540 - 60, 60}, 540, 960, 540, 960);
   const CanvasSize size = ComputeCanvasSize(540, 960);
@@ -106,4 +106,4 @@ TEST(RenderCanvasMath, TapOnTheCloseButtonHitsIt) {
 }
 
 }  // namespace
-}  // namespace tj::render
+}  // namespace tj::frame

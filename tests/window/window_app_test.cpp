@@ -1,0 +1,250 @@
+// The window backend driven by synthetic SDL events on SDL's offscreen video driver: jump keys
+// never click a button, Escape's overlay stops the game while frames go on being drawn, a
+// virtual game controller jumps and works the overlay.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/window/window_app.h"
+#include "gameplay/player_controller.h"
+#include "platform/render/window.h"
+#include "platform/runtime.h"
+#include "platform/store/save_store.h"
+#include "platform/scene/class_state.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_rect.h"
+#include "tests/test_support.h"
+
+namespace tj::app {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class WindowAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No display needed: the offscreen driver renders with no visible window.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // An offscreen window never has the keyboard focus, and SDL drops a controller's events
+    // for an unfocused app unless told otherwise.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    options_.assetsDir = TAPJUMP_SOURCE_ASSETS;
+    options_.saveDir = save_.Path();
+    options_.level = 1;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+  }
+
+  // A fresh launch into level 1, a few frames in.
+  void Restart() {
+    app_.reset();
+    SDL_Quit();
+    ResetClassState();
+    std::filesystem::remove_all(save_.Path());
+    app_ = std::make_unique<WindowApp>(options_);
+    ASSERT_EQ(app_->Start().message, "");
+    Steps(5);
+  }
+
+  void TearDown() override {
+    app_.reset();
+    SDL_Quit();
+    ResetClassState();
+  }
+
+  WindowApp::Turn Step() {
+    now_ += kFrame;
+    return app_->Step(now_);
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) Step();
+  }
+
+  static void Key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
+  }
+  void Tap(SDL_Scancode code) {
+    Key(code, true);
+    Step();
+    Key(code, false);
+    Step();
+  }
+
+  // The window position of a UI object's centre.
+  glm::vec2 WindowPosOf(const char* path) {
+    SceneObject* object = app_->Game().ActiveScene()->Find(path);
+    EXPECT_NE(object, nullptr) << path;
+    frame::CanvasRect r;
+    const glm::vec2 canvas = app_->Game().CanvasSize();
+    EXPECT_TRUE(UiRect::WorldRect(*object, canvas, r));
+    const glm::vec2 window = app_->Window().WindowSize();
+    const float scale = window.y / canvas.y;
+    return {(r.x + r.w / 2) * scale, window.y - (r.y + r.h / 2) * scale};
+  }
+
+  void MouseTo(glm::vec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(at.x);
+    e.motion.y = static_cast<Sint32>(at.y);
+    SDL_PushEvent(&e);
+  }
+
+  ::game::PlayerController& Player() {
+    return *app_->Game().ActiveScene()->Find("Player")->GetComponent<::game::PlayerController>();
+  }
+  float Flip() {
+    return app_->Game().ActiveScene()->Find("Player/Model")->GetTransform().EulerAngles().z;
+  }
+
+  test::TempDir save_;
+  AppOptions options_;
+  std::unique_ptr<WindowApp> app_;
+  double now_ = 0.0;
+};
+
+TEST_F(WindowAppTest, JumpKeysWithThePointerOverAButtonJumpAndClickNothing) {
+  // The sound button would turn the sound on and save it: a click leaves a mark.
+  for (SDL_Scancode key : {SDL_SCANCODE_SPACE, SDL_SCANCODE_UP, SDL_SCANCODE_RETURN}) {
+    SCOPED_TRACE(SDL_GetScancodeName(key));
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    MouseTo(WindowPosOf("Canvas/SoundButton"));
+    Step();
+    ASSERT_TRUE(app_->Game().Ui().IsPointerOverElement(-1)) << "the pointer rests on the button";
+    Tap(key);
+    Steps(3);
+    EXPECT_EQ(Player().currentJump, 1);
+    EXPECT_FALSE(app_->Game().Store().HasKey("SoundIconOn")) << "the sound button was clicked";
+  }
+}
+
+TEST_F(WindowAppTest, EscapeStopsTheGameUnderItsOverlayAndEscapeAgainResumes) {
+  Tap(SDL_SCANCODE_SPACE);
+  Steps(5);  // the flip is under way
+  ASSERT_EQ(Player().currentJump, 1);
+
+  Key(SDL_SCANCODE_ESCAPE, true);
+  EXPECT_EQ(Step(), WindowApp::Turn::Paused);
+  Key(SDL_SCANCODE_ESCAPE, false);
+  ASSERT_TRUE(app_->MenuOpen());
+  const double pausedAt = app_->Game().Now();
+  const float pausedFlip = Flip();
+  const std::uint64_t pausedDrawn = app_->FramesDrawn();
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(Step(), WindowApp::Turn::Paused);
+  EXPECT_EQ(app_->Game().Now(), pausedAt) << "the level's time stands still";
+  EXPECT_EQ(Flip(), pausedFlip) << "the flip tween stands still";
+  EXPECT_GE(app_->FramesDrawn(), pausedDrawn + 30) << "frames go on being drawn";
+  EXPECT_FALSE(app_->GameRunning());
+
+  Tap(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app_->MenuOpen());
+  EXPECT_TRUE(app_->GameRunning());
+  Steps(3);
+  EXPECT_GT(app_->Game().Now(), pausedAt);
+  EXPECT_NE(Flip(), pausedFlip) << "the flip goes on";
+}
+
+TEST_F(WindowAppTest, QuitInTheOverlayEndsTheLoop) {
+  Tap(SDL_SCANCODE_ESCAPE);
+  Key(SDL_SCANCODE_DOWN, true);
+  Step();
+  EXPECT_EQ(app_->MenuFocus(), 1);
+  Key(SDL_SCANCODE_RETURN, true);
+  EXPECT_EQ(Step(), WindowApp::Turn::Quit);
+}
+
+TEST_F(WindowAppTest, CtrlQQuits) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_Q;
+  e.key.keysym.sym = SDLK_q;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  EXPECT_EQ(Step(), WindowApp::Turn::Quit);
+}
+
+TEST_F(WindowAppTest, LosingTheFocusOrMinimisingWritesTheSaveFileAtOnce) {
+  for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+    SCOPED_TRACE(event == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "focus lost");
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    // What the mute toggle does: a write in memory, no flush of its own.
+    app_->Game().Store().SetInt("SoundIconOn", 1);
+    ASSERT_EQ(SaveStore(save_.Path()).GetInt("SoundIconOn", 0), 0) << "not on disk yet";
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(app_->Window().Handle());
+    e.window.event = event;
+    SDL_PushEvent(&e);
+    Step();
+    EXPECT_FALSE(app_->GameRunning());
+    EXPECT_EQ(SaveStore(save_.Path()).GetInt("SoundIconOn", 0), 1);
+  }
+}
+
+class VirtualPad {
+ public:
+  VirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    index_ = SDL_JoystickAttachVirtualEx(&desc);
+    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+  }
+  ~VirtualPad() {
+    if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+  }
+  bool Ok() const { return joystick_ != nullptr; }
+  void Set(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(WindowAppTest, AControllerPluggedInWhileRunningJumpsAndWorksTheOverlay) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  Steps(2);
+  ASSERT_EQ(app_->Window().ControllerCount(), 1) << "the controller was picked up";
+
+  auto press = [&](SDL_GameControllerButton b) {
+    pad.Set(b, true);
+    Step();
+    pad.Set(b, false);
+    Step();
+  };
+  press(SDL_CONTROLLER_BUTTON_A);
+  Steps(2);
+  EXPECT_EQ(Player().currentJump, 1) << "the south button jumps";
+
+  press(SDL_CONTROLLER_BUTTON_START);
+  ASSERT_TRUE(app_->MenuOpen()) << "Start pauses";
+  const double pausedAt = app_->Game().Now();
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(app_->MenuFocus(), 1) << "the d-pad moves the focus ring to Quit";
+  press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(app_->MenuFocus(), 0);
+  press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_FALSE(app_->MenuOpen()) << "south on Resume resumes";
+  EXPECT_EQ(Player().currentJump, 1) << "the press that resumed is not a jump";
+  Steps(2);
+  EXPECT_GT(app_->Game().Now(), pausedAt);
+}
+
+}  // namespace
+}  // namespace tj::app

@@ -1,0 +1,163 @@
+// The pause overlay: which event resumes, quits or moves the focus ring, and what it draws.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/window/pause_menu.h"
+
+namespace tj::app {
+namespace {
+
+using Type = frame::InputEvent::Type;
+using frame::Control;
+using Action = PauseMenu::Action;
+
+constexpr glm::vec2 kCanvas{1080, 1920};
+
+frame::InputEvent Key(Control c, bool down = true) {
+  frame::InputEvent e;
+  e.type = down ? Type::ControlDown : Type::ControlUp;
+  e.control = c;
+  return e;
+}
+
+frame::InputEvent Pointer(Type type, glm::vec2 at, std::int64_t finger = -1) {
+  frame::InputEvent e;
+  e.type = type;
+  e.canvas = at;
+  e.fingerId = finger;
+  return e;
+}
+
+glm::vec2 Centre(int item) {
+  const frame::CanvasRect r = PauseMenu::ButtonRect(item, kCanvas);
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+Action Feed(PauseMenu& menu, const std::vector<frame::InputEvent>& events) {
+  Action last = Action::None;
+  for (const frame::InputEvent& e : events) {
+    const Action a = menu.Handle(e, kCanvas);
+    if (a != Action::None) last = a;
+  }
+  return last;
+}
+
+TEST(PauseMenu, EventsResumeQuitOrDoNothing) {
+  struct Case {
+    const char* what;
+    std::vector<frame::InputEvent> events;
+    Action expected;
+  };
+  const Case cases[] = {
+      {"Escape again", {Key(Control::Escape)}, Action::Resume},
+      {"the controller's Start", {Key(Control::PadStart)}, Action::Resume},
+      {"the controller's east button", {Key(Control::PadEast)}, Action::Resume},
+      {"Enter on the first focus", {Key(Control::Enter)}, Action::Resume},
+      {"south button on the first focus", {Key(Control::PadSouth)}, Action::Resume},
+      {"d-pad down then south", {Key(Control::PadDown), Key(Control::PadSouth)}, Action::Quit},
+      {"arrow down then Space", {Key(Control::Down), Key(Control::Space)}, Action::Quit},
+      {"down past the last stays on it",
+       {Key(Control::PadDown), Key(Control::PadDown), Key(Control::PadSouth)},
+       Action::Quit},
+      {"up before the first stays on it",
+       {Key(Control::PadUp), Key(Control::PadSouth)},
+       Action::Resume},
+      {"down then up", {Key(Control::Down), Key(Control::Up), Key(Control::Enter)}, Action::Resume},
+      {"a release alone", {Key(Control::Enter, false)}, Action::None},
+      {"a click on Quit",
+       {Pointer(Type::MouseDown, Centre(PauseMenu::kQuit)),
+        Pointer(Type::MouseUp, Centre(PauseMenu::kQuit))},
+       Action::Quit},
+      {"a click on Resume",
+       {Pointer(Type::MouseDown, Centre(PauseMenu::kResume)),
+        Pointer(Type::MouseUp, Centre(PauseMenu::kResume))},
+       Action::Resume},
+      {"pressed on Quit, let go on Resume",
+       {Pointer(Type::MouseDown, Centre(PauseMenu::kQuit)),
+        Pointer(Type::MouseUp, Centre(PauseMenu::kResume))},
+       Action::None},
+      {"a click beside the buttons", {Pointer(Type::MouseDown, {20, 20}), Pointer(Type::MouseUp, {20, 20})},
+       Action::None},
+      {"a release with no press", {Pointer(Type::MouseUp, Centre(PauseMenu::kQuit))}, Action::None},
+      {"a tap on Quit",
+       {Pointer(Type::TouchDown, Centre(PauseMenu::kQuit), 4),
+        Pointer(Type::TouchUp, Centre(PauseMenu::kQuit), 4)},
+       Action::Quit},
+      {"a second finger's lift is not the first's",
+       {Pointer(Type::TouchDown, Centre(PauseMenu::kQuit), 4),
+        Pointer(Type::TouchDown, Centre(PauseMenu::kQuit), 5),
+        Pointer(Type::TouchUp, Centre(PauseMenu::kQuit), 5)},
+       Action::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PauseMenu menu;
+    menu.Open();
+    EXPECT_EQ(Feed(menu, c.events), c.expected);
+  }
+}
+
+TEST(PauseMenu, AClosedMenuTakesNothingAndReopensWithTheFocusOnResume) {
+  PauseMenu menu;
+  EXPECT_EQ(menu.Handle(Key(Control::Escape), kCanvas), Action::None);
+  menu.Open();
+  Feed(menu, {Key(Control::PadDown)});
+  EXPECT_EQ(menu.Focus(), PauseMenu::kQuit);
+  menu.Close();
+  menu.Open();
+  EXPECT_EQ(menu.Focus(), PauseMenu::kResume);
+}
+
+TEST(PauseMenu, TheMouseOverAButtonMovesTheFocusRing) {
+  PauseMenu menu;
+  menu.Open();
+  Feed(menu, {Pointer(Type::MouseMove, Centre(PauseMenu::kQuit))});
+  EXPECT_EQ(menu.Focus(), PauseMenu::kQuit);
+  Feed(menu, {Pointer(Type::MouseMove, {5, 5})});
+  EXPECT_EQ(menu.Focus(), PauseMenu::kQuit) << "off the buttons the focus stays";
+}
+
+TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
+  for (glm::vec2 canvas : {kCanvas, glm::vec2{1080, 2400}, glm::vec2{1706, 1920}}) {
+    SCOPED_TRACE(std::to_string(canvas.x) + "x" + std::to_string(canvas.y));
+    PauseMenu menu;
+    std::vector<frame::UiItem> items;
+    menu.Collect(canvas, items);
+    EXPECT_TRUE(items.empty()) << "nothing while closed";
+
+    menu.Open();
+    menu.Handle(Key(Control::Down), canvas);
+    menu.Collect(canvas, items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().w, canvas.x) << "the veil covers the canvas";
+    EXPECT_EQ(items.front().h, canvas.y);
+    std::vector<std::string> texts;
+    for (const frame::UiItem& item : items) {
+      if (item.kind == frame::UiItem::Kind::Text) texts.push_back(item.text);
+      // Everything lies on the canvas.
+      EXPECT_GE(item.x, 0);
+      EXPECT_GE(item.y, 0);
+      EXPECT_LE(item.x + item.w, canvas.x);
+      EXPECT_LE(item.y + item.h, canvas.y);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Resume", "Quit"}));
+
+    const frame::CanvasRect quit = PauseMenu::ButtonRect(PauseMenu::kQuit, canvas);
+    const frame::CanvasRect resume = PauseMenu::ButtonRect(PauseMenu::kResume, canvas);
+    EXPECT_LT(quit.y + quit.h, resume.y) << "Quit below Resume, apart";
+    int rings = 0;
+    for (const frame::UiItem& item : items) {
+      if (item.kind == frame::UiItem::Kind::Image && item.x < quit.x && item.y < quit.y &&
+          item.x + item.w > quit.x + quit.w && item.y + item.h > quit.y + quit.h &&
+          item.w < canvas.x) {
+        ++rings;
+      }
+    }
+    EXPECT_EQ(rings, 1) << "the ring frames the focused Quit";
+  }
+}
+
+}  // namespace
+}  // namespace tj::app
