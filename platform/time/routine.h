@@ -7,8 +7,8 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace tj::coro {
-using coro::coroutine_handle;
-using coro::suspend_always;
+using std::coroutine_handle;
+using std::suspend_always;
 }  // namespace tj::coro
 #else
 // The browser build's C++ library still keeps coroutines under std::experimental.

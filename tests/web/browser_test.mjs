@@ -19,7 +19,7 @@ const repo = fileURLToPath(new URL('../..', import.meta.url));
 const npmDir = resolve(process.env.TAPJUMP_NPM_DIR || join(repo, 'build-web/deps/npm'));
 const puppeteer = createRequire(join(npmDir, 'package.json'))('puppeteer-core');
 const webDir = resolve(process.argv[2] || join(repo, 'build-web'));
-const shotDir = resolve(process.argv[3] || join(repo, 'docs'));
+const shotDir = resolve(process.argv[3] || join(repo, 'docs/screenshots'));
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const width = 540;
 const height = 960;
@@ -176,8 +176,11 @@ try {
     // Exact fixed steps: the browser ends the replay where the headless runner does.
     const where = await hook.print(page, 'Player', 'position');
     if (process.env.TAPJUMP_BINARY) {
-      const run = spawnSync(process.env.TAPJUMP_BINARY, ['--headless', '--boot', '--script', '-'],
+      const saves = mkdtempSync(join(tmpdir(), 'tapjump-headless-'));
+      const run = spawnSync(process.env.TAPJUMP_BINARY,
+        ['--headless', '--boot', '--save-dir', saves, '--script', '-'],
         { input: replay + '\nprint Player position\n', encoding: 'utf8' });
+      rmSync(saves, { recursive: true, force: true });
       const line = (run.stdout || '').split('\n').find((l) => l.startsWith('Player position = '));
       check(line === `Player position = ${where}`, 'the replay ends where the headless runner ends it',
         `browser ${where}, headless ${line}`);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser test of the web build: builds it (scripts/build-web.sh), installs puppeteer-core
 # from npm beside it (never a browser: Debian's chromium is the one used) and runs the test.
-# Screenshots go to docs/. Arguments go to scripts/build-web.sh's environment unchanged.
+# Screenshots go to docs/screenshots/web-*.png. With TAPJUMP_BINARY set to a desktop build's
+# tapjump, the level-1 replay must also end exactly where the headless runner ends it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
@@ -36,5 +37,5 @@ if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" 2>/dev/null
   (cd "$npm_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 fi
 
-mkdir -p docs
-TAPJUMP_NPM_DIR="$npm_dir" node tests/web/browser_test.mjs "$out" docs
+mkdir -p docs/screenshots
+TAPJUMP_NPM_DIR="$npm_dir" node tests/web/browser_test.mjs "$out" docs/screenshots
