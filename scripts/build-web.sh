@@ -125,17 +125,18 @@ build_lib() {
 }
 
 # Header-only packages go into the prefix as Debian installs them: the wasm compiler must not
-# see /usr/include, where the host's C library lives.
+# see /usr/include, where the host's C library lives. Their times are kept, so a copy made
+# afresh rebuilds nothing.
 copy_headers() {
   mkdir -p "$prefix/include" "$prefix/share/cmake"
   local d
   for d in nlohmann glm CLI tweeny; do
     rm -rf "$prefix/include/$d"
-    cp -r "/usr/include/$d" "$prefix/include/$d"
+    cp -a "/usr/include/$d" "$prefix/include/$d"
   done
   for d in nlohmann_json glm CLI11; do
     rm -rf "$prefix/share/cmake/$d"
-    cp -r "/usr/share/cmake/$d" "$prefix/share/cmake/$d"
+    cp -a "/usr/share/cmake/$d" "$prefix/share/cmake/$d"
   done
 }
 

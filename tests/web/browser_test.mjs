@@ -1,7 +1,8 @@
 // The web build in a real browser: Debian's Chromium, headless, driven over the DevTools
 // protocol by puppeteer-core. It loads build-web/ from a local server, waits for the first
 // frame, takes screenshots, taps, replays level 1's shipped taps to a win, goes on to level 2,
-// reloads and finds the saved level; then the same page with storage disabled still plays.
+// reloads and finds the saved level, hides the tab; then, with storage disabled, the game
+// still plays, an advert plays to its end and the pause overlay stops the game.
 //
 //   node tests/web/browser_test.mjs [BUILD-WEB-FOLDER] [SCREENSHOT-FOLDER]
 // Environment: CHROMIUM (default /usr/bin/chromium), TAPJUMP_NPM_DIR (where puppeteer-core is),
@@ -210,7 +211,6 @@ try {
       check((await hook.saved(page, 'CurrentLevel')) === '1', '"CurrentLevel" survived the reload',
         await hook.saved(page, 'CurrentLevel'));
       check((await hook.print(page, 'Canvas/LevelText', 'text')) === 'LEVEL 2', 'the reload resumes at level 2');
-      await canvasShot(page, 'web-level2-after-reload.png');
 
       // 4. The tab is hidden: the game pauses and flushes at once, as an app sent to the background.
       const syncedBefore = await page.evaluate(() => Module.tapjumpStorage.synced);
@@ -242,11 +242,33 @@ try {
     const { page, consoleLines } = await openPage(context, pageUrl, { noStorage: true });
     if (await waitFor(page, () => typeof Module === 'object' && Module.firstFrameMs > 0, 'the first frame with storage disabled')) {
       await waitFor(page, () => Module._tapjump_frames() >= 30, 'frames with storage disabled');
+      check((await hook.print(page, 'Canvas/LevelText', 'text')) === 'LEVEL 1', 'and the game plays level 1');
+
+      // 6. The advert overlay: the skip button's rewarded advert plays, counts down and, watched
+      // to its end, moves on to the next level by itself.
+      await new Promise((r) => setTimeout(r, 1500));  // the placement becomes ready after a second
+      const skip = (await hook.point(page, 'Canvas/Skip')).split(' ').map(Number);
+      await clickCanvas(page, skip[0], skip[1]);
+      await new Promise((r) => setTimeout(r, 1200));
+      await canvasShot(page, 'web-advert.png');
+      await waitFor(page, () => Module.ccall('tapjump_print', 'string', ['string', 'string'],
+        ['Canvas/LevelText', 'text']) === 'LEVEL 2', 'a watched rewarded advert moves on to level 2', 20000);
+
+      // 7. The pause overlay: Escape stops the game, Escape again lets it run on.
+      await page.keyboard.press('Escape');
+      await new Promise((r) => setTimeout(r, 200));
+      const pausedAt = await hook.frames(page);
+      await new Promise((r) => setTimeout(r, 400));
+      check((await hook.frames(page)) === pausedAt, 'the pause overlay stops the game');
+      await canvasShot(page, 'web-pause.png');
+      await page.keyboard.press('Escape');
+      await waitFor(page, (n) => Module._tapjump_frames() > n + 5, 'Escape again resumes it', 5000, pausedAt);
+
       await clickCentre(page);
-      await waitFor(page, () => Module._tapjump_frames() >= 60, 'frames after a tap with storage disabled');
+      const after = await hook.frames(page);
+      await waitFor(page, (n) => Module._tapjump_frames() > n + 30, 'frames after a tap with storage disabled', 10000, after);
       const said = consoleLines.filter((l) => l.includes('storage is unavailable'));
       check(said.length === 1, 'storage disabled is said once in the console', `${said.length} times`);
-      check((await hook.print(page, 'Canvas/LevelText', 'text')) === 'LEVEL 1', 'and the game plays level 1');
     }
     await context.close();
   }
