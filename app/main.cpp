@@ -5,8 +5,13 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
+
+#include <sched.h>
+#include <unistd.h>
 
 #include "app/app_options.h"
+#include "app/check/level_checker.h"
 #include "app/headless/headless_runner.h"
 #include "app/headless/script.h"
 #include "platform/store/save_lock.h"
@@ -99,6 +104,24 @@ int main(int argc, char* argv[]) {
   cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
   cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
   cli.add_option("--frames", o.frames, "Frames to render before --screenshot")->check(CLI::Range(0, 1000000));
+  std::vector<std::string> checkLevels;
+  auto* check = cli.add_option("--check-levels", checkLevels,
+                               "Prove levels winnable (all, or these numbers) and measure them")
+                    ->expected(0, -1);
+  int jobs = 0;
+  bool checkJson = false, checkSearch = false;
+  long long budget = tj::check::SearchLimits{}.trialBudget;
+  std::string writeReplays;
+  cli.add_option("--jobs", jobs, "Level checker: child processes (default: the cores given)")
+      ->check(CLI::Range(1, 256))->needs(check);
+  cli.add_flag("--json", checkJson, "Level checker: print JSON instead of the table")->needs(check);
+  cli.add_flag("--search", checkSearch, "Level checker: search every level, ignoring its replay")
+      ->needs(check);
+  cli.add_option("--budget", budget, "Level checker: trials one level's search may use")
+      ->check(CLI::Range(1LL, 100000000LL))->needs(check);
+  cli.add_option("--write-replays", writeReplays,
+                 "Level checker: write the schedules it found as levelNN.txt into this folder")
+      ->needs(check);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -139,6 +162,34 @@ int main(int argc, char* argv[]) {
     } else {
       std::cout << "reset progress: no save file at " << file.string() << "\n";
     }
+  }
+
+  if (check->count() > 0) {
+    tj::check::CheckOptions c;
+    for (const std::string& word : checkLevels) {
+      if (word.empty()) continue;  // --check-levels alone: every level
+      int n = 0;
+      char extra = 0;
+      if (std::sscanf(word.c_str(), "%d%c", &n, &extra) != 1 || n < 1) {
+        std::cerr << "tapjump: --check-levels wants level numbers from 1 (got \"" << word << "\")\n";
+        return 2;
+      }
+      c.levels.push_back(n);
+    }
+    if (jobs <= 0) {
+      // The cores this process may run on, so `taskset -c 0,1` means two.
+      cpu_set_t set;
+      jobs = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                         : static_cast<int>(std::thread::hardware_concurrency());
+    }
+    c.jobs = std::max(1, jobs);
+    c.json = checkJson;
+    c.search = checkSearch;
+    c.limits.trialBudget = budget;
+    c.assetsDir = o.assetsDir;
+    c.writeReplays = writeReplays;
+    c.progress = isatty(STDERR_FILENO) != 0;
+    return tj::check::RunCheckLevels(c, std::cout, std::cerr);
   }
 
   if (o.headless) {

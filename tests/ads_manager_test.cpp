@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ads/ad_manager.h"
+#include "platform/load/component_registry.h"
 #include "economy/coin_manager.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
@@ -402,6 +403,63 @@ TEST_F(AdsNetworkTest, WorkerReportsReachTheGameOnTheMainThreadInTheFrame) {
   EXPECT_EQ(OnDisk("CoinAmount"), 600);
   ASSERT_EQ(Cues(), Lines{"buy.wav"});
   EXPECT_EQ(audio.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+}
+
+}  // namespace
+}  // namespace tj::test
+
+namespace tj::test {
+namespace {
+
+// The listener outlives the scene that made it; a later scene may lack the wallet and the
+// sound cues, and a finished advert there still moves on, saying once what it could not do.
+TEST_F(AdsTest, AFinishedCashAdvertInASceneWithoutManagersWarnsOnceAndStillMovesOn) {
+  assets.Write("scenes/L1.json", R"({"objects": [{"name": "Bare"}]})");
+  Level(0);
+  Level(1);
+  audio.ClearPlays();
+  ::testing::internal::CaptureStderr();
+  sdk.ReportFinished("rewardedVideo", ShowResult::Finished);
+  sdk.ReportFinished("rewardedVideo", ShowResult::Finished);
+  Frames(1);
+  const std::string warnings = ::testing::internal::GetCapturedStderr();
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = warnings.find(what); at != std::string::npos; at = warnings.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("no SoundManager"), 1u) << warnings;
+  EXPECT_EQ(count("no CoinManager"), 1u) << warnings;
+  EXPECT_TRUE(Cues().empty());
+  EXPECT_EQ(OnDisk("CoinAmount"), -1) << "no wallet, no coins";
+  EXPECT_EQ(OnDisk("CurrentLevel"), 2);
+  EXPECT_EQ(rt->ActiveBuildIndex(), 2);
+}
+
+TEST_F(AdsTest, ACopiedManagerCopiesEveryFieldIntoAListenerOfItsOwn) {
+  Level(0);
+  game::AdManager& original = Manager();
+  original.gameID = "copied-id";
+  original.isTestAd = false;
+  original.videoAdLevel = "video2";
+  original.ShowEveryStartFunction = 3;
+  original.Listener().rewardedAdCash = "cash2";
+  original.Listener().skipLevelAd = "skip2";
+  original.Listener().level_index = 4;
+  auto copy = ComponentRegistry::Instance().Copy(original);
+  auto& copied = static_cast<game::AdManager&>(*copy);
+  EXPECT_EQ(copied.gameID, "copied-id");
+  EXPECT_FALSE(copied.isTestAd);
+  EXPECT_EQ(copied.videoAdLevel, "video2");
+  EXPECT_EQ(copied.ShowEveryStartFunction, 3);
+  EXPECT_EQ(copied.Listener().rewardedAdCash, "cash2");
+  EXPECT_EQ(copied.Listener().skipLevelAd, "skip2");
+  EXPECT_EQ(copied.Listener().level_index, 4);
+  EXPECT_EQ(copied.Listener().myButton.Get(), &RewardButton());
+  EXPECT_NE(&copied.Listener(), &original.Listener()) << "the SDK's listener stays the original's";
+  copied.Listener().level_index = 9;
+  EXPECT_EQ(original.Listener().level_index, 4);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_F(MeshRendererTest, FieldsAreCheckedAtLoad) {
       {R"(, "shape": "box", "variant": 1, "rendering": false)", ""},
       {R"(, "variant": 9)", ""},
       {R"(, "shape": "cone")", "shape: unknown shape \"cone\" (known: box, sphere, character)"},
-      {R"(, "variant": 0)", "variant: expected a character build from 1 to 9, got 0"},
-      {R"(, "variant": 10)", "variant: expected a character build from 1 to 9, got 10"},
+      {R"(, "variant": 0)", "variant: expected a whole number from 1 to 9, got 0"},
+      {R"(, "variant": 10)", "variant: expected a whole number from 1 to 9, got 10"},
       {R"(, "rendering": 1)", "rendering: expected true or false"},
   };
   for (const Case& c : cases) {

@@ -111,9 +111,9 @@ TEST_F(ParticleSystemTest, BadFieldValuesAreLoadErrors) {
     const char* fields;
     const char* expected;
   } cases[] = {
-      {R"(, "count": -1)", "count: expected a particle count from 0 to 10000, got -1"},
+      {R"(, "count": -1)", "count: expected a whole number from 0 to 10000, got -1"},
       {R"(, "lifetime": 0)", "lifetime: expected a number above 0, got 0"},
-      {R"(, "size": -0.5)", "size: expected a number of 0 or more"},
+      {R"(, "size": -0.5)", "size: expected a number from 0 to 1000000, got -0.5"},
       {R"(, "speed": "fast")", "speed: expected a number"},
   };
   for (const Case& c : cases) {

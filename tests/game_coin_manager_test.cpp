@@ -175,9 +175,7 @@ TEST_F(CoinManagerTest, WithoutALabelPlainGiftsAndTakesStillChangeAndStoreTheBal
   Load(WalletScene("40", false));
   ::testing::internal::CaptureStderr();
   Frames(1);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("playerCoinsTextAmount"),
-            std::string::npos)
-      << "the scene fault is reported";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a wallet may have no label";
   Wallet().GivePlayerMoney(15);
   EXPECT_EQ(store->GetInt("CoinAmount", 0), 55);
   Wallet().TakePlayerMoney(5);

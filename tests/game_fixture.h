@@ -17,9 +17,10 @@
 
 namespace game_test {
 
-// The sound clips the test scenes use; each exists as a tiny WAV file so it preloads quietly.
-inline const char* const kClips[] = {"tap.wav",   "fall.wav", "finish.wav",
-                                     "click.wav", "buy.wav",  "other.wav"};
+// The sound clips the test and shipped scenes use; each exists as a tiny WAV file so it
+// preloads quietly.
+inline const char* const kClips[] = {"tap.wav", "fall.wav",  "finish.wav",  "click.wav",
+                                     "buy.wav", "other.wav", "purchase.wav"};
 
 // A sound manager object named `name` whose four cues play the clips of their names, each
 // from a child AudioSource (Click, Fall, Finish, Buy).

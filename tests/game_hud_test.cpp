@@ -60,8 +60,11 @@ TEST_F(HudTest, StartTagsTheGroundAndTheFinishLineAndLeavesOtherTags) {
 
 TEST_F(HudTest, SecondUiManagerInTheSceneDestroysItsOwnObject) {
   Load(R"({"objects": [
-      {"name": "UI", "components": [{"type": "UIManager"}]},
-      {"name": "UI2", "components": [{"type": "UIManager"}]}]})");
+      {"name": "GameManager", "components": [{"type": "GameSceneManager"}]},
+      {"name": "UI", "components": [{"type": "UIManager", "levelNumber": "Label"}]},
+      {"name": "UI2", "components": [{"type": "UIManager", "levelNumber": "Label"}]},
+      {"name": "Label", "components": [{"type": "Text"}]},
+      {"name": "Ground"}, {"name": "FinishLine"}]})");
   EXPECT_EQ(rt->ActiveScene()->Find("UI2"), nullptr);
   EXPECT_EQ(&game::UIManager::singleton->Object(), &Obj("UI"));
 }

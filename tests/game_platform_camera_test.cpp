@@ -6,7 +6,6 @@
 
 #include "gameplay/camera_follow.h"
 #include "gameplay/platform_attach.h"
-#include "gameplay/required_ref.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "tests/game_fixture.h"
@@ -49,7 +48,9 @@ class RidingTest : public GameTest {
   tj::Collider& PlayerCollider() { return *Character().GetComponent<tj::BoxCollider>(); }
   // The character's object wherever it is in the hierarchy.
   tj::SceneObject& Character() {
-    return *game::Required(Volume("A").Player, Volume("A"), "Player");
+    tj::SceneObject* character = Volume("A").Player.Get();
+    if (!character) ADD_FAILURE() << "the volume's Player is gone";
+    return *character;
   }
   void ExpectSameWorldPlacement(glm::vec3 position, glm::vec3 euler, glm::vec3 scale) {
     const tj::Transform& t = Character().GetTransform();

@@ -335,10 +335,13 @@ TEST_F(PlayerTest, BodyIsLookedUpOnTheOwnObjectAtStartOverTheSceneValue) {
 }
 
 TEST_F(PlayerTest, UnsetJumpComponentsTakeOne) {
-  Load(R"({"objects": [{"name": "P", "components": [{"type": "RigidBody", "gravityScale": 0},
-      {"type": "PlayerController"}]}]})");
-  EXPECT_EQ(Get<game::PlayerController>("P").JumpX, 1.0f);
-  EXPECT_EQ(Get<game::PlayerController>("P").JumpY, 1.0f);
+  std::string scene = LevelScene();
+  const std::string jumps = R"("JumpX": 4, "JumpY": 7,)";
+  ASSERT_NE(scene.find(jumps), std::string::npos);
+  scene.erase(scene.find(jumps), jumps.size());
+  Load(scene);
+  EXPECT_EQ(Get<game::PlayerController>("Player").JumpX, 1.0f);
+  EXPECT_EQ(Get<game::PlayerController>("Player").JumpY, 1.0f);
 }
 
 TEST_F(PlayerTest, InternalStateCannotBeSetByAScene) {

@@ -16,9 +16,7 @@ std::string SettingsScene(const std::string& startOpen, bool oneAnimator) {
   const std::vector<std::string> states = {"SettingsButtonOpen", "SettingsButtonClose"};
   std::string animators = AnimatorObject("PanelOpen", states);
   if (!oneAnimator) animators += ", " + AnimatorObject("PanelClose", states);
-  return R"({"objects": [)" + animators + R"(,
-      {"name": "Sounds", "components": [{"type": "SoundManager", "buttonClick": "Click"}]},
-      {"name": "Click", "components": [{"type": "AudioSource", "clip": "click.wav"}]},
+  return R"({"objects": [)" + animators + ", " + SoundsObject() + R"(,
       {"name": "Settings", "components": [{"type": "SettingsButton",
         "settingsAnimOpen": "PanelOpen", "settingsAnimClose": ")" +
          (oneAnimator ? "PanelOpen" : "PanelClose") + "\"" + startOpen + "}]}]}";

@@ -530,7 +530,7 @@ TEST_F(PhysicsTest, BadFieldValuesAreLoadErrorsWithTheirLocation) {
        "/objects/0/components/0/mass: expected a number above 0"},
       {R"({"type": "RigidBody", "linearDamping": -1})", "/objects/0/components/0/linearDamping"},
       {R"({"type": "BoxCollider", "size": [0, 1]})",
-       "/objects/0/components/0/size: expected a width and height above 0"},
+       "/objects/0/components/0/size: expected two numbers above 0, got (0, 1)"},
       {R"({"type": "CircleCollider", "radius": -0.5})",
        "/objects/0/components/0/radius: expected a number above 0"},
       {R"({"type": "CircleCollider", "friction": -1})", "/objects/0/components/0/friction"},

@@ -34,7 +34,13 @@ class UiCollect : public UiScene {
           {"type": "UiRect", "size": [200, 200]}, {"type": "Image", "sprite": "play"},
           {"type": "Button"}, {"type": "Text", "text": "PLAY"}]},
         {"name": "Locked", "position": [0, -500, 0], "components": [
-          {"type": "UiRect"}, {"type": "Image"}, {"type": "Button", "interactable": false}]}
+          {"type": "UiRect"}, {"type": "Image"}, {"type": "Button", "interactable": false}],
+         "children": [
+          {"name": "Icon", "components": [{"type": "Image", "sprite": "video"}]},
+          {"name": "Label", "scale": [0.5, 0.5, 1], "components": [
+            {"type": "UiRect", "size": [100, 50]},
+            {"type": "Text", "text": "+500", "fontSize": 40, "minFontSize": 20,
+             "shrinkToFit": true, "wrap": false}]}]}
       ]}
     ])"),
               "");
@@ -48,7 +54,7 @@ class UiCollect : public UiScene {
 
 TEST_F(UiCollect, ItemsInDrawOrderWithTheirRectsAndLooks) {
   const std::vector<UiItem> items = Collect();
-  ASSERT_EQ(items.size(), 6u) << "the inactive image and the image off the canvas are not drawn";
+  ASSERT_EQ(items.size(), 8u) << "the inactive image and the image off the canvas are not drawn";
 
   const UiItem& panel = items[0];
   EXPECT_EQ(panel.kind, UiItem::Kind::Image);
@@ -79,6 +85,30 @@ TEST_F(UiCollect, ItemsInDrawOrderWithTheirRectsAndLooks) {
   EXPECT_EQ(items[4].kind, UiItem::Kind::Text);
   EXPECT_FALSE(items[4].pressed) << "the look goes on the button's image only";
   EXPECT_TRUE(items[5].disabled) << "a button that is not interactable looks disabled";
+  EXPECT_TRUE(items[5].notReady) << "and its own image carries the waiting badge";
+  EXPECT_FALSE(items[3].notReady);
+}
+
+TEST_F(UiCollect, WhatIsInsideAButtonThatIsNotReadyIsGreyedWithIt) {
+  const std::vector<UiItem> items = Collect();
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_TRUE(items[6].disabled) << "the icon";
+  EXPECT_FALSE(items[6].notReady) << "one badge, on the button's own image";
+  EXPECT_TRUE(items[7].disabled) << "the label";
+  Obj("Canvas/Locked").GetComponent<Button>()->SetInteractable(true);
+  for (const UiItem& item : Collect()) EXPECT_FALSE(item.disabled || item.notReady);
+}
+
+TEST_F(UiCollect, TextCarriesItsFittingAndGrowsWithItsScaledParents) {
+  const UiItem& label = Collect()[7];
+  EXPECT_EQ(label.fontSize, 20.0f) << "40 at half scale";
+  EXPECT_EQ(label.minFontSize, 10.0f);
+  EXPECT_EQ(label.w, 50.0f);
+  EXPECT_TRUE(label.shrink);
+  EXPECT_FALSE(label.wrap);
+  Obj("Canvas/Locked/Label").GetTransform().SetLocalScale({2, 2, 1});
+  EXPECT_EQ(Collect()[7].fontSize, 80.0f);
+  EXPECT_TRUE(Collect()[1].wrap) << "text wraps unless told not to";
 }
 
 TEST_F(UiCollect, HeldButtonLooksPressedWhileThePointerIsOnIt) {
@@ -98,7 +128,7 @@ TEST_F(UiCollect, ChangesThroughTheWidgetsShowInTheNextCollection) {
   Obj("Canvas/Locked").GetComponent<Button>()->SetInteractable(true);
   Obj("Canvas/Panel").SetActive(false);
   const std::vector<UiItem> items = Collect();
-  ASSERT_EQ(items.size(), 3u) << "the panel and its children are hidden";
+  ASSERT_EQ(items.size(), 5u) << "the panel and its children are hidden";
   EXPECT_EQ(items[0].sprite, "retry");
   EXPECT_FALSE(items[2].disabled);
   Obj("Canvas/Panel").SetActive(true);

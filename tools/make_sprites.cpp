@@ -6,92 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/frame/meshes.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-// ---- A minimal PNG writer: RGBA8, zlib "stored" blocks, so no compression library. ----
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-std::uint32_t Adler32(const std::vector<std::uint8_t>& data) {
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void Chunk(std::vector<std::uint8_t>& png, const char type[4],
-           const std::vector<std::uint8_t>& body) {
-  PutU32(png, static_cast<std::uint32_t>(body.size()));
-  std::vector<std::uint8_t> typed(type, type + 4);
-  typed.insert(typed.end(), body.begin(), body.end());
-  png.insert(png.end(), typed.begin(), typed.end());
-  PutU32(png, Crc32(typed.data(), typed.size()));
-}
-
-bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
-  std::vector<std::uint8_t> raw;  // each row: filter byte 0, then the pixels
-  raw.reserve(static_cast<std::size_t>((w * 4 + 1) * h));
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);
-    const auto* row = rgba.data() + static_cast<std::size_t>(y * w * 4);
-    raw.insert(raw.end(), row, row + w * 4);
-  }
-  std::vector<std::uint8_t> z = {0x78, 0x01};
-  for (std::size_t pos = 0; pos < raw.size() || pos == 0;) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-    const bool last = pos + n >= raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    z.push_back(static_cast<std::uint8_t>(n >> 8));
-    z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
-    z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-             raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-    pos += n;
-    if (last) break;
-  }
-  PutU32(z, Adler32(raw));
-
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> ihdr;
-  PutU32(ihdr, static_cast<std::uint32_t>(w));
-  PutU32(ihdr, static_cast<std::uint32_t>(h));
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-  Chunk(png, "IHDR", ihdr);
-  Chunk(png, "IDAT", z);
-  Chunk(png, "IEND", {});
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(file);
-}
 
 // ---- Drawing: shapes are signed distances in pixels (negative inside), y down. ----
 
@@ -168,7 +94,8 @@ class Image {
     });
   }
 
-  bool Save(const std::string& path) const {
+  // Writes a compressed RGBA PNG through SDL2_image; false with SDL's message in `error`.
+  bool Save(const std::string& path, std::string& error) const {
     std::vector<std::uint8_t> out;
     out.reserve(px_.size() * 4);
     for (const vec4& c : px_) {
@@ -178,7 +105,20 @@ class Image {
       for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(s[i], 0.0f, 1.0f) * 255)));
     }
-    return WritePng(path, size_, size_, out);
+    // RGBA32 names the byte order R, G, B, A in memory, whatever the machine.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        out.data(), size_, size_, 32, size_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+      error = SDL_GetError();
+      return false;
+    }
+    const int rc = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+      error = IMG_GetError();
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -337,6 +277,32 @@ Image Check() {
   return im;
 }
 
+Image Video() {
+  // A film camera: a rounded body with a lens cone on its right, so "plays a video" reads at
+  // a glance beside a label.
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {52, 64}, {40, 28}, 10); });
+  const std::vector<vec2> lens = {{90, 56}, {118, 38}, {118, 90}, {90, 72}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, lens) - 3; });
+  const std::vector<vec2> play = {{42, 50}, {66, 64}, {42, 78}};
+  im.Cut([&](vec2 p) { return Polygon(p, play) - 1; });
+  return im;
+}
+
+Image Wait() {
+  // An hourglass: shown on a button that is not ready yet.
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {64, 18}, {38, 8}, 4); });
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {64, 110}, {38, 8}, 4); });
+  const std::vector<vec2> glass = {{34, 24}, {94, 24}, {70, 64}, {94, 104}, {34, 104}, {58, 64}};
+  im.Fill(kWhite, [&](vec2 p) { return std::abs(Polygon(p, glass)) - 4; });
+  const std::vector<vec2> sand = {{46, 100}, {82, 100}, {64, 80}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, sand); });
+  const std::vector<vec2> top = {{50, 36}, {78, 36}, {64, 54}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, top); });
+  return im;
+}
+
 // ---- Skin portraits: the nine character builds seen from the front, in their own colours. ----
 // The builds are the game's own (platform/frame/meshes.h: character space about the unit cube,
 // feet at y = -0.5, face toward -Z); the colours are those of the SKINS table in
@@ -478,7 +444,8 @@ int main(int argc, char* argv[]) {
       {"bar_fill", BarFill},   {"circle", CircleSprite}, {"sound_on", SoundOn},
       {"sound_off", SoundOff}, {"settings", Gear},       {"shop", Shirt},
       {"coin", Coin},          {"play", Play},           {"retry", Retry},
-      {"lock", Lock},          {"check", Check},         {"skin1", Skin<1>},
+      {"lock", Lock},          {"check", Check},         {"video", Video},
+      {"wait", Wait},         {"skin1", Skin<1>},
       {"skin2", Skin<2>},      {"skin3", Skin<3>},       {"skin4", Skin<4>},
       {"skin5", Skin<5>},      {"skin6", Skin<6>},       {"skin7", Skin<7>},
       {"skin8", Skin<8>},      {"skin9", Skin<9>},
@@ -486,10 +453,11 @@ int main(int argc, char* argv[]) {
   int failures = 0;
   for (const Entry& s : sprites) {
     const std::string path = (out / (std::string(s.name) + ".png")).string();
-    if (s.make().Save(path)) {
+    std::string error;
+    if (s.make().Save(path, error)) {
       std::printf("wrote %s\n", path.c_str());
     } else {
-      std::fprintf(stderr, "make_sprites: cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", path.c_str(), error.c_str());
       ++failures;
     }
   }

@@ -39,7 +39,7 @@ class Session {
       return {started.exitCode, false};
     }
     for (const Command& c : commands) {
-      if (c.op == Op::Quit) break;
+      if (c.op == Op::Quit || stopped_) break;
       if (c.op == Op::Crash) {
         out_.flush();
         return {0, true};
@@ -59,7 +59,9 @@ class Session {
       in.pointerHeld = false;
       releaseNext_ = false;
     }
+    if (stopped_) return;
     runtime_.Frame(kFrameSeconds);
+    if (options_.afterFrame && !options_.afterFrame(runtime_)) stopped_ = true;
   }
 
   void PressAt(glm::vec2 at) {
@@ -199,6 +201,7 @@ class Session {
   Runtime& runtime_;
   ads::SimulatedAdNetwork& ads_;
   bool releaseNext_ = false;
+  bool stopped_ = false;  // afterFrame asked to end the run
 };
 
 }  // namespace

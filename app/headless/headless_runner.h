@@ -3,10 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "app/start/game_start.h"
+
+namespace tj {
+class Runtime;
+}
 
 namespace tj::headless {
 
@@ -17,6 +22,9 @@ struct RunOptions {
   std::string script;             // the script text
   std::string scriptLabel = "script";
   bool adsAutomatic = false;
+  // Called after every frame with the runtime; answering false ends the run there, as a
+  // `quit` would (the level checker watches each frame of a trial through it).
+  std::function<bool(Runtime&)> afterFrame;
 };
 
 struct RunResult {

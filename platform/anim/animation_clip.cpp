@@ -47,7 +47,9 @@ std::string ReadValue(const nlohmann::json& v, AnimationClip::Property property,
 
 }  // namespace
 
-const char* AnimationClip::PropertyName(Property property) { return NameOf(kProperties, property); }
+const char* AnimationClip::PropertyName(Property property) {
+  return NameOf(kProperties, property);
+}
 
 std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
   if (!doc.is_object()) return ": a track is a JSON object, got " + fields::Describe(doc);
@@ -63,7 +65,8 @@ std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
   if (prop == doc.end()) {
     return ": a track needs a \"property\" (" + KnownNames(kProperties) + ")";
   }
-  if (auto fault = ReadNamed(*prop, kProperties, "property", out.property); !fault.empty()) {
+  if (auto fault = fields::ReadNamed(*prop, kProperties, "property", out.property);
+      !fault.empty()) {
     return "/property: " + fault;
   }
 

@@ -42,6 +42,8 @@ struct CameraData {
   float nearPlane = 0.3f;
   float farPlane = 1000.0f;
   Color clear{49, 77, 121, 255};
+  // Moves only the view drawn, along the camera's right and up (a shake); world units.
+  glm::vec2 viewOffset{0.0f};
 };
 
 struct LightData {
@@ -59,14 +61,18 @@ struct UiItem {
   Kind kind = Kind::Image;
   float x = 0, y = 0, w = 0, h = 0;  // rect, bottom-left corner and size
   Color color;
-  std::string sprite;           // Image: file name in assets/sprites, empty = plain rect
-  float fill = 1.0f;            // Image: 0..1
-  bool fillHorizontal = false;  // Image: only the left `fill` share of the rect is drawn
-  std::string text;             // Text
-  float fontSize = 48.0f;       // Text, canvas units
+  std::string sprite;                // Image: file name in assets/sprites, empty = plain rect
+  float fill = 1.0f;                 // Image: 0..1
+  bool fillHorizontal = false;       // Image: only the left `fill` share of the rect is drawn
+  std::string text;                  // Text
+  float fontSize = 48.0f;            // Text, canvas units, with the scale of its parents
   TextAlign align = TextAlign::Center;
-  bool pressed = false;   // a button held down under the pointer: draw darker
-  bool disabled = false;  // a button that is not interactable: draw greyed
+  bool wrap = true;                  // Text: break lines at spaces to keep within w
+  bool shrink = false;               // Text: draw smaller, down to minFontSize, to fit the rect
+  float minFontSize = 12.0f;         // Text, canvas units, with the scale of its parents
+  bool pressed = false;              // a button held down under the pointer: draw darker
+  bool disabled = false;             // on or inside a button that is not interactable: greyed
+  bool notReady = false;             // the image of such a button: it carries a waiting badge
 };
 
 // The advert covering the screen while one shows: the ad network publishes it, the renderer

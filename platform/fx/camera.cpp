@@ -1,7 +1,6 @@
 // Camera's scene-file fields and its view for the renderer.
 #include "platform/fx/camera.h"
 
-#include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 #include "platform/scene/scene_object.h"
 
@@ -11,10 +10,9 @@ namespace {
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
-      CheckedField(t, "fieldOfView", &Camera::fieldOfView,
-                   FloatWithin(1.0f, 179.0f, "from 1 to 179 (vertical degrees)"));
-      CheckedField(t, "nearPlane", &Camera::nearPlane, FloatAbove(0.0f));
-      CheckedField(t, "farPlane", &Camera::farPlane, FloatAbove(0.0f));
+      t.Field("fieldOfView", &Camera::fieldOfView, checks::Within(1.0f, 179.0f));
+      t.Field("nearPlane", &Camera::nearPlane, checks::Above(0.0f));
+      t.Field("farPlane", &Camera::farPlane, checks::Above(0.0f));
       t.Field("clearColor", &Camera::clearColor);
     });
 

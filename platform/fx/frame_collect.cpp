@@ -2,6 +2,7 @@
 #include "platform/fx/frame_collect.h"
 
 #include "platform/fx/camera.h"
+#include "platform/fx/camera_shake.h"
 #include "platform/fx/light.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/fx/particle_system.h"
@@ -38,7 +39,11 @@ struct Collector {
           out.particles.push_back({positions[i], particles->size, particles->ParticleColor(i)});
         }
       } else if (auto* camera = dynamic_cast<const Camera*>(c)) {
-        if (!haveCamera) out.camera = camera->Data();
+        if (!haveCamera) {
+          out.camera = camera->Data();
+          if (const CameraShake* shake = object.GetComponent<CameraShake>())
+            out.camera.viewOffset = shake->Offset();
+        }
         haveCamera = true;
       } else if (auto* light = dynamic_cast<const Light*>(c)) {
         if (!haveLight) out.light = light->Data();

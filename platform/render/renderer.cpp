@@ -17,6 +17,8 @@
 #include "platform/frame/meshes.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/text_cache.h"
+#include "platform/text/font_metrics.h"
+#include "platform/ui/text_layout.h"
 
 namespace tj::render {
 
@@ -185,6 +187,11 @@ struct Renderer::Impl {
   std::unordered_map<std::string, Sprite> sprites;
   std::string spritePath;
   TextCache text;
+  FontMetrics metrics;  // the same font as `text`, for wrapping and shrinking
+  // Layouts by text, box and style; a steady frame finds every text here and allocates
+  // nothing. Cleared when it grows past kMaxFits (a counting label adds one per value).
+  std::unordered_map<std::string, TextFit> fits;
+  std::string fitKey;
   std::vector<std::uint8_t> readback, flipped;
   int drawCalls = 0;
   CanvasSize canvas;
@@ -207,8 +214,11 @@ struct Renderer::Impl {
   void Quad(const CanvasRect& r, glm::vec4 uv, GLuint texture, glm::vec4 premultipliedColor);
   void Image(const CanvasRect& r, const Sprite* sprite, glm::vec4 color);
   // Draws `s` inside `r` aligned horizontally and centred vertically; returns its width.
+  // Lines are broken at '\n' only.
   float Text(std::string_view s, const CanvasRect& r, float fontSize, TextAlign align,
              glm::vec4 color);
+  // Draws a UI text fitted to its rect: wrapped and shrunk as the item asks.
+  void FittedText(const UiItem& item, const CanvasRect& r, glm::vec4 color);
 };
 
 GpuMesh Renderer::Impl::Upload(const MeshGeometry& g) {
@@ -306,6 +316,7 @@ bool Renderer::Impl::Init(std::string& error) {
       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
   };
   if (!text.Init(fonts, error)) return false;
+  if (!metrics.Open(text.FontPath(), error)) return false;
 
   particleData.reserve(8 * 256);
   sprites.reserve(32);
@@ -318,6 +329,8 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Shutdown() {
+  fits.clear();
+  metrics.Close();
   text.Shutdown();
   for (auto& [name, sprite] : sprites) glDeleteTextures(1, &sprite.texture.id);
   sprites.clear();
@@ -370,7 +383,8 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
   const float farPlane = std::max(cam.farPlane, nearPlane + 0.01f);
   const glm::mat4 proj = glm::perspectiveLH_NO(
       glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
-  const glm::mat4 view = glm::lookAtLH(cam.position, cam.position + forward, up);
+  const glm::vec3 eye = cam.position + right * cam.viewOffset.x + up * cam.viewOffset.y;
+  const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
   viewProj = proj * view;
 
   const glm::vec3 lightDir = glm::length(frame.light.direction) > 1e-6f
@@ -525,17 +539,44 @@ float Renderer::Impl::Text(std::string_view s, const CanvasRect& r, float fontSi
   return tw;
 }
 
+void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::vec4 color) {
+  constexpr std::size_t kMaxFits = 256;
+  fitKey.assign(item.text);
+  char style[96];
+  std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h,
+                item.fontSize, item.minFontSize, item.wrap ? 1 : 0, item.shrink ? 1 : 0,
+                canvas.scale);
+  fitKey.append(style);
+  auto it = fits.find(fitKey);
+  if (it == fits.end()) {
+    if (fits.size() >= kMaxFits) fits.clear();
+    TextFitRequest request;
+    request.boxWidth = r.w;
+    request.boxHeight = r.h;
+    request.fontSize = item.fontSize;
+    request.wrap = item.wrap;
+    request.shrink = item.shrink;
+    request.minFontSize = item.minFontSize;
+    it = fits.emplace(fitKey, FitText(item.text, request, metrics)).first;
+  }
+  Text(it->second.lines, r, it->second.fontSize, item.align, color);
+}
+
 void Renderer::Impl::DrawUi(const std::vector<UiItem>& items) {
   for (const UiItem& item : items) {
     glm::vec4 c = ToVec4(item.color);
     if (item.pressed) c = {glm::vec3(c) * 0.72f, c.a};
     if (item.disabled) {
+      // Waiting, not broken: the colour drains to a calm grey-blue but stays solid, and the
+      // button's image carries an hourglass.
       const float grey = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
-      c = {glm::mix(glm::vec3(c), glm::vec3(grey * 0.8f + 0.15f), 0.8f), c.a * 0.5f};
+      c = {glm::mix(glm::vec3(c), glm::vec3(grey * 0.55f + 0.3f) * glm::vec3(0.92f, 0.95f, 1.0f),
+                    0.75f),
+           c.a};
     }
     const CanvasRect r{item.x, item.y, item.w, item.h};
     if (item.kind == UiItem::Kind::Text) {
-      Text(item.text, r, item.fontSize, item.align, c);
+      FittedText(item, r, c);
       continue;
     }
     const Sprite* sprite = item.sprite.empty() ? nullptr : FindSprite(item.sprite);
@@ -553,6 +594,15 @@ void Renderer::Impl::DrawUi(const std::vector<UiItem>& items) {
       glDisable(GL_SCISSOR_TEST);
     } else {
       Image(r, sprite, c);
+    }
+    if (item.notReady) {
+      // A round badge astride the top-right corner, like a notification dot.
+      const float d = std::min({r.w, r.h, 120.0f}) * 0.5f;
+      const CanvasRect badge{r.x + r.w - d * 0.75f, r.y + r.h - d * 0.75f, d, d};
+      Image(badge, FindSprite("circle"), {0.2f, 0.24f, 0.34f, 0.95f});
+      const float inset = d * 0.2f;
+      Image({badge.x + inset, badge.y + inset, d - 2 * inset, d - 2 * inset}, FindSprite("wait"),
+            {1, 1, 1, 1});
     }
   }
 }
@@ -632,6 +682,7 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
   Impl& d = *impl_;
   d.drawCalls = 0;
   d.canvas = ComputeCanvasSize(drawableW, drawableH);
+  d.metrics.SetScale(d.canvas.scale);
   glViewport(0, 0, drawableW, drawableH);
   const glm::vec4 clear = ToVec4(frame.camera.clear);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);

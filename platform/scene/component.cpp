@@ -11,9 +11,13 @@ namespace tj {
 
 Component::Component(const Component& other) : type_(other.type_) {}
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() {
+  token_->alive = false;
+}
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Scene& Component::GetScene() const {
+  return object_->GetScene();
+}
 
 bool Component::ActiveAndLive() const {
   return token_->alive && object_ && object_->ActiveInHierarchy();
@@ -30,6 +34,20 @@ bool Component::CallLater(const std::string& handler, double seconds) {
   SceneServices& services = Services();
   services.Timers().CallLater(*this, h, services.Now() + seconds);
   return true;
+}
+
+std::string Component::Describe() const {
+  const ComponentType* type = ComponentRegistry::Instance().TypeOf(*this);
+  return (type ? type->name : std::string("component")) + " on \"" +
+         (object_ ? object_->Path() : std::string("?")) + "\"";
+}
+
+void Component::WarnOnce(std::string_view field, std::string_view message) {
+  for (const std::string& done : warned_) {
+    if (done == field) return;
+  }
+  warned_.emplace_back(field);
+  Warn(Describe() + ": " + std::string(message));
 }
 
 void Component::StartRoutine(Routine routine) {

@@ -10,6 +10,7 @@ namespace tj {
 
 template <class T>
 class TypeBuilder;
+struct FileNameRule;
 
 class Image : public Component {
  public:
@@ -28,9 +29,8 @@ class Image : public Component {
   bool TakesPointer() const { return takesPointer_; }
 
   // A sprite name must be a plain file name, so a scene cannot point outside the sprites
-  // folder, and name a sprite of the assets folder of `owner`'s scene (when it has one); the
-  // error text is empty when `name` is fine.
-  static std::string CheckSpriteName(const Component& owner, const std::string& name);
+  // folder, and the sprite must be there when the runtime has an assets folder.
+  static const FileNameRule kSpriteFile;
 
  private:
   static void Describe(TypeBuilder<Image>& t);

@@ -1,0 +1,311 @@
+// The level checker: shipped replays tried first, then the search, then slack and the table.
+#include "app/check/level_checker.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/check/worker_pool.h"
+#include "platform/log/log.h"
+#include "platform/runtime.h"
+#include "platform/store/save_store.h"
+
+namespace tj::check {
+
+namespace {
+
+constexpr const char* kWrittenMark = "# Written by tapjump --check-levels.";
+constexpr int kGroup = 5;
+// Frames a replay runs on after the win, so its end state is the character standing on the
+// finish line's side rather than mid-contact.
+constexpr int kReplayAfterWin = 30;
+
+std::string ReplayName(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.txt", level);
+  return name;
+}
+
+std::string ReadText(const std::filesystem::path& file, bool& ok) {
+  std::ifstream in(file, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Seconds(int frames) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(2) << frames / 60.0;
+  return s.str();
+}
+
+// A schedule wins when its trial wins; `why` says how it ended otherwise.
+bool TryTaps(int level, const std::vector<int>& taps, int endFrame, WorkerPool& pool,
+             const SearchLimits& limits, int& winFrame, std::string& why) {
+  TrialRequest r{level, taps, std::max(endFrame, LastFrameFor(taps, limits.maxFrames))};
+  TrialResult result = pool.Run({r})[0];
+  if (result.outcome == Outcome::Won) {
+    winFrame = result.frame;
+    return true;
+  }
+  why = result.outcome == Outcome::Error ? result.error
+                                         : std::string(OutcomeName(result.outcome)) +
+                                               " at frame " + std::to_string(result.frame);
+  return false;
+}
+
+class Progress {
+ public:
+  Progress(bool on, std::ostream& err) : on_(on), err_(err) {}
+  void Show(const std::string& text, bool force = false) {
+    if (!on_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (!force && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    err_ << "\r\033[K" << text << std::flush;
+  }
+  void Clear() {
+    if (on_) err_ << "\r\033[K" << std::flush;
+  }
+
+ private:
+  bool on_;
+  std::ostream& err_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+void PrintTable(const std::vector<LevelReport>& reports, std::ostream& out) {
+  out << "level  scene      taps    time  min window  difficulty  from    trials  slack of each tap "
+         "(frames earlier/later)\n";
+  for (const LevelReport& r : reports) {
+    char head[160];
+    if (!r.found) {
+      std::snprintf(head, sizeof head, "%5d  %-9s  %s", r.level, r.scene.c_str(),
+                    r.error.empty() ? "NOT FOUND within the search budget" : "ERROR");
+      out << head << (r.error.empty() ? "" : ": " + r.error) << "\n";
+      continue;
+    }
+    int minWindow = 0;
+    for (const TapSlack& s : r.taps) {
+      if (minWindow == 0 || s.Window() < minWindow) minWindow = s.Window();
+    }
+    std::snprintf(head, sizeof head, "%5d  %-9s  %4zu  %6s  %10d  %10.2f  %-6s  %6lld  ", r.level,
+                  r.scene.c_str(), r.taps.size(), (Seconds(r.winFrame) + " s").c_str(), minWindow,
+                  r.difficulty, r.source.c_str(), static_cast<long long>(r.trials));
+    out << head;
+    for (std::size_t i = 0; i < r.taps.size(); ++i) {
+      out << (i ? " " : "") << "-" << r.taps[i].earlier << "/+" << r.taps[i].later;
+    }
+    out << "\n";
+  }
+  std::vector<double> groups = GroupDifficulties(reports);
+  if (!groups.empty()) {
+    out << "difficulty by group of five:";
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      char cell[64];
+      std::snprintf(cell, sizeof cell, " %d-%d %.2f", static_cast<int>(g) * kGroup + 1,
+                    static_cast<int>(g + 1) * kGroup, groups[g]);
+      out << cell;
+    }
+    out << "\n";
+  }
+}
+
+void PrintJson(const std::vector<LevelReport>& reports, std::ostream& out) {
+  nlohmann::json doc;
+  doc["levels"] = nlohmann::json::array();
+  for (const LevelReport& r : reports) {
+    nlohmann::json l = {{"level", r.level}, {"scene", r.scene}, {"found", r.found},
+                        {"trials", r.trials}};
+    if (r.found) {
+      l["source"] = r.source;
+      l["winFrame"] = r.winFrame;
+      l["seconds"] = r.winFrame / 60.0;
+      l["difficulty"] = std::round(r.difficulty * 1000.0) / 1000.0;
+      nlohmann::json taps = nlohmann::json::array();
+      for (const TapSlack& s : r.taps) {
+        taps.push_back({{"frame", s.frame}, {"earlier", s.earlier}, {"later", s.later}});
+      }
+      l["taps"] = taps;
+    } else {
+      l["budgetSpent"] = r.budgetSpent;
+    }
+    if (!r.replayProblem.empty()) l["replayProblem"] = r.replayProblem;
+    if (!r.error.empty()) l["error"] = r.error;
+    if (!r.written.empty()) l["written"] = r.written;
+    doc["levels"].push_back(l);
+  }
+  nlohmann::json groups = nlohmann::json::array();
+  for (double g : GroupDifficulties(reports)) groups.push_back(std::round(g * 1000.0) / 1000.0);
+  doc["groups"] = groups;
+  out << doc.dump(1) << "\n";
+}
+
+}  // namespace
+
+std::vector<double> GroupDifficulties(const std::vector<LevelReport>& reports) {
+  std::vector<double> sum, count;
+  for (const LevelReport& r : reports) {
+    if (!r.found || r.level < 1) continue;
+    std::size_t g = static_cast<std::size_t>((r.level - 1) / kGroup);
+    if (sum.size() <= g) {
+      sum.resize(g + 1, 0.0);
+      count.resize(g + 1, 0.0);
+    }
+    sum[g] += r.difficulty;
+    count[g] += 1.0;
+  }
+  std::vector<double> mean;
+  for (std::size_t g = 0; g < sum.size(); ++g) {
+    if (count[g] > 0) mean.push_back(sum[g] / count[g]);
+  }
+  return mean;
+}
+
+std::string ReplayText(const LevelReport& r) {
+  std::ostringstream s;
+  s << "# Wins level " << r.level << ": run with --level " << r.level << " on an empty save folder.\n"
+    << kWrittenMark << " Each comment says by how many frames\n"
+    << "# its tap may come earlier or later, the other taps unchanged, and still win.\n";
+  int at = 0;
+  for (std::size_t i = 0; i < r.taps.size(); ++i) {
+    const TapSlack& t = r.taps[i];
+    if (t.frame - 1 > at) s << "frames " << (t.frame - 1 - at) << "\n";
+    s << "tap  # " << i + 1 << " at frame " << t.frame << ": " << t.earlier << " earlier, "
+      << t.later << " later\n";
+    at = t.frame;
+  }
+  s << "frames " << (r.winFrame + kReplayAfterWin - at) << "  # the win comes at frame "
+    << r.winFrame << "\n";
+  return s.str();
+}
+
+int RunCheckLevels(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  BuildList build;
+  {
+    SaveStore store;
+    DebugLog log;
+    RuntimeOptions ro;
+    ro.assetsDir = options.assetsDir;
+    Runtime runtime(ro, store, log);
+    if (std::string e = runtime.LoadBuildList(); !e.empty()) {
+      err << "tapjump: " << e << "\n";
+      return 1;
+    }
+    build = runtime.Build();
+  }
+  std::vector<int> levels = options.levels;
+  if (levels.empty()) {
+    for (int n = 1; n <= build.levelCount; ++n) levels.push_back(n);
+  }
+  for (int n : levels) {
+    if (n < 1 || n > build.levelCount) {
+      err << "tapjump: --check-levels " << n << ": the game has " << build.levelCount
+          << " levels\n";
+      return 2;
+    }
+  }
+
+  WorkerPool pool(options.jobs, options.assetsDir);
+  Evaluator evaluate = [&pool](const std::vector<TrialRequest>& batch) { return pool.Run(batch); };
+  Progress progress(options.progress, err);
+  std::vector<LevelReport> reports;
+  int status = 0;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    LevelReport r;
+    r.level = levels[k];
+    r.scene = build.scenes[static_cast<std::size_t>(r.level - 1)];
+    const std::string where = "level " + std::to_string(r.level) + " (" + std::to_string(k + 1) +
+                              "/" + std::to_string(levels.size()) + ")";
+    progress.Show(where + ": trying its replay", true);
+    const std::filesystem::path replay = options.assetsDir / "replays" / ReplayName(r.level);
+    bool haveReplay = false;
+    const std::string replayText = ReadText(replay, haveReplay);
+    const bool written = replayText.find(kWrittenMark) != std::string::npos;
+    std::vector<int> taps;
+    if (haveReplay && !options.search) {
+      int endFrame = 0;
+      std::string why;
+      taps = TapsOfScript(replayText, replay.string(), endFrame, why);
+      if (why.empty() && TryTaps(r.level, taps, endFrame, pool, options.limits, r.winFrame, why)) {
+        r.found = true;
+        r.source = "replay";
+      } else {
+        r.replayProblem = replay.string() + " does not win: " + why;
+      }
+      r.trials += 1;
+    }
+    if (!r.found) {
+      SearchResult s = SearchLevel(r.level, evaluate, options.limits,
+                                   [&](std::int64_t trials, float bestX) {
+                                     char line[160];
+                                     std::snprintf(line, sizeof line,
+                                                   "%s: searching, %lld trials, farthest x %.1f",
+                                                   where.c_str(), static_cast<long long>(trials),
+                                                   bestX);
+                                     progress.Show(line);
+                                   });
+      r.trials += s.trials;
+      r.found = s.found;
+      r.budgetSpent = s.budgetSpent;
+      r.error = s.error;
+      taps = s.taps;
+      r.winFrame = s.winFrame;
+      r.source = "search";
+    }
+    if (r.found) {
+      progress.Show(where + ": measuring the slack of " + std::to_string(taps.size()) + " taps",
+                    true);
+      r.taps = MeasureSlack(r.level, taps, evaluate, r.trials);
+      r.difficulty = Difficulty(r.taps);
+    }
+    progress.Clear();
+
+    if (r.found && !options.writeReplays.empty() && (r.source == "search" || written)) {
+      const std::filesystem::path target = options.writeReplays / ReplayName(r.level);
+      bool exists = false;
+      const std::string old = ReadText(target, exists);
+      if (exists && old.find(kWrittenMark) == std::string::npos) {
+        err << "tapjump: level " << r.level << ": kept " << target.string()
+            << ", which the checker did not write\n";
+      } else {
+        std::ofstream(target, std::ios::binary) << ReplayText(r);
+        r.written = target.string();
+        if (!r.replayProblem.empty()) r.replayProblem.clear();
+      }
+    }
+    if (!r.error.empty()) {
+      err << "tapjump: level " << r.level << " (" << r.scene << "): cannot be played: " << r.error
+          << "\n";
+      status = 1;
+    } else if (!r.found) {
+      err << "tapjump: level " << r.level << " (" << r.scene
+          << "): no winning schedule found within the search budget ("
+          << (r.budgetSpent ? "the budget of " + std::to_string(options.limits.trialBudget) +
+                                  " trials was spent"
+                            : "every way it kept ended before the finish")
+          << "); this does not prove it unwinnable\n";
+      status = 1;
+    }
+    if (!r.replayProblem.empty()) {
+      err << "tapjump: level " << r.level << ": " << r.replayProblem << "\n";
+      status = 1;
+    }
+    reports.push_back(std::move(r));
+  }
+  if (options.json) {
+    PrintJson(reports, out);
+  } else {
+    PrintTable(reports, out);
+  }
+  return status;
+}
+
+}  // namespace tj::check

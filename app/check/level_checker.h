@@ -1,0 +1,54 @@
+// The level checker (tapjump --check-levels): proves each level winnable by finding a tap
+// schedule that wins it on the real headless game, and measures how hard that schedule is.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/check/search.h"
+
+namespace tj::check {
+
+struct CheckOptions {
+  std::vector<int> levels;  // level numbers; empty = every level of the build list
+  int jobs = 1;             // child processes
+  bool json = false;
+  // Search every level from scratch instead of first trying its shipped replay.
+  bool search = false;
+  SearchLimits limits;
+  std::filesystem::path assetsDir;
+  // Where the schedules found by search are written as levelNN.txt; empty = nowhere.
+  std::filesystem::path writeReplays;
+  bool progress = false;  // progress lines on standard error (a terminal)
+};
+
+struct LevelReport {
+  int level = 0;
+  std::string scene;
+  bool found = false;
+  std::string source;  // "replay": its shipped replay wins; "search": found by the search
+  std::vector<TapSlack> taps;
+  int winFrame = 0;
+  double difficulty = 0.0;
+  std::int64_t trials = 0;
+  bool budgetSpent = false;
+  std::string replayProblem;  // why the shipped replay did not win, when it did not
+  std::string error;
+  std::string written;  // the replay file written, if any
+};
+
+// The mean difficulty of each group of five levels (1-5, 6-10, ...), of the levels reported.
+std::vector<double> GroupDifficulties(const std::vector<LevelReport>& reports);
+
+// The replay text of a winning schedule, with each tap's slack in a comment.
+std::string ReplayText(const LevelReport& report);
+
+// Runs the checker; the table or JSON goes to `out`, problems and progress to `err`.
+// Exit status: 0 when every level has a winning schedule and every shipped replay that was
+// tried wins, 1 when one does not (each named on `err`), 2 for a usage error.
+int RunCheckLevels(const CheckOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tj::check

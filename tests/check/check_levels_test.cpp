@@ -1,0 +1,127 @@
+// The level checker run as players' tools run it: the game executable over the shipped
+// levels, and over a copy of the assets with a level made impossible.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../test_support.h"
+
+extern char** environ;
+
+namespace tj::test {
+namespace {
+
+const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome RunGame(std::vector<std::string> args, const std::filesystem::path& dir) {
+  args.insert(args.begin(), TAPJUMP_BINARY);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string outFile = (dir / "stdout").string(), errFile = (dir / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Outcome result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadFile(outFile);
+  result.err = ReadFile(errFile);
+  return result;
+}
+
+TEST(CheckLevelsTest, EveryLevelIsWonByItsReplayAndTheRampNeverFalls) {
+  TempDir work;
+  Outcome run = RunGame({"--check-levels", "--json", "--assets", kAssets.string()}, work.Path());
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  nlohmann::json doc = nlohmann::json::parse(run.out);
+  const nlohmann::json build = nlohmann::json::parse(ReadFile(kAssets / "scenes" / "build.json"));
+  ASSERT_EQ(doc["levels"].size(), build["levels"].size());
+  for (const nlohmann::json& level : doc["levels"]) {
+    SCOPED_TRACE("level " + level["level"].dump());
+    EXPECT_TRUE(level["found"].get<bool>());
+    // Every level ships a replay that wins it, so the check needs no search.
+    EXPECT_EQ(level["source"], "replay");
+    EXPECT_FALSE(level["taps"].empty());
+    EXPECT_GT(level["difficulty"].get<double>(), 0.0);
+  }
+  const nlohmann::json& groups = doc["groups"];
+  for (std::size_t g = 1; g < groups.size(); ++g) {
+    EXPECT_GE(groups[g].get<double>(), groups[g - 1].get<double>()) << "group " << g + 1;
+  }
+  if (groups.size() > 1) {
+    EXPECT_GE(groups.back().get<double>(), 1.5 * groups.front().get<double>())
+        << "the last group of five is not clearly harder than the first";
+  }
+}
+
+TEST(CheckLevelsTest, ALevelWithItsFinishOutOfReachFailsNamingIt) {
+  TempDir work;
+  const std::filesystem::path assets = work.Path() / "assets";
+  std::filesystem::copy(kAssets, assets, std::filesystem::copy_options::recursive);
+  // The finish line of level 1 goes far above anything the character can reach.
+  nlohmann::json level = nlohmann::json::parse(ReadFile(assets / "scenes" / "Level01.json"));
+  bool moved = false;
+  for (nlohmann::json& o : level["objects"]) {
+    if (o["name"] == "FinishLine") {
+      o["position"][1] = 40.0;
+      moved = true;
+    }
+  }
+  ASSERT_TRUE(moved);
+  std::ofstream(assets / "scenes" / "Level01.json") << level.dump();
+
+  Outcome run = RunGame({"--check-levels", "1", "2", "--budget", "2000", "--assets",
+                         assets.string()},
+                        work.Path());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("level 1 (Level01): no winning schedule found within the search budget"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("does not prove it unwinnable"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("level01.txt does not win"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("level 2"), std::string::npos) << run.err;
+  // The table still has both rows: the impossible one says so, the other is measured.
+  EXPECT_NE(run.out.find("NOT FOUND"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Level02"), std::string::npos) << run.out;
+}
+
+TEST(CheckLevelsTest, AWrongLevelNumberIsAUsageError) {
+  TempDir work;
+  for (std::vector<std::string> args : {std::vector<std::string>{"--check-levels", "0"},
+                                        {"--check-levels", "9999"},
+                                        {"--check-levels", "two"},
+                                        {"--jobs", "2"}}) {
+    Outcome run = RunGame(args, work.Path());
+    EXPECT_EQ(run.status, 2) << args[1] << ": " << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace tj::test
