@@ -177,10 +177,14 @@ int main(int argc, char* argv[]) {
       c.levels.push_back(n);
     }
     if (jobs <= 0) {
+#ifdef __EMSCRIPTEN__
+      jobs = 1;  // a browser page has no cores to share out
+#else
       // The cores this process may run on, so `taskset -c 0,1` means two.
       cpu_set_t set;
       jobs = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
                                                          : static_cast<int>(std::thread::hardware_concurrency());
+#endif
     }
     c.jobs = std::max(1, jobs);
     c.json = checkJson;
