@@ -40,7 +40,7 @@ float ProgressBar::getDistance() const {
 
 // The image holds the fill within 0..1 and ignores a value that is not a number.
 void ProgressBar::setProgress(float p) {
-  barImage->SetFillAmount(p);
+  barImage->SetFill(p);
 }
 
 }  // namespace game

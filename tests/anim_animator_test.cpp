@@ -116,7 +116,7 @@ TEST_F(AnimatorTest, ActiveKeysSwitchAChildStepwise) {
   for (const Case& c : cases) {
     Frames(c.frames - done);
     done = c.frames;
-    EXPECT_EQ(Lid().ActiveSelf(), c.active) << "at " << c.frames << " frames";
+    EXPECT_EQ(Lid().ActiveFlag(), c.active) << "at " << c.frames << " frames";
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(AnimatorTest, ACopyAnimatesItsOwnChildAndStartsFresh) {
             "");
   Anim().Play("Lift");
   Frames(31);
-  tj::SceneObject& copy = rt_.ActiveScene()->Instantiate(Box(), {10, 0, 0}, {0, 0, 0});
+  tj::SceneObject& copy = rt_.ActiveScene()->Copy(Box(), {10, 0, 0}, {0, 0, 0});
   auto* copyAnim = copy.GetComponent<tj::Animator>();
   ASSERT_NE(copyAnim, nullptr);
   EXPECT_EQ(copyAnim->CurrentState(), "");

@@ -54,7 +54,7 @@ TEST_F(SceneTest, ReparentingKeepsWorldPlacement) {
   EXPECT_NEAR(p.y, 4, 1e-4);
   EXPECT_NEAR(p.z, 5, 1e-4);
   EXPECT_NEAR(b->GetTransform().EulerAngles().z, 30, 1e-3);
-  EXPECT_NEAR(b->GetTransform().LossyScale().x, 1, 1e-5);
+  EXPECT_NEAR(b->GetTransform().WorldScale().x, 1, 1e-5);
   // Moving the parent now carries the child.
   a->GetTransform().SetPosition({11, 2, 0});
   EXPECT_NEAR(b->GetTransform().Position().x, 4, 1e-4);
@@ -65,6 +65,35 @@ TEST_F(SceneTest, ReparentingKeepsWorldPlacement) {
   EXPECT_NEAR(b->GetTransform().EulerAngles().z, 30, 1e-3);
 }
 
+TEST_F(SceneTest, GoingUnderItselfOrItsOwnChildIsRefusedAndSaidSo) {
+  Load(R"({"objects": [{"name": "A", "position": [1, 0, 0], "children": [
+    {"name": "B", "children": [{"name": "C"}]}]}]})");
+  struct Case {
+    const char* mover;
+    const char* parent;
+    const char* says;
+  } cases[] = {
+      {"A", "A", "\"A\" cannot go under \"A\", which is itself"},
+      {"A", "A/B/C", "\"A\" cannot go under \"A/B/C\", which is one of its own children"},
+      {"A/B", "A/B/C", "\"A/B\" cannot go under \"A/B/C\", which is one of its own children"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mover) + " under " + c.parent);
+    SceneObject* mover = Find(c.mover);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mover->SetParent(Find(c.parent)));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    // Nothing moved.
+    EXPECT_EQ(Find("A/B/C")->Parent(), Find("A/B"));
+    EXPECT_EQ(Find("A")->Parent(), nullptr);
+    EXPECT_NEAR(Find("A/B/C")->GetTransform().Position().x, 1, 1e-5);
+  }
+  // Under a child of its own parent is no cycle.
+  EXPECT_TRUE(Find("A/B/C")->SetParent(Find("A")));
+  EXPECT_EQ(Find("A/C")->Parent(), Find("A"));
+}
+
 TEST_F(SceneTest, PathsChildrenAndActiveInHierarchy) {
   Load(R"({"objects": [{"name": "Root", "children": [
     {"name": "First"}, {"name": "Second", "active": false, "children": [{"name": "Leaf"}]}]}]})");
@@ -73,7 +102,7 @@ TEST_F(SceneTest, PathsChildrenAndActiveInHierarchy) {
   EXPECT_EQ(root->Child(2), nullptr);
   EXPECT_EQ(Find("Root/Missing"), nullptr);
   EXPECT_EQ(Find("Root/Second/Leaf")->Path(), "Root/Second/Leaf");
-  EXPECT_TRUE(Find("Root/Second/Leaf")->ActiveSelf());
+  EXPECT_TRUE(Find("Root/Second/Leaf")->ActiveFlag());
   EXPECT_FALSE(Find("Root/Second/Leaf")->ActiveInHierarchy());
 }
 
@@ -135,7 +164,7 @@ TEST_F(SceneTest, CopiesOfATemplateGetTheirOwnComponents) {
     "components": [{"type": "TestMomentRecorder"}], "children": [{"name": "Spark"}]}]})");
   log.Clear();
   SceneObject& copy =
-      rt->ActiveScene()->Instantiate(*Find("Fire"), {1, 2, 3}, {0, 0, 0});
+      rt->ActiveScene()->Copy(*Find("Fire"), {1, 2, 3}, {0, 0, 0});
   copy.SetActive(true);
   EXPECT_EQ(copy.Tag(), "Fx");
   EXPECT_EQ(copy.ChildCount(), 1u);

@@ -33,6 +33,28 @@ class Timed : public Component {
 const bool kTimed =
     RegisterComponent<Timed>("TestTimed", [](TypeBuilder<Timed>& t) { t.Handler("Ring", &Timed::Ring); });
 
+// Writes what it does to the log under its object's name; "DestroyB" destroys object B.
+class Sequenced : public Component {
+ public:
+  void Note() { Say("note"); }
+  void DestroyB() {
+    Say("destroys B");
+    GetScene().Destroy(*GetScene().Find("B"));
+  }
+  Routine TwoSteps() {
+    for (int i = 0; i < 2; ++i) {
+      Say("step");
+      co_await WaitSeconds{0.05};
+    }
+  }
+
+ private:
+  void Say(const std::string& what) { Services().Log().Write(Object().Name() + " " + what); }
+};
+const bool kSequenced = RegisterComponent<Sequenced>("TestSequenced", [](TypeBuilder<Sequenced>& t) {
+  t.Handler("Note", &Sequenced::Note).Handler("DestroyB", &Sequenced::DestroyB);
+});
+
 struct TimeTest : RuntimeFixture {
   Timed* timed = nullptr;
   void SetUp() override {
@@ -91,6 +113,31 @@ TEST_F(TimeTest, CallsAndRoutinesGoOnWhileInactiveAndEndWithTheComponent) {
   timed->CallLater("Ring", 0.5);
   rt->ActiveScene()->Destroy(*Find("T"));
   Frames(60);
+  EXPECT_EQ(rt->Timers().PendingCalls(), 0u);
+  EXPECT_EQ(rt->Timers().RunningRoutines(), 0u);
+}
+
+TEST_F(TimeTest, WhatFallsDueTogetherRunsInScheduleOrderAndWhatIsDestroyedMeanwhileIsDropped) {
+  Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "TestSequenced"}]},
+      {"name": "B", "components": [{"type": "TestSequenced"}]},
+      {"name": "C", "components": [{"type": "TestSequenced"}]}]})");
+  Frames(1);
+  auto* a = Find("A")->GetComponent<Sequenced>();
+  auto* b = Find("B")->GetComponent<Sequenced>();
+  auto* c = Find("C")->GetComponent<Sequenced>();
+  // All three calls fall due at frame 7; C's destroys B before B's turn comes.
+  a->CallLater("Note", 0.1);
+  c->CallLater("DestroyB", 0.1);
+  b->CallLater("Note", 0.1);
+  a->CallLater("Note", 0.2);
+  b->StartRoutine(b->TwoSteps());
+  a->StartRoutine(a->TwoSteps());
+  Frames(12);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"B step", "A step",       // at the start
+                                                   "B step", "A step",       // frame 4
+                                                   "A note", "C destroys B",  // frame 7
+                                                   "A note"}));              // frame 13
   EXPECT_EQ(rt->Timers().PendingCalls(), 0u);
   EXPECT_EQ(rt->Timers().RunningRoutines(), 0u);
 }

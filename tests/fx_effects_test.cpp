@@ -33,19 +33,19 @@ TEST_F(Effects, FollowerCopiesTheLeadersOwnActiveFlagEveryFrame) {
     {"name": "Keeper", "components": [
       {"type": "FollowActive", "leader": "Gear", "follower": "Backdrop"}]}])");
   Frames(1);
-  EXPECT_TRUE(Obj("Backdrop").ActiveSelf()) << "shown with the gear from the first frame";
+  EXPECT_TRUE(Obj("Backdrop").ActiveFlag()) << "shown with the gear from the first frame";
   Obj("Gear").SetActive(false);
   Frames(1);
-  EXPECT_FALSE(Obj("Backdrop").ActiveSelf());
+  EXPECT_FALSE(Obj("Backdrop").ActiveFlag());
   Obj("Backdrop").SetActive(true);  // something else shows it again: the next frame hides it
   Frames(1);
-  EXPECT_FALSE(Obj("Backdrop").ActiveSelf());
+  EXPECT_FALSE(Obj("Backdrop").ActiveFlag());
   Obj("Gear").SetActive(true);
   Frames(1);
-  EXPECT_TRUE(Obj("Backdrop").ActiveSelf());
+  EXPECT_TRUE(Obj("Backdrop").ActiveFlag());
   rt->ActiveScene()->Destroy(Obj("Gear"));
   Frames(1);
-  EXPECT_FALSE(Obj("Backdrop").ActiveSelf()) << "a leader that is gone counts as hidden";
+  EXPECT_FALSE(Obj("Backdrop").ActiveFlag()) << "a leader that is gone counts as hidden";
 }
 
 TEST_F(Effects, BurstAndShakeStartOnlyWhenTheWatchedPanelAppears) {

@@ -36,7 +36,7 @@ TEST_F(MeshRendererTest, SwitchingTheDrawingLeavesTheObjectActive) {
   rt_.Frame(1.0 / 60);
   rt_.CollectFrame(frame);
   EXPECT_FALSE(mesh.Rendering());
-  EXPECT_TRUE(skin.ActiveSelf());
+  EXPECT_TRUE(skin.ActiveFlag());
   EXPECT_TRUE(mesh.ActiveAndLive());
   ASSERT_EQ(frame.meshes.size(), 1u) << "the child keeps drawing";
   EXPECT_EQ(frame.meshes[0].shape, tj::frame::MeshShape::Sphere);

@@ -99,7 +99,7 @@ TEST_F(ParticleSystemTest, ACopyOfAPlayingTemplateStartsEmpty) {
   Frames(1);
   Ps().Play();
   tj::SceneObject& copy =
-      rt_.ActiveScene()->Instantiate(*rt_.ActiveScene()->Find("Fire"), {0, 0, 0}, {0, 0, 0});
+      rt_.ActiveScene()->Copy(*rt_.ActiveScene()->Find("Fire"), {0, 0, 0}, {0, 0, 0});
   auto* copied = copy.GetComponent<tj::ParticleSystem>();
   EXPECT_FALSE(copied->IsPlaying());
   copied->Play();

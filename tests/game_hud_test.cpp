@@ -85,7 +85,7 @@ TEST_F(HudTest, ReplayButtonReloadsTheCurrentLevelWhateverTheRunsState) {
   EXPECT_EQ(loads.size(), 1u) << "the load waits for the end of the frame";
   Frames(1);
   EXPECT_EQ(loads, (std::vector<int>{2, 2}));
-  EXPECT_TRUE(Obj("Ground").ActiveSelf()) << "a fresh copy of the level";
+  EXPECT_TRUE(Obj("Ground").ActiveFlag()) << "a fresh copy of the level";
   EXPECT_EQ(Get<tj::Text>("Label").GetText(), "");
   Frames(1);
   EXPECT_EQ(Get<tj::Text>("Label").GetText(), "LEVEL 3");
@@ -160,11 +160,11 @@ TEST_F(GameTest, ProgressBarFillsWithTheDistanceLeftAndStandsStillWhenAStopTestH
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Load(BarScene(c.start, c.end));
-    EXPECT_FLOAT_EQ(Get<tj::Image>("Bar").FillAmount(), 0.3f) << "before the first frame";
+    EXPECT_FLOAT_EQ(Get<tj::Image>("Bar").Fill(), 0.3f) << "before the first frame";
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       Obj("Player").GetTransform().SetPosition(c.steps[i].player);
       Frames(1);
-      EXPECT_NEAR(Get<tj::Image>("Bar").FillAmount(), c.steps[i].fill, 1e-5f) << "step " << i;
+      EXPECT_NEAR(Get<tj::Image>("Bar").Fill(), c.steps[i].fill, 1e-5f) << "step " << i;
     }
     EXPECT_NEAR(Get<game::ProgressBar>("Bar").maxDistance, c.maxDistance, 1e-5f)
         << "set once, at start";

@@ -57,7 +57,7 @@ class RidingTest : public GameTest {
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(t.Position()[i], position[i], 1e-4f) << "position " << i;
       EXPECT_NEAR(t.EulerAngles()[i], euler[i], 1e-3f) << "rotation " << i;
-      EXPECT_NEAR(t.LossyScale()[i], scale[i], 1e-4f) << "scale " << i;
+      EXPECT_NEAR(t.WorldScale()[i], scale[i], 1e-4f) << "scale " << i;
     }
   }
 };
@@ -65,7 +65,7 @@ class RidingTest : public GameTest {
 TEST_F(RidingTest, InsideTheVolumeTheCharacterRidesThePlatformAndIsLetGoWhereItStands) {
   tj::SceneObject& character = Character();
   const tj::Transform& t = character.GetTransform();
-  const glm::vec3 p = t.Position(), e = t.EulerAngles(), s = t.LossyScale();
+  const glm::vec3 p = t.Position(), e = t.EulerAngles(), s = t.WorldScale();
 
   Volume("A").OnVolumeEnter(PlayerCollider());
   EXPECT_EQ(character.Parent(), &Obj("A/Volume"));

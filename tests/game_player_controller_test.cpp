@@ -101,7 +101,7 @@ TEST_F(PlayerTest, TwoJumpsThenAThirdTapBeforeAnyContactDoesNothing) {
   EXPECT_EQ(Controller().currentJump, 1) << "the first tap needs no contact first";
   EXPECT_FALSE(Controller().onGround);
   EXPECT_EQ(Body().Velocity(), glm::vec3(4, 7, 0));
-  EXPECT_FALSE(Obj("Hint").ActiveSelf());
+  EXPECT_FALSE(Obj("Hint").ActiveFlag());
 
   Body().SetVelocity({-3, -9, 0});
   Tap();
@@ -171,7 +171,7 @@ TEST_F(PlayerTest, TapOverUiIsRefusedForTheMouseAndForATouchThatBeganThisFrame) 
     rt->Input().touches = c.touches;
     Tap();
     EXPECT_EQ(Controller().currentJump, c.accepted ? 1 : 0);
-    EXPECT_EQ(Obj("Canvas/SettingsButton").ActiveSelf(), !c.accepted)
+    EXPECT_EQ(Obj("Canvas/SettingsButton").ActiveFlag(), !c.accepted)
         << "a refused tap does not start the game";
     rt->Input().mousePresent = false;
   }
@@ -197,15 +197,15 @@ TEST_F(PlayerTest, EachJumpFlipsHalfATurnFromTheAngleOfThatMoment) {
 
 TEST_F(PlayerTest, SettingsAndSkinButtonsAreHiddenAtTheFirstAcceptedTapOnly) {
   Tap();
-  EXPECT_FALSE(Obj("Canvas/SettingsButton").ActiveSelf());
-  EXPECT_FALSE(Obj("Canvas/SkinButton").ActiveSelf());
+  EXPECT_FALSE(Obj("Canvas/SettingsButton").ActiveFlag());
+  EXPECT_FALSE(Obj("Canvas/SkinButton").ActiveFlag());
   EXPECT_TRUE(Controller().hasGameStarted);
   Obj("Canvas/SettingsButton").SetActive(true);
   Obj("Canvas/SkinButton").SetActive(true);
   Touch("Wall");
   Tap();
-  EXPECT_TRUE(Obj("Canvas/SettingsButton").ActiveSelf()) << "later taps do not look them up";
-  EXPECT_TRUE(Obj("Canvas/SkinButton").ActiveSelf());
+  EXPECT_TRUE(Obj("Canvas/SettingsButton").ActiveFlag()) << "later taps do not look them up";
+  EXPECT_TRUE(Obj("Canvas/SkinButton").ActiveFlag());
 }
 
 TEST_F(PlayerTest, SkipButtonGoesToMinus530AtEveryJumpAndToMinus1125AtAWin) {
@@ -238,7 +238,7 @@ TEST_F(PlayerTest, FloorHitEndsTheRunWithTheFallCueRetryStatesAndOneFireAtThePla
   EXPECT_EQ(log.Lines(), std::vector<std::string>{"Hit floor"});
   EXPECT_TRUE(Controller().gameEnd);
   EXPECT_TRUE(Controller().onGround);
-  EXPECT_FALSE(Obj("Player").ActiveSelf()) << "the character vanishes";
+  EXPECT_FALSE(Obj("Player").ActiveFlag()) << "the character vanishes";
   EXPECT_EQ(Clips().back(), "fall.wav");
   EXPECT_EQ(Get<tj::Animator>("Retry").CurrentState(), "TapToRetry");
   EXPECT_EQ(Get<tj::Animator>("Panel").CurrentState(), "TapToRetryPannel");
@@ -256,14 +256,14 @@ TEST_F(PlayerTest, FloorHitEndsTheRunWithTheFallCueRetryStatesAndOneFireAtThePla
   for (int i = 0; i < 3; ++i) Tap();
   EXPECT_EQ(Clips().size(), plays) << "taps do nothing after a floor hit";
   EXPECT_EQ(FireObjects().size(), 2u);
-  EXPECT_FALSE(Obj("Canvas/Continue").ActiveSelf());
+  EXPECT_FALSE(Obj("Canvas/Continue").ActiveFlag());
 }
 
 TEST_F(PlayerTest, WinPaysFiftyCountedPlaysTheFinishAndShowsContinueThreeSecondsLater) {
   Touch("FinishLine");
   EXPECT_EQ(log.Lines(), std::vector<std::string>{"Hit Finish Line"});
   EXPECT_TRUE(Controller().gameEnd);
-  EXPECT_TRUE(Obj("Player").ActiveSelf()) << "the character stays after a win";
+  EXPECT_TRUE(Obj("Player").ActiveFlag()) << "the character stays after a win";
   EXPECT_EQ(Clips(), std::vector<std::string>{"finish.wav"});
   EXPECT_EQ(store->GetInt("CoinAmount", 0), 170) << "stored at once";
   EXPECT_EQ(Get<tj::Text>("Canvas/Coins").GetText(), "121");
@@ -276,9 +276,9 @@ TEST_F(PlayerTest, WinPaysFiftyCountedPlaysTheFinishAndShowsContinueThreeSeconds
   EXPECT_EQ(Clips().size(), 1u);
 
   Frames(FramesFor(2.8) - 4);
-  EXPECT_FALSE(Obj("Canvas/Continue").ActiveSelf());
+  EXPECT_FALSE(Obj("Canvas/Continue").ActiveFlag());
   Frames(FramesFor(0.3));
-  EXPECT_TRUE(Obj("Canvas/Continue").ActiveSelf());
+  EXPECT_TRUE(Obj("Canvas/Continue").ActiveFlag());
   EXPECT_EQ(Get<tj::Text>("Canvas/Coins").GetText(), "170");
 }
 
@@ -298,12 +298,12 @@ TEST_F(PlayerTest, SecondFinishContactRunsEveryWinStepAgain) {
   EXPECT_EQ(Clips(), (std::vector<std::string>{"finish.wav", "finish.wav"}));
 
   Frames(FramesFor(2.1));
-  ASSERT_TRUE(Obj("Canvas/Continue").ActiveSelf()) << "the first delayed call";
+  ASSERT_TRUE(Obj("Canvas/Continue").ActiveFlag()) << "the first delayed call";
   Obj("Canvas/Continue").SetActive(false);
   Frames(FramesFor(0.8));
-  EXPECT_FALSE(Obj("Canvas/Continue").ActiveSelf());
+  EXPECT_FALSE(Obj("Canvas/Continue").ActiveFlag());
   Frames(FramesFor(0.2));
-  EXPECT_TRUE(Obj("Canvas/Continue").ActiveSelf()) << "a second delayed call follows";
+  EXPECT_TRUE(Obj("Canvas/Continue").ActiveFlag()) << "a second delayed call follows";
 }
 
 TEST_F(PlayerTest, ContactsAfterAWinResetTheJumpsAndAFloorContactRunsTheFailSteps) {
@@ -312,11 +312,11 @@ TEST_F(PlayerTest, ContactsAfterAWinResetTheJumpsAndAFloorContactRunsTheFailStep
   Controller().onGround = false;
   Touch("Wall");
   EXPECT_EQ(Controller().currentJump, 0) << "jumps reset only";
-  EXPECT_TRUE(Obj("Player").ActiveSelf());
+  EXPECT_TRUE(Obj("Player").ActiveFlag());
 
   Touch("Ground");
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Hit Finish Line", "Hit floor"}));
-  EXPECT_FALSE(Obj("Player").ActiveSelf());
+  EXPECT_FALSE(Obj("Player").ActiveFlag());
   EXPECT_EQ(Get<tj::Animator>("Retry").CurrentState(), "TapToRetry");
   EXPECT_EQ(Get<tj::Animator>("Panel").CurrentState(), "TapToRetryPannel");
   EXPECT_EQ(Get<tj::Animator>("Finish").CurrentState(), "FinishLineAnimation001")

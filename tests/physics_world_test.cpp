@@ -412,7 +412,7 @@ TEST_F(PhysicsTest, EventForAnObjectSwitchedOffEarlierInTheSameStepIsDropped) {
     if (c.destroyed) {
       EXPECT_EQ(Find(gone), nullptr);
     } else {
-      EXPECT_FALSE(Find(gone)->ActiveSelf());
+      EXPECT_FALSE(Find(gone)->ActiveFlag());
       EXPECT_EQ(Seen(gone), Lines{});
     }
   }
@@ -429,7 +429,7 @@ TEST_F(PhysicsTest, BodyThatSwitchesItselfOffHearsNoMoreInThatStep) {
   std::string other = named == "Left" ? "Right" : "Left";
   EXPECT_EQ(Seen(other), Lines{});
   EXPECT_LE(Seen(named).size(), 1u);
-  EXPECT_FALSE(Find("Box")->ActiveSelf());
+  EXPECT_FALSE(Find("Box")->ActiveFlag());
   glm::vec3 before = Position("Box");
   Frames(30);
   EXPECT_EQ(Position("Box"), before);
@@ -504,9 +504,9 @@ TEST_F(PhysicsTest, CopiesMadeAtRunTimeAreBodiesOfTheirOwn) {
       {"type": "CircleCollider"}]})"}));
   Frames(10);
   // A copy of the falling ball and one of the inactive template, each switched on.
-  SceneObject& ballCopy = rt->ActiveScene()->Instantiate(*Find("Ball"), {5, 6, 0}, {0, 0, 0});
+  SceneObject& ballCopy = rt->ActiveScene()->Copy(*Find("Ball"), {5, 6, 0}, {0, 0, 0});
   SceneObject& fromTemplate =
-      rt->ActiveScene()->Instantiate(*Find("Template"), {-5, 6, 0}, {0, 0, 0});
+      rt->ActiveScene()->Copy(*Find("Template"), {-5, 6, 0}, {0, 0, 0});
   fromTemplate.SetActive(true);
   Frames(150);
   EXPECT_EQ(Seen("Floor").size(), 3u) << testing::PrintToString(Seen("Floor"));

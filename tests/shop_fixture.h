@@ -99,21 +99,21 @@ struct ShopFixture : RuntimeFixture {
   std::vector<int> ActiveMarkers() {
     std::vector<int> out;
     for (int k = 1; k <= 9; ++k) {
-      if (Find("SkinSelector/SkinSlot" + Num(k))->Child(1)->ActiveSelf()) out.push_back(k);
+      if (Find("SkinSelector/SkinSlot" + Num(k))->Child(1)->ActiveFlag()) out.push_back(k);
     }
     return out;
   }
   std::vector<int> ActivePreviews() {
     std::vector<int> out;
     for (int k = 1; k <= 9; ++k) {
-      if (Find("SkinItems")->Child(static_cast<std::size_t>(k - 1))->ActiveSelf()) out.push_back(k);
+      if (Find("SkinItems")->Child(static_cast<std::size_t>(k - 1))->ActiveFlag()) out.push_back(k);
     }
     return out;
   }
   // Child 0 of every slot, which the shop never touches.
   bool SlotFramesUntouched() {
     for (int k = 1; k <= 9; ++k) {
-      if (!Find("SkinSelector/SkinSlot" + Num(k))->Child(0)->ActiveSelf()) return false;
+      if (!Find("SkinSelector/SkinSlot" + Num(k))->Child(0)->ActiveFlag()) return false;
     }
     return true;
   }
@@ -129,7 +129,7 @@ struct ShopFixture : RuntimeFixture {
       out.push_back(Find("Characters/Char" + Num(k))->GetComponent<Image>()->GetColor());
     return out;
   }
-  bool PriceShown() { return Find("PriceButton")->ActiveSelf(); }
+  bool PriceShown() { return Find("PriceButton")->ActiveFlag(); }
   std::string PriceLabel() { return Find("PriceButton/Label")->GetComponent<Text>()->GetText(); }
   std::string CoinLabel() { return Find("Coins")->GetComponent<Text>()->GetText(); }
   // The last-clicked flags of skins 2..9, in order.

@@ -59,7 +59,7 @@ TEST_F(SkinLevelSetTest, EachSkinNumberDrawsExactlyThatSkin) {
     EXPECT_EQ(Drawing(), expected) << "SkinUsed " << used;
     EXPECT_EQ(ReadSkinUsed(), used);
     // Only the drawing changes; the objects stay active.
-    EXPECT_TRUE(Find(SkinName(used == 1 ? 2 : 1))->ActiveSelf());
+    EXPECT_TRUE(Find(SkinName(used == 1 ? 2 : 1))->ActiveFlag());
   }
 }
 

@@ -123,7 +123,7 @@ TEST_F(UiCollect, HeldButtonLooksPressedWhileThePointerIsOnIt) {
 
 TEST_F(UiCollect, ChangesThroughTheWidgetsShowInTheNextCollection) {
   Obj("Canvas/Panel/Title").GetComponent<Text>()->SetText("LEVEL 2");
-  Obj("Canvas/Panel/Bar").GetComponent<Image>()->SetFillAmount(3.0f);
+  Obj("Canvas/Panel/Bar").GetComponent<Image>()->SetFill(3.0f);
   Obj("Canvas/Play").GetComponent<Image>()->SetSprite("retry");
   Obj("Canvas/Locked").GetComponent<Button>()->SetInteractable(true);
   Obj("Canvas/Panel").SetActive(false);

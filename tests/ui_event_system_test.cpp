@@ -190,7 +190,7 @@ TEST_F(UiRectPlacement, NegativeSizeIsALoadError) {
   EXPECT_NE(err.find("/objects/0/components/1/size"), std::string::npos) << err;
 }
 
-// ---- fill amount ----
+// ---- fill ----
 
 TEST(UiImage, FillAmountIsHeldWithinZeroAndOneAndIgnoresNaN) {
   struct Case {
@@ -205,9 +205,9 @@ TEST(UiImage, FillAmountIsHeldWithinZeroAndOneAndIgnoresNaN) {
   };
   for (const Case& c : cases) {
     Image image;
-    image.SetFillAmount(c.start);
-    image.SetFillAmount(c.set);
-    EXPECT_EQ(image.FillAmount(), c.expected) << "from " << c.start << " set " << c.set;
+    image.SetFill(c.start);
+    image.SetFill(c.set);
+    EXPECT_EQ(image.Fill(), c.expected) << "from " << c.start << " set " << c.set;
   }
 }
 
@@ -221,10 +221,10 @@ TEST_F(UiImageScene, SceneFillAmountIsClampedTheSameWay) {
     {"name": "Default", "components": [{"type": "Image"}]}
   ])"),
             "");
-  EXPECT_EQ(Obj("Over").GetComponent<Image>()->FillAmount(), 1.0f);
-  EXPECT_EQ(Obj("Under").GetComponent<Image>()->FillAmount(), 0.0f);
-  EXPECT_EQ(Obj("Half").GetComponent<Image>()->FillAmount(), 0.5f);
-  EXPECT_EQ(Obj("Default").GetComponent<Image>()->FillAmount(), 1.0f);
+  EXPECT_EQ(Obj("Over").GetComponent<Image>()->Fill(), 1.0f);
+  EXPECT_EQ(Obj("Under").GetComponent<Image>()->Fill(), 0.0f);
+  EXPECT_EQ(Obj("Half").GetComponent<Image>()->Fill(), 0.5f);
+  EXPECT_EQ(Obj("Default").GetComponent<Image>()->Fill(), 1.0f);
 }
 
 // ---- clicks ----
@@ -420,7 +420,7 @@ TEST_F(UiClicks, ResetForgetsAPress) {
 TEST_F(UiClicks, CopiedButtonKeepsSceneBindingsButNotRunTimeListeners) {
   Btn("Canvas/B").AddListener([&] { Calls().push_back("listener"); });
   SceneObject& copy =
-      rt_.ActiveScene()->Instantiate(Obj("Canvas/B"), glm::vec3(0.0f), glm::vec3(0.0f));
+      rt_.ActiveScene()->Copy(Obj("Canvas/B"), glm::vec3(0.0f), glm::vec3(0.0f));
   copy.GetComponent<Button>()->Click();
   EXPECT_EQ(Calls(), std::vector<std::string>{"Recorder.other"});
 }

@@ -12,7 +12,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
 #include "platform/store/save_store.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 
 namespace tj::ui_test {
 
@@ -57,7 +57,7 @@ class UiScene : public ::testing::Test {
     rt_.Input().pointerHeld = false;
     Frame();
   }
-  EventSystem& Ui() { return rt_.Ui(); }
+  UiInput& Ui() { return rt_.Ui(); }
 
   SaveStore store_;
   DebugLog log_;

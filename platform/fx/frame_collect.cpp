@@ -21,7 +21,7 @@ struct Collector {
   // Depth first in scene order; an inactive or destroyed object hides its whole subtree, so
   // no scratch list is needed and a steady frame allocates nothing but growth of `out`.
   void Visit(const SceneObject& object) {
-    if (object.Destroyed() || !object.ActiveSelf()) return;
+    if (object.Destroyed() || !object.ActiveFlag()) return;
     for (const auto& owned : object.Components()) {
       const Component* c = owned.get();
       if (c->Destroyed()) continue;
@@ -56,7 +56,7 @@ struct Collector {
 
 }  // namespace
 
-void CollectFrameData(const Scene& scene, const EventSystem& ui, frame::FrameData& out) {
+void CollectFrameData(const Scene& scene, const UiInput& ui, frame::FrameData& out) {
   // A scene without a camera or light is drawn with the defaults.
   out.camera = frame::CameraData{};
   out.light = frame::LightData{};

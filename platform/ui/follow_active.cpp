@@ -17,7 +17,7 @@ void FollowActive::OnFrame() {
   SceneObject* lead = leader.Get();
   SceneObject* follow = follower.Get();
   // A leader that is gone counts as hidden: what it explained should not stay behind.
-  if (follow != nullptr) follow->SetActive(lead != nullptr && lead->ActiveSelf());
+  if (follow != nullptr) follow->SetActive(lead != nullptr && lead->ActiveFlag());
 }
 
 }  // namespace tj

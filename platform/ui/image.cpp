@@ -12,9 +12,9 @@ namespace tj {
 
 const bool Image::registered = RegisterComponent<Image>("Image", &Image::Describe);
 
-void Image::SetFillAmount(float amount) {
+void Image::SetFill(float amount) {
   if (std::isnan(amount)) return;
-  fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+  fill_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
 namespace {
@@ -44,10 +44,10 @@ void Image::Describe(TypeBuilder<Image>& t) {
           [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
             float amount = 1.0f;
             if (auto err = fields::ReadFloat(v, amount); !err.empty()) return err;
-            static_cast<Image&>(c).SetFillAmount(amount);
+            static_cast<Image&>(c).SetFill(amount);
             return "";
           },
-          [](const Component& c) { return FormatFloat(static_cast<const Image&>(c).fillAmount_); })
+          [](const Component& c) { return FormatFloat(static_cast<const Image&>(c).fill_); })
       .Field("fillHorizontal", &Image::fillHorizontal_)
       .Field("raycastTarget", &Image::takesPointer_);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/button.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tree.h"
@@ -34,7 +34,7 @@ frame::UiItem& NextItem(std::vector<frame::UiItem>& out, std::size_t& used,
 }
 }  // namespace
 
-void CollectUi(const Scene& scene, const EventSystem& events, std::vector<frame::UiItem>& out) {
+void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiItem>& out) {
   std::size_t used = 0;
   ui_tree::ForEachUiObject(
       scene, events.CanvasSize(),
@@ -49,7 +49,7 @@ void CollectUi(const Scene& scene, const EventSystem& events, std::vector<frame:
           frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r);
           item.color = image->GetColor();
           item.sprite = image->Sprite();
-          item.fill = image->FillAmount();
+          item.fill = image->Fill();
           item.fillHorizontal = image->FillHorizontal();
           item.disabled = disabled;
           // Only the button's own image shows that it is held down or waiting; a child

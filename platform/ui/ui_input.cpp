@@ -1,5 +1,5 @@
-// EventSystem: the per-frame UI hit test for the mouse and every touch, and button clicks.
-#include "platform/ui/event_system.h"
+// UiInput: the per-frame UI hit test for the mouse and every touch, and button clicks.
+#include "platform/ui/ui_input.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,7 +28,7 @@ bool TakesHits(const SceneObject& object) {
 
 }  // namespace
 
-struct EventSystem::Impl {
+struct UiInput::Impl {
   struct Hit {
     frame::CanvasRect rect;
     Button* button;  // where a press on this element goes, or nullptr
@@ -138,10 +138,10 @@ struct EventSystem::Impl {
   }
 };
 
-EventSystem::EventSystem() : impl_(std::make_unique<Impl>()) {}
-EventSystem::~EventSystem() = default;
+UiInput::UiInput() : impl_(std::make_unique<Impl>()) {}
+UiInput::~UiInput() = default;
 
-void EventSystem::Process(Scene& scene, const InputState& input) {
+void UiInput::Process(Scene& scene, const InputState& input) {
   Impl& m = *impl_;
   m.hits.clear();
   ui_tree::ForEachUiObject(
@@ -156,7 +156,7 @@ void EventSystem::Process(Scene& scene, const InputState& input) {
   m.DeliverClicks();
 }
 
-bool EventSystem::IsPointerOverElement(int pointerId) const {
+bool UiInput::IsPointerOverElement(int pointerId) const {
   if (pointerId == -1) return impl_->mouseOver;
   for (const Impl::TouchHover& t : impl_->touchHover) {
     if (t.fingerId == pointerId) return t.over;
@@ -164,14 +164,14 @@ bool EventSystem::IsPointerOverElement(int pointerId) const {
   return false;
 }
 
-bool EventSystem::CenterOf(const SceneObject& object, glm::vec2& out) const {
+bool UiInput::CenterOf(const SceneObject& object, glm::vec2& out) const {
   frame::CanvasRect rect;
   if (!UiRect::WorldRect(object, canvasSize_, rect)) return false;
   out = {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f};
   return true;
 }
 
-void EventSystem::Reset() {
+void UiInput::Reset() {
   Impl& m = *impl_;
   m.hits.clear();
   m.touchHover.clear();
@@ -182,7 +182,7 @@ void EventSystem::Reset() {
   m.touchPresses.clear();
 }
 
-Button* EventSystem::PressedButton() const {
+Button* UiInput::PressedButton() const {
   if (Button* b = impl_->mousePress.Get()) return b;
   for (const Impl::Press& p : impl_->touchPresses) {
     if (Button* b = p.button.Get()) return b;
@@ -190,7 +190,7 @@ Button* EventSystem::PressedButton() const {
   return nullptr;
 }
 
-bool EventSystem::ShowsPressed(const Button& button) const {
+bool UiInput::ShowsPressed(const Button& button) const {
   if (impl_->mousePress.Get() == &button && impl_->mouseInside) return true;
   for (const Impl::Press& p : impl_->touchPresses) {
     if (p.button.Get() == &button && p.inside) return true;

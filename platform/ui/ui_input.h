@@ -1,4 +1,4 @@
-// EventSystem: which UI element the mouse pointer and each touch are over, and button
+// UiInput: which UI element the mouse pointer and each touch are over, and button
 // presses and clicks, worked out once per frame from the pointer state.
 #pragma once
 
@@ -14,10 +14,10 @@ class Scene;
 class SceneObject;
 class Button;
 
-class EventSystem {
+class UiInput {
  public:
-  EventSystem();
-  ~EventSystem();
+  UiInput();
+  ~UiInput();
 
   void SetCanvasSize(glm::vec2 size) { canvasSize_ = size; }
   glm::vec2 CanvasSize() const { return canvasSize_; }
