@@ -37,7 +37,7 @@
 
 #include "app/headless/property_printer.h"
 #include "app/window/page_fit.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 #endif
 
 namespace tj::app {
