@@ -103,6 +103,7 @@ class SimulatedAdNetwork : public AdSdk {
   };
   struct Placement {
     std::string name;
+    std::string title;
     bool rewarded = false;
     bool ready = false;
     bool reloading = false;  // becomes ready at readyAt
