@@ -55,10 +55,11 @@ TEST(CheckSearchTest, FindsAWinningScheduleAndCentresEachTapInItsWindow) {
     std::vector<std::pair<int, int>> windows;
   };
   const Case cases[] = {
-      {"one wide window", {{20, 60}}},
+      {"one window", {{20, 36}}},
+      {"a window wider than the slack is measured", {{20, 90}}},
       {"a double jump: two taps close together", {{40, 50}, {58, 66}}},
       {"a long wait for a platform, then a narrow tap", {{200, 230}, {262, 264}}},
-      {"four taps", {{10, 30}, {50, 70}, {100, 104}, {150, 190}}},
+      {"four taps", {{10, 30}, {50, 66}, {100, 104}, {150, 170}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,8 +71,8 @@ TEST(CheckSearchTest, FindsAWinningScheduleAndCentresEachTapInItsWindow) {
     EXPECT_EQ(game.Play({1, r.taps, 0}).outcome, Outcome::Won);
     for (std::size_t k = 0; k < r.taps.size(); ++k) {
       const auto [from, to] = c.windows[k];
-      // Nudged to the middle, give or take a frame (or as near as its neighbours allow).
-      if (to - from <= 2 * kSlackCap) {
+      // Nudged to the middle, give or take a frame, when the window fits the measured slack.
+      if (to - from <= kSlackCap) {
         EXPECT_LE(std::abs(2 * r.taps[k] - (from + to)), 2) << k;
       }
     }
