@@ -172,7 +172,7 @@ TEST(CheckSearchTest, DifficultyGrowsWithTapsAndWithNarrowerWindows) {
 
 TEST(CheckSearchTest, GroupsOfFiveAverageTheirFoundLevels) {
   std::vector<LevelReport> reports;
-  for (int level : {1, 2, 5, 6, 11}) {
+  for (int level : {1, 2, 5, 6, 16}) {
     LevelReport r;
     r.level = level;
     r.found = true;
@@ -182,11 +182,15 @@ TEST(CheckSearchTest, GroupsOfFiveAverageTheirFoundLevels) {
   LevelReport missing;
   missing.level = 3;
   reports.push_back(missing);
-  std::vector<double> groups = GroupDifficulties(reports);
+  std::vector<GroupDifficulty> groups = GroupDifficulties(reports);
   ASSERT_EQ(groups.size(), 3u);
-  EXPECT_DOUBLE_EQ(groups[0], (1.0 + 2.0 + 5.0) / 3.0);
-  EXPECT_DOUBLE_EQ(groups[1], 6.0);
-  EXPECT_DOUBLE_EQ(groups[2], 11.0);
+  EXPECT_EQ(groups[0].firstLevel, 1);
+  EXPECT_DOUBLE_EQ(groups[0].mean, (1.0 + 2.0 + 5.0) / 3.0);
+  EXPECT_EQ(groups[1].firstLevel, 6);
+  EXPECT_DOUBLE_EQ(groups[1].mean, 6.0);
+  // A group with no level among the reports is left out, and the next keeps its own number.
+  EXPECT_EQ(groups[2].firstLevel, 16);
+  EXPECT_DOUBLE_EQ(groups[2].mean, 16.0);
 }
 
 TEST(CheckTrialTest, ScheduleScriptsAndReplayScriptsGiveTheSameTaps) {
