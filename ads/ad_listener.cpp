@@ -3,7 +3,9 @@
 
 #include "audio/sound_manager.h"
 #include "economy/coin_manager.h"
+#include "game/names.h"
 #include "platform/engine.h"
+#include "platform/log/log.h"
 
 namespace game {
 
@@ -25,8 +27,19 @@ void AdListener::OnAdFinished(const std::string& placementId, tj::ads::ShowResul
   // Skipped and failed adverts pay nothing and stay in the level.
   if (showResult != tj::ads::ShowResult::Finished) return;
   if (placementId == rewardedAdCash) {
-    SoundManager::singleton->OnPlayerBuySkin();
-    CoinManager::singleton->GivePlayerMoneyCounting(kRewardedCoins);
+    // The listener outlives the scene that made it: the scene current now may lack either.
+    if (SoundManager* sounds = SoundManager::singleton.Get()) {
+      sounds->OnPlayerBuySkin();
+    } else if (!warnedNoSounds_) {
+      warnedNoSounds_ = true;
+      tj::Warn("advert listener: the scene has no SoundManager; the purchase cue is not played");
+    }
+    if (CoinManager* wallet = CoinManager::singleton.Get()) {
+      wallet->GivePlayerMoneyCounting(kRewardedCoins);
+    } else if (!warnedNoCoins_) {
+      warnedNoCoins_ = true;
+      tj::Warn("advert listener: the scene has no CoinManager; the advert's coins are not paid");
+    }
     AdvanceToNextLevel();
   }
   if (placementId == skipLevelAd) AdvanceToNextLevel();
@@ -34,7 +47,7 @@ void AdListener::OnAdFinished(const std::string& placementId, tj::ads::ShowResul
 
 void AdListener::AdvanceToNextLevel() {
   level_index = tj::engine::ActiveBuildIndex(*services_) + 1;
-  services_->Store().SetInt("CurrentLevel", level_index);
+  services_->Store().SetInt(names::kCurrentLevelKey, level_index);
   // The flush also commits the coins the 500-coin advert has just saved.
   services_->Store().Flush();
   tj::engine::LoadScene(*services_, level_index);

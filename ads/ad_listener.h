@@ -33,6 +33,9 @@ class AdListener : public tj::ads::AdListener {
   void Serve(tj::SceneServices& services) { services_ = &services; }
 
  private:
+  // Each missing manager is reported once for the life of the listener.
+  bool warnedNoSounds_ = false;
+  bool warnedNoCoins_ = false;
   tj::SceneServices* services_ = nullptr;
   // Saves the next build index as the level to resume, flushes, and loads it.
   void AdvanceToNextLevel();

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "platform/load/component_registry.h"
-#include "platform/scene/scene.h"
 #include "platform/scene/class_state.h"
 #include "platform/scene/manager_rule.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
 namespace game {
@@ -18,30 +18,42 @@ std::string AdManager::shippedGameId_;
 
 namespace {
 
+template <class M>
+tj::FieldPrinter ListenerPrinter(M AdListener::*member) {
+  return tj::fields::MakePrinter<M>([member](const tj::Component& c) -> const M& {
+    return static_cast<const AdManager&>(c).Listener().*member;
+  });
+}
+
 // A scene-set field kept in the manager's listener.
 template <class M>
 void ListenerField(tj::TypeBuilder<AdManager>& t, const std::string& name, M AdListener::*member) {
   t.CustomField(name, tj::fields::MakeSetter<M>([member](tj::Component& c) -> M& {
                   return static_cast<AdManager&>(c).Listener().*member;
                 }),
-                tj::fields::MakePrinter<M>([member](const tj::Component& c) -> const M& {
-                  return static_cast<const AdManager&>(c).Listener().*member;
-                }));
+                ListenerPrinter(member));
+}
+
+// Internal state kept in the manager's listener: printable, refused in a scene file.
+template <class M>
+void ListenerInternal(tj::TypeBuilder<AdManager>& t, const std::string& name,
+                      M AdListener::*member) {
+  t.Internal(name, ListenerPrinter(member));
 }
 
 void Describe(tj::TypeBuilder<AdManager>& t) {
-  t.ClassField("singleton", &AdManager::singleton)
+  t.ClassWide("singleton", &AdManager::singleton)
       .Field("gameID", &AdManager::gameID)
       .Field("isTestAd", &AdManager::isTestAd)
       .Field("videoAdLevel", &AdManager::videoAdLevel);
   ListenerField(t, "rewardedAdCash", &AdListener::rewardedAdCash);
   ListenerField(t, "skipLevelAd", &AdListener::skipLevelAd);
   t.Field("ShowEveryStartFunction", &AdManager::ShowEveryStartFunction)
-      .ClassField("loadCount", &AdManager::loadCount);
+      .ClassWide("loadCount", &AdManager::loadCount);
   ListenerField(t, "myButton", &AdListener::myButton);
   ListenerField(t, "skipButton", &AdListener::skipButton);
-  t.ClassField("isInitialized", &AdManager::isInitialized);
-  ListenerField(t, "level_index", &AdListener::level_index);
+  t.ClassWide("isInitialized", &AdManager::isInitialized);
+  ListenerInternal(t, "level_index", &AdListener::level_index);
   t.Handler("ShowVideoAd", &AdManager::ShowVideoAd)
       .Handler("ShowRewardedVideo", &AdManager::ShowRewardedVideo)
       .Handler("ShowRewardedVideoSkipLevel", &AdManager::ShowRewardedVideoSkipLevel);
@@ -56,7 +68,9 @@ const bool resetRegistered = tj::RegisterClassStateReset([] {
 });
 
 // The runtime's SDK; a runtime without one (a test, a tool) shows no adverts.
-tj::ads::AdSdk* Sdk(const AdManager& manager) { return manager.Services().Ads(); }
+tj::ads::AdSdk* Sdk(const AdManager& manager) {
+  return manager.Services().Ads();
+}
 
 bool IsReady(const AdManager& manager, const std::string& placement) {
   tj::ads::AdSdk* sdk = Sdk(manager);
@@ -69,17 +83,11 @@ void Show(const AdManager& manager, const std::string& placement) {
 
 }  // namespace
 
-AdManager::AdManager() : gameID(shippedGameId_), listener_(std::make_shared<AdListener>()) {}
+AdManager::AdManager() : gameID(shippedGameId_) {}
 
-void AdManager::SetShippedGameId(std::string gameId) { shippedGameId_ = std::move(gameId); }
-
-AdManager::AdManager(const AdManager& other)
-    : tj::Component(other),
-      gameID(other.gameID),
-      isTestAd(other.isTestAd),
-      videoAdLevel(other.videoAdLevel),
-      ShowEveryStartFunction(other.ShowEveryStartFunction),
-      listener_(std::make_shared<AdListener>(*other.listener_)) {}
+void AdManager::SetShippedGameId(std::string gameId) {
+  shippedGameId_ = std::move(gameId);
+}
 
 bool AdManager::InterstitialDue(std::int32_t period, std::int32_t starts) {
   if (period == 0) return starts == 0;
@@ -99,7 +107,7 @@ void AdManager::OnStart() {
     isInitialized = true;
     // The listener goes in before the SDK starts, so no early report is missed.
     if (tj::ads::AdSdk* sdk = Sdk(*this)) {
-      sdk->AddListener(listener_);
+      sdk->AddListener(listener_.Shared());
       sdk->Initialize(gameID, isTestAd);
     }
   }

@@ -12,11 +12,27 @@
 
 namespace game {
 
+// The manager's listener. A copy of the manager (a template copied at run time) is a new
+// manager, so copying this copies the listener's values into a listener of its own, never the
+// handle that the SDK may hold; every other field of the manager copies as it is.
+class OwnedListener {
+ public:
+  OwnedListener() : listener_(std::make_shared<AdListener>()) {}
+  OwnedListener(const OwnedListener& other)
+      : listener_(std::make_shared<AdListener>(*other.listener_)) {}
+  OwnedListener& operator=(const OwnedListener&) = delete;
+
+  AdListener& operator*() const { return *listener_; }
+  AdListener* operator->() const { return listener_.get(); }
+  const std::shared_ptr<AdListener>& Shared() const { return listener_; }
+
+ private:
+  std::shared_ptr<AdListener> listener_;
+};
+
 class AdManager : public tj::Component {
  public:
   AdManager();
-  // A copy is a new manager with a listener of its own, never the original's.
-  AdManager(const AdManager& other);
 
   static tj::Ref<AdManager> singleton;
   // Starts as the shipped setting (assets/ads.json, handed over by the app at start).
@@ -59,7 +75,7 @@ class AdManager : public tj::Component {
 
  private:
   static std::string shippedGameId_;
-  std::shared_ptr<AdListener> listener_;
+  OwnedListener listener_;
 };
 
 }  // namespace game

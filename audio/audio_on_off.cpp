@@ -2,9 +2,8 @@
 #include "audio/audio_on_off.h"
 
 #include "audio/sound_manager.h"
-#include "gameplay/required_ref.h"
+#include "game/names.h"
 #include "platform/engine.h"
-#include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 #include "platform/log/log.h"
 #include "platform/ui/image.h"
@@ -13,17 +12,16 @@ namespace game {
 
 namespace {
 
-constexpr const char* kSoundKey = "SoundIconOn";
 // A first launch counts as muted.
 constexpr std::int32_t kFallback = 0;
 
 void Describe(tj::TypeBuilder<AudioOnOff>& t) {
   // Sprite names stay inside the sprites folder.
-  tj::CheckedField<AudioOnOff, std::string>(t, "soundOnIcon", &AudioOnOff::soundOnIcon,
-                                            &tj::Image::CheckSpriteName);
-  tj::CheckedField<AudioOnOff, std::string>(t, "soundOffIcon", &AudioOnOff::soundOffIcon,
-                                            &tj::Image::CheckSpriteName);
-  t.Handler("OnSoundButtonClick", &AudioOnOff::OnSoundButtonClick);
+  t.FileName("soundOnIcon", &AudioOnOff::soundOnIcon, tj::Image::kSpriteFile)
+      .FileName("soundOffIcon", &AudioOnOff::soundOffIcon, tj::Image::kSpriteFile)
+      .Handler("OnSoundButtonClick", &AudioOnOff::OnSoundButtonClick)
+      .NeedsOnOwnObject<tj::Image>()
+      .CallsManager<SoundManager>();
 }
 
 [[maybe_unused]] const bool registered = tj::RegisterComponent<AudioOnOff>("AudioOnOff", &Describe);
@@ -32,12 +30,12 @@ void Describe(tj::TypeBuilder<AudioOnOff>& t) {
 
 void AudioOnOff::OnStart() {
   tj::SaveStore& store = tj::engine::Store(*this);
-  if (store.GetInt(kSoundKey, kFallback) == 1) {
+  if (store.GetInt(names::kSoundIconOnKey, kFallback) == 1) {
     if (!soundOnIcon.empty()) ShowIcon(soundOnIcon);
     tj::engine::SetAudioPaused(*this, false);
     return;
   }
-  if (store.GetInt(kSoundKey, kFallback) == 0) {
+  if (store.GetInt(names::kSoundIconOnKey, kFallback) == 0) {
     if (!soundOffIcon.empty()) ShowIcon(soundOffIcon);
     tj::engine::SetAudioPaused(*this, true);
   }
@@ -47,32 +45,24 @@ void AudioOnOff::OnStart() {
 void AudioOnOff::OnSoundButtonClick() {
   tj::SaveStore& store = tj::engine::Store(*this);
   // Save, icon, click cue, pause: the cue starts while the pause still has its old value.
-  if (store.GetInt(kSoundKey, kFallback) == 1) {
-    store.SetInt(kSoundKey, 0);
+  if (store.GetInt(names::kSoundIconOnKey, kFallback) == 1) {
+    store.SetInt(names::kSoundIconOnKey, 0);
     ShowIcon(soundOffIcon);
-    if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
-      sounds->OnButtonClickSound();
-    }
+    SoundManager::singleton->OnButtonClickSound();
     tj::engine::SetAudioPaused(*this, true);
     return;
   }
-  if (store.GetInt(kSoundKey, kFallback) == 0) {
-    store.SetInt(kSoundKey, 1);
+  if (store.GetInt(names::kSoundIconOnKey, kFallback) == 0) {
+    store.SetInt(names::kSoundIconOnKey, 1);
     ShowIcon(soundOnIcon);
-    if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
-      sounds->OnButtonClickSound();
-    }
+    SoundManager::singleton->OnButtonClickSound();
     tj::engine::SetAudioPaused(*this, false);
   }
   // Any other stored value: the button does nothing until the setting is 0 or 1 again.
 }
 
 void AudioOnOff::ShowIcon(const std::string& sprite) {
-  if (tj::Image* image = Object().GetComponent<tj::Image>()) {
-    image->SetSprite(sprite);
-  } else {
-    tj::Warn(DescribeOwner(*this) + ": the object has no Image to show the sound icon on");
-  }
+  Object().GetComponent<tj::Image>()->SetSprite(sprite);
 }
 
 }  // namespace game

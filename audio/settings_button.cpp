@@ -2,7 +2,6 @@
 #include "audio/settings_button.h"
 
 #include "audio/sound_manager.h"
-#include "gameplay/required_ref.h"
 #include "platform/load/component_registry.h"
 
 namespace game {
@@ -10,10 +9,11 @@ namespace game {
 namespace {
 
 void Describe(tj::TypeBuilder<SettingsButton>& t) {
-  t.Field("settingsAnimOpen", &SettingsButton::settingsAnimOpen)
-      .Field("settingsAnimClose", &SettingsButton::settingsAnimClose)
+  t.Required("settingsAnimOpen", &SettingsButton::settingsAnimOpen)
+      .Required("settingsAnimClose", &SettingsButton::settingsAnimClose)
       .Field("isSettingsOpen", &SettingsButton::isSettingsOpen)
-      .Handler("OnSettingsButtonClick", &SettingsButton::OnSettingsButtonClick);
+      .Handler("OnSettingsButtonClick", &SettingsButton::OnSettingsButtonClick)
+      .CallsManager<SoundManager>();
 }
 
 [[maybe_unused]] const bool registered =
@@ -23,19 +23,13 @@ void Describe(tj::TypeBuilder<SettingsButton>& t) {
 
 void SettingsButton::OnSettingsButtonClick() {
   if (isSettingsOpen) {
-    if (tj::Animator* close = Required(settingsAnimClose, *this, "settingsAnimClose")) {
-      close->Play("SettingsButtonClose");
-    }
+    settingsAnimClose->Play("SettingsButtonClose");
     isSettingsOpen = false;
   } else {
-    if (tj::Animator* open = Required(settingsAnimOpen, *this, "settingsAnimOpen")) {
-      open->Play("SettingsButtonOpen");
-    }
+    settingsAnimOpen->Play("SettingsButtonOpen");
     isSettingsOpen = true;
   }
-  if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
-    sounds->OnButtonClickSound();
-  }
+  SoundManager::singleton->OnButtonClickSound();
 }
 
 }  // namespace game

@@ -1,7 +1,6 @@
 // The sound cues of a scene and the scene-wide manager rule that makes one of them the voice.
 #include "audio/sound_manager.h"
 
-#include "gameplay/required_ref.h"
 #include "platform/load/component_registry.h"
 #include "platform/scene/class_state.h"
 #include "platform/scene/manager_rule.h"
@@ -13,11 +12,11 @@ tj::Ref<SoundManager> SoundManager::singleton;
 namespace {
 
 void Describe(tj::TypeBuilder<SoundManager>& t) {
-  t.ClassField("singleton", &SoundManager::singleton)
-      .Field("buttonClick", &SoundManager::buttonClick)
-      .Field("fallOnFloor", &SoundManager::fallOnFloor)
-      .Field("finishGame", &SoundManager::finishGame)
-      .Field("buySkin", &SoundManager::buySkin)
+  t.ClassWide("singleton", &SoundManager::singleton)
+      .Required("buttonClick", &SoundManager::buttonClick)
+      .Required("fallOnFloor", &SoundManager::fallOnFloor)
+      .Required("finishGame", &SoundManager::finishGame)
+      .Required("buySkin", &SoundManager::buySkin)
       .Handler("OnButtonClickSound", &SoundManager::OnButtonClickSound)
       .Handler("OnPlayerFallOnFloorSound", &SoundManager::OnPlayerFallOnFloorSound)
       .Handler("OnFinishGameSound", &SoundManager::OnFinishGameSound)
@@ -36,20 +35,16 @@ void SoundManager::OnCreate() {
 }
 
 void SoundManager::OnButtonClickSound() {
-  PlayCue(buttonClick, "buttonClick");
+  buttonClick->Play();
 }
 void SoundManager::OnPlayerFallOnFloorSound() {
-  PlayCue(fallOnFloor, "fallOnFloor");
+  fallOnFloor->Play();
 }
 void SoundManager::OnFinishGameSound() {
-  PlayCue(finishGame, "finishGame");
+  finishGame->Play();
 }
 void SoundManager::OnPlayerBuySkin() {
-  PlayCue(buySkin, "buySkin");
-}
-
-void SoundManager::PlayCue(const tj::Ref<tj::AudioSource>& cue, const char* field) {
-  if (tj::AudioSource* source = Required(cue, *this, field)) source->Play();
+  buySkin->Play();
 }
 
 }  // namespace game

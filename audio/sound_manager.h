@@ -23,9 +23,6 @@ class SoundManager : public tj::Component {
   void OnPlayerFallOnFloorSound();
   void OnFinishGameSound();
   void OnPlayerBuySkin();
-
- private:
-  void PlayCue(const tj::Ref<tj::AudioSource>& cue, const char* field);
 };
 
 }  // namespace game

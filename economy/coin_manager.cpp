@@ -4,10 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "gameplay/required_ref.h"
+#include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
-#include "platform/load/internal_field.h"
 #include "platform/scene/class_state.h"
 #include "platform/scene/manager_rule.h"
 
@@ -17,14 +16,15 @@ tj::Ref<CoinManager> CoinManager::singleton;
 
 namespace {
 
-constexpr const char* kCoinKey = "CoinAmount";
 constexpr double kCountStepSeconds = 0.05;
 
 void Describe(tj::TypeBuilder<CoinManager>& t) {
-  t.ClassField("singleton", &CoinManager::singleton)
+  t.ClassWide("singleton", &CoinManager::singleton)
       .Field("playerCoins", &CoinManager::playerCoins)
-      .Field("playerCoinsTextAmount", &CoinManager::playerCoinsTextAmount);
-  tj::InternalField(t, "displayMoney", &CoinManager::displayMoney);
+      .Field("playerCoinsTextAmount", &CoinManager::playerCoinsTextAmount)
+      .Internal("displayMoney", &CoinManager::displayMoney)
+      // Public so that a scene may bind it, with the amount beside the binding.
+      .Handler("GivePlayerMoney", &CoinManager::GivePlayerMoney);
 }
 
 [[maybe_unused]] const bool registered =
@@ -60,10 +60,9 @@ void CoinManager::OnCreate() {
 }
 
 void CoinManager::OnStart() {
-  playerCoins = tj::engine::Store(*this).GetInt(kCoinKey, playerCoins);
-  if (tj::Text* label = Required(playerCoinsTextAmount, *this, "playerCoinsTextAmount")) {
-    label->SetText(std::to_string(playerCoins));
-  }
+  playerCoins = tj::engine::Store(*this).GetInt(names::kCoinAmountKey, playerCoins);
+  // A wallet without a label still keeps and saves the balance.
+  if (tj::Text* label = playerCoinsTextAmount.Get()) label->SetText(std::to_string(playerCoins));
 }
 
 void CoinManager::GivePlayerMoneyCounting(std::int32_t coinAmount) {
@@ -87,7 +86,7 @@ void CoinManager::TakePlayerMoney(std::int32_t coinAmount) {
 
 // Written, not flushed: the coins reach disk with the next flush another step makes.
 void CoinManager::StoreBalance() {
-  tj::engine::Store(*this).SetInt(kCoinKey, playerCoins);
+  tj::engine::Store(*this).SetInt(names::kCoinAmountKey, playerCoins);
 }
 
 tj::Routine CoinManager::IncreaseMoney() {
@@ -95,7 +94,7 @@ tj::Routine CoinManager::IncreaseMoney() {
     // Compared with the balance of this moment, so any later rise is counted up too.
     if (displayMoney < playerCoins) {
       ++displayMoney;
-      // The start step already reported a missing label; counting on without it is quiet.
+      // Without a label the count goes on unseen.
       if (tj::Text* label = playerCoinsTextAmount.Get()) {
         label->SetText(std::to_string(displayMoney));
       }

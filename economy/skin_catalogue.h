@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/names.h"
 #include "platform/frame/frame_data.h"
 
 namespace game {
@@ -17,15 +18,15 @@ struct SkinEntry {
 };
 
 inline constexpr std::array<SkinEntry, 9> kSkinCatalogue = {{
-    {1, 0, "Skin001Bought", "SkinSelector/SkinSlot001", 0},
-    {2, 500, "Skin002Bought", "SkinSelector/SkinSlot002", 1},
-    {3, 1000, "Skin003Bought", "SkinSelector/SkinSlot003", 2},
-    {4, 1500, "Skin004Bought", "SkinSelector/SkinSlot004", 3},
-    {5, 2000, "Skin005Bought", "SkinSelector/SkinSlot005", 4},
-    {6, 2500, "Skin006Bought", "SkinSelector/SkinSlot006", 5},
-    {7, 3000, "Skin007Bought", "SkinSelector/SkinSlot007", 6},
-    {8, 3500, "Skin008Bought", "SkinSelector/SkinSlot008", 7},
-    {9, 4000, "Skin009Bought", "SkinSelector/SkinSlot009", 8},
+    {1, 0, names::kSkinBoughtKeys[0], names::kSkinSlotPaths[0], 0},
+    {2, 500, names::kSkinBoughtKeys[1], names::kSkinSlotPaths[1], 1},
+    {3, 1000, names::kSkinBoughtKeys[2], names::kSkinSlotPaths[2], 2},
+    {4, 1500, names::kSkinBoughtKeys[3], names::kSkinSlotPaths[3], 3},
+    {5, 2000, names::kSkinBoughtKeys[4], names::kSkinSlotPaths[4], 4},
+    {6, 2500, names::kSkinBoughtKeys[5], names::kSkinSlotPaths[5], 5},
+    {7, 3000, names::kSkinBoughtKeys[6], names::kSkinSlotPaths[6], 6},
+    {8, 3500, names::kSkinBoughtKeys[7], names::kSkinSlotPaths[7], 7},
+    {9, 4000, names::kSkinBoughtKeys[8], names::kSkinSlotPaths[8], 8},
 }};
 
 inline constexpr const SkinEntry& Skin(std::int32_t number) {
@@ -42,9 +43,6 @@ static_assert([] {
   }
   return true;
 }());
-
-inline constexpr const char* kPreviewItemsPath = "SkinItems";
-inline constexpr std::size_t kEquippedMarkerChild = 1;
 
 // The slot image of the skin just clicked or just bought.
 inline constexpr tj::Color kSelectedColour{159, 245, 160, 255};

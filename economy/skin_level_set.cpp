@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/names.h"
 #include "platform/engine.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/load/component_registry.h"
@@ -13,22 +14,23 @@ namespace {
 
 const bool registered =
     tj::RegisterComponent<SkinLevelSet>("SkinLevelSet", [](tj::TypeBuilder<SkinLevelSet>& t) {
-      t.Field("SkinUsed", &SkinLevelSet::SkinUsed)
-          .Field("skin001", &SkinLevelSet::skin001)
-          .Field("skin002", &SkinLevelSet::skin002)
-          .Field("skin003", &SkinLevelSet::skin003)
-          .Field("skin004", &SkinLevelSet::skin004)
-          .Field("skin005", &SkinLevelSet::skin005)
-          .Field("skin006", &SkinLevelSet::skin006)
-          .Field("skin007", &SkinLevelSet::skin007)
-          .Field("skin008", &SkinLevelSet::skin008)
-          .Field("skin009", &SkinLevelSet::skin009);
+      // Each skin object is drawn or not by its own mesh renderer.
+      t.Internal("SkinUsed", &SkinLevelSet::SkinUsed)
+          .RequiredCarrying<tj::MeshRenderer>("skin001", &SkinLevelSet::skin001)
+          .RequiredCarrying<tj::MeshRenderer>("skin002", &SkinLevelSet::skin002)
+          .RequiredCarrying<tj::MeshRenderer>("skin003", &SkinLevelSet::skin003)
+          .RequiredCarrying<tj::MeshRenderer>("skin004", &SkinLevelSet::skin004)
+          .RequiredCarrying<tj::MeshRenderer>("skin005", &SkinLevelSet::skin005)
+          .RequiredCarrying<tj::MeshRenderer>("skin006", &SkinLevelSet::skin006)
+          .RequiredCarrying<tj::MeshRenderer>("skin007", &SkinLevelSet::skin007)
+          .RequiredCarrying<tj::MeshRenderer>("skin008", &SkinLevelSet::skin008)
+          .RequiredCarrying<tj::MeshRenderer>("skin009", &SkinLevelSet::skin009);
     });
 
 }  // namespace
 
 void SkinLevelSet::OnStart() {
-  SkinUsed = tj::engine::Store(*this).GetInt("SkinUsed", SkinUsed);
+  SkinUsed = tj::engine::Store(*this).GetInt(names::kSkinUsedKey, SkinUsed);
   // Anything but a skin number leaves every renderer as the scene set it.
   if (SkinUsed < 1 || SkinUsed > 9) return;
   const std::array<tj::Ref<tj::SceneObject>*, 9> skins = {

@@ -7,6 +7,7 @@
 #include "audio/sound_manager.h"
 #include "economy/coin_manager.h"
 #include "economy/skin_catalogue.h"
+#include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
 #include "platform/scene/class_state.h"
@@ -57,46 +58,47 @@ const char* const kAlreadyOwned = "ERROR: You alredy own this skin";
 const char* const kNotEnoughMoney = "ERROR: You dont have enought money";
 
 void Describe(tj::TypeBuilder<SkinManager>& t) {
-  t.ClassField("singleton", &SkinManager::singleton)
-      .Field("ButtonLastClicked002", &SkinManager::ButtonLastClicked002)
-      .Field("ButtonLastClicked003", &SkinManager::ButtonLastClicked003)
-      .Field("ButtonLastClicked004", &SkinManager::ButtonLastClicked004)
-      .Field("ButtonLastClicked005", &SkinManager::ButtonLastClicked005)
-      .Field("ButtonLastClicked006", &SkinManager::ButtonLastClicked006)
-      .Field("ButtonLastClicked007", &SkinManager::ButtonLastClicked007)
-      .Field("ButtonLastClicked008", &SkinManager::ButtonLastClicked008)
-      .Field("ButtonLastClicked009", &SkinManager::ButtonLastClicked009)
-      .Field("isSkin001Bought", &SkinManager::isSkin001Bought)
-      .Field("isSkin002Bought", &SkinManager::isSkin002Bought)
-      .Field("isSkin003Bought", &SkinManager::isSkin003Bought)
-      .Field("isSkin004Bought", &SkinManager::isSkin004Bought)
-      .Field("isSkin005Bought", &SkinManager::isSkin005Bought)
-      .Field("isSkin006Bought", &SkinManager::isSkin006Bought)
-      .Field("isSkin007Bought", &SkinManager::isSkin007Bought)
-      .Field("isSkin008Bought", &SkinManager::isSkin008Bought)
-      .Field("isSkin009Bought", &SkinManager::isSkin009Bought)
-      .Field("image001", &SkinManager::image001)
-      .Field("image002", &SkinManager::image002)
-      .Field("image003", &SkinManager::image003)
-      .Field("image004", &SkinManager::image004)
-      .Field("image005", &SkinManager::image005)
-      .Field("image006", &SkinManager::image006)
-      .Field("image007", &SkinManager::image007)
-      .Field("image008", &SkinManager::image008)
-      .Field("image009", &SkinManager::image009)
-      .Field("charImg001", &SkinManager::charImg001)
-      .Field("charImg002", &SkinManager::charImg002)
-      .Field("charImg003", &SkinManager::charImg003)
-      .Field("charImg004", &SkinManager::charImg004)
-      .Field("charImg005", &SkinManager::charImg005)
-      .Field("charImg006", &SkinManager::charImg006)
-      .Field("charImg007", &SkinManager::charImg007)
-      .Field("charImg008", &SkinManager::charImg008)
-      .Field("charImg009", &SkinManager::charImg009)
-      .Field("skinPriceButton", &SkinManager::skinPriceButton)
-      .Field("skinPriceText", &SkinManager::skinPriceText)
-      .Field("skinUsed", &SkinManager::skinUsed)
-      .Handler("OnSkin001Click", &SkinManager::OnSkin001Click)
+  t.ClassWide("singleton", &SkinManager::singleton);
+  t.Internal("ButtonLastClicked002", &SkinManager::ButtonLastClicked002);
+  t.Internal("ButtonLastClicked003", &SkinManager::ButtonLastClicked003);
+  t.Internal("ButtonLastClicked004", &SkinManager::ButtonLastClicked004);
+  t.Internal("ButtonLastClicked005", &SkinManager::ButtonLastClicked005);
+  t.Internal("ButtonLastClicked006", &SkinManager::ButtonLastClicked006);
+  t.Internal("ButtonLastClicked007", &SkinManager::ButtonLastClicked007);
+  t.Internal("ButtonLastClicked008", &SkinManager::ButtonLastClicked008);
+  t.Internal("ButtonLastClicked009", &SkinManager::ButtonLastClicked009);
+  t.Internal("isSkin001Bought", &SkinManager::isSkin001Bought);
+  t.Internal("isSkin002Bought", &SkinManager::isSkin002Bought);
+  t.Internal("isSkin003Bought", &SkinManager::isSkin003Bought);
+  t.Internal("isSkin004Bought", &SkinManager::isSkin004Bought);
+  t.Internal("isSkin005Bought", &SkinManager::isSkin005Bought);
+  t.Internal("isSkin006Bought", &SkinManager::isSkin006Bought);
+  t.Internal("isSkin007Bought", &SkinManager::isSkin007Bought);
+  t.Internal("isSkin008Bought", &SkinManager::isSkin008Bought);
+  t.Internal("isSkin009Bought", &SkinManager::isSkin009Bought);
+  t.Required("image001", &SkinManager::image001);
+  t.Required("image002", &SkinManager::image002);
+  t.Required("image003", &SkinManager::image003);
+  t.Required("image004", &SkinManager::image004);
+  t.Required("image005", &SkinManager::image005);
+  t.Required("image006", &SkinManager::image006);
+  t.Required("image007", &SkinManager::image007);
+  t.Required("image008", &SkinManager::image008);
+  t.Required("image009", &SkinManager::image009);
+  // Skin 1 is never bought, so its character image is never coloured.
+  t.Field("charImg001", &SkinManager::charImg001);
+  t.Required("charImg002", &SkinManager::charImg002);
+  t.Required("charImg003", &SkinManager::charImg003);
+  t.Required("charImg004", &SkinManager::charImg004);
+  t.Required("charImg005", &SkinManager::charImg005);
+  t.Required("charImg006", &SkinManager::charImg006);
+  t.Required("charImg007", &SkinManager::charImg007);
+  t.Required("charImg008", &SkinManager::charImg008);
+  t.Required("charImg009", &SkinManager::charImg009);
+  t.Required("skinPriceButton", &SkinManager::skinPriceButton)
+      .Required("skinPriceText", &SkinManager::skinPriceText)
+      .Internal("skinUsed", &SkinManager::skinUsed);
+  t.Handler("OnSkin001Click", &SkinManager::OnSkin001Click)
       .Handler("OnSkin002Click", &SkinManager::OnSkin002Click)
       .Handler("OnSkin003Click", &SkinManager::OnSkin003Click)
       .Handler("OnSkin004Click", &SkinManager::OnSkin004Click)
@@ -105,7 +107,13 @@ void Describe(tj::TypeBuilder<SkinManager>& t) {
       .Handler("OnSkin007Click", &SkinManager::OnSkin007Click)
       .Handler("OnSkin008Click", &SkinManager::OnSkin008Click)
       .Handler("OnSkin009Click", &SkinManager::OnSkin009Click)
-      .Handler("OnBuySkinClicked", &SkinManager::OnBuySkinClicked);
+      .Handler("OnBuySkinClicked", &SkinManager::OnBuySkinClicked)
+      .CallsManager<SoundManager>()
+      .CallsManager<CoinManager>()
+      .LooksUp(names::kPreviewItemsPath, names::kPreviewItemCount);
+  for (const SkinEntry& skin : kSkinCatalogue) {
+    t.LooksUp(skin.slotPath, names::kEquippedMarkerChild + 1);
+  }
 }
 
 const bool registered = tj::RegisterComponent<SkinManager>("SkinManager", &Describe);
@@ -133,7 +141,7 @@ void SkinManager::OnCreate() {
 
 void SkinManager::OnStart() {
   tj::SaveStore& store = tj::engine::Store(*this);
-  skinUsed = store.GetInt("SkinUsed", skinUsed);
+  skinUsed = store.GetInt(names::kSkinUsedKey, skinUsed);
   // Skin 1 is free: it is owned from the first visit on, whatever the store held.
   store.SetInt(Skin(1).ownedKey, 1);
   for (const SkinEntry& skin : kSkinCatalogue) {
@@ -149,7 +157,7 @@ void SkinManager::OnStart() {
   } else if (equipped == 1) {
     ShowEquippedMarker(1);
     // Skin 1's own preview item keeps the flag the scene gave it.
-    tj::SceneObject* items = GetScene().Find(kPreviewItemsPath);
+    tj::SceneObject* items = GetScene().Find(names::kPreviewItemsPath);
     for (std::int32_t k = 2; k <= 9; ++k) {
       items->Child(static_cast<std::size_t>(Skin(k).previewChild))->SetActive(false);
     }
@@ -170,7 +178,7 @@ void SkinManager::OnSkin001Click() {
   SoundManager::singleton->OnButtonClickSound();
   // Skin 1's slot reacts only when skin 1 counts as owned, which is exactly 1 here.
   if (isSkin001Bought != 1) return;
-  tj::engine::Store(*this).SetInt("SkinUsed", 1);
+  tj::engine::Store(*this).SetInt(names::kSkinUsedKey, 1);
   skinPriceButton->SetActive(false);
   ColourSlotsSelecting(1);
   ShowEquippedMarker(1);
@@ -185,7 +193,7 @@ void SkinManager::SelectPaidSkin(std::int32_t number) {
   if (OwnedFlag(number) != 0) {
     ShowEquippedMarker(number);
     ShowPriceLabel(kOwned);
-    tj::engine::Store(*this).SetInt("SkinUsed", number);
+    tj::engine::Store(*this).SetInt(names::kSkinUsedKey, number);
   } else {
     ShowPriceLabel(std::to_string(Skin(number).price));
   }
@@ -209,7 +217,7 @@ void SkinManager::OnBuySkinClicked() {
     CoinManager::singleton->TakePlayerMoney(skin.price);
     ShowPriceLabel(kOwned);
     ShowEquippedMarker(k);
-    tj::engine::Store(*this).SetInt("SkinUsed", k);
+    tj::engine::Store(*this).SetInt(names::kSkinUsedKey, k);
     SlotImage(k)->SetColor(kSelectedColour);
     CharacterImage(k)->SetColor(kOwnedCharacterColour);
     SoundManager::singleton->OnPlayerBuySkin();
@@ -218,12 +226,15 @@ void SkinManager::OnBuySkinClicked() {
 
 void SkinManager::ShowEquippedMarker(std::int32_t number) {
   for (const SkinEntry& skin : kSkinCatalogue) {
-    GetScene().Find(skin.slotPath)->Child(kEquippedMarkerChild)->SetActive(skin.number == number);
+    GetScene()
+        .Find(skin.slotPath)
+        ->Child(names::kEquippedMarkerChild)
+        ->SetActive(skin.number == number);
   }
 }
 
 void SkinManager::ShowPreviewItem(std::int32_t number) {
-  tj::SceneObject* items = GetScene().Find(kPreviewItemsPath);
+  tj::SceneObject* items = GetScene().Find(names::kPreviewItemsPath);
   for (const SkinEntry& skin : kSkinCatalogue) {
     items->Child(static_cast<std::size_t>(skin.previewChild))->SetActive(skin.number == number);
   }

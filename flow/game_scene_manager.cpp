@@ -1,9 +1,9 @@
 // Scene flow of the level scenes: boot, next level, restart, and the way into the skin shop.
 #include "flow/game_scene_manager.h"
 
+#include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
-#include "platform/load/internal_field.h"
 #include "platform/scene/class_state.h"
 #include "platform/scene/manager_rule.h"
 
@@ -14,13 +14,10 @@ bool GameSceneManager::loaded = false;
 
 namespace {
 
-constexpr const char* kLevelKey = "CurrentLevel";
-constexpr const char* kShopScene = "MainMenuScene";
-
 void Describe(tj::TypeBuilder<GameSceneManager>& t) {
-  t.ClassField("singleton", &GameSceneManager::singleton);
-  tj::InternalField(t, "level_index", &GameSceneManager::level_index);
-  t.ClassField("loaded", &GameSceneManager::loaded)
+  t.ClassWide("singleton", &GameSceneManager::singleton)
+      .Internal("level_index", &GameSceneManager::level_index)
+      .ClassWide("loaded", &GameSceneManager::loaded)
       .Handler("LoadLevel", &GameSceneManager::LoadLevel)
       .Handler("OnPlayerPressNextLevelButton", &GameSceneManager::OnPlayerPressNextLevelButton)
       .Handler("OnPlayerPressSkinSelectionButton",
@@ -38,7 +35,7 @@ void Describe(tj::TypeBuilder<GameSceneManager>& t) {
 });
 // Every write of the level to resume reaches disk at once.
 void SaveLevel(const tj::Component& c, std::int32_t buildIndex) {
-  tj::engine::Store(c).SetInt(kLevelKey, buildIndex);
+  tj::engine::Store(c).SetInt(names::kCurrentLevelKey, buildIndex);
   tj::engine::Store(c).Flush();
 }
 
@@ -51,7 +48,7 @@ void GameSceneManager::OnCreate() {
 void GameSceneManager::OnStart() {
   if (loaded) return;
   loaded = true;
-  level_index = tj::engine::Store(*this).GetInt(kLevelKey, level_index);
+  level_index = tj::engine::Store(*this).GetInt(names::kCurrentLevelKey, level_index);
   // On a first launch this is build index 0 again, the scene already showing.
   tj::engine::LoadScene(*this, level_index);
 }
@@ -71,7 +68,7 @@ void GameSceneManager::OnPlayerPressNextLevelButton() {
 void GameSceneManager::OnPlayerPressSkinSelectionButton() {
   level_index = tj::engine::ActiveBuildIndex(*this);
   SaveLevel(*this, level_index);
-  tj::engine::LoadScene(*this, kShopScene);
+  tj::engine::LoadScene(*this, names::kShopScene);
 }
 
 void GameSceneManager::OnPlayerPressBackToLevelButton() {

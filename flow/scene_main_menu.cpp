@@ -1,19 +1,17 @@
 // The skin shop's back button: loads the level saved when the shop started and saves it again.
 #include "flow/scene_main_menu.h"
 
+#include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
-#include "platform/load/internal_field.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kLevelKey = "CurrentLevel";
-
 void Describe(tj::TypeBuilder<SceneMainMenu>& t) {
-  tj::InternalField(t, "level_index", &SceneMainMenu::level_index);
-  t.Handler("OnPlayerPressBackToGame", &SceneMainMenu::OnPlayerPressBackToGame);
+  t.Internal("level_index", &SceneMainMenu::level_index)
+      .Handler("OnPlayerPressBackToGame", &SceneMainMenu::OnPlayerPressBackToGame);
 }
 
 [[maybe_unused]] const bool registered =
@@ -22,12 +20,12 @@ void Describe(tj::TypeBuilder<SceneMainMenu>& t) {
 }  // namespace
 
 void SceneMainMenu::OnStart() {
-  level_index = tj::engine::Store(*this).GetInt(kLevelKey, level_index);
+  level_index = tj::engine::Store(*this).GetInt(names::kCurrentLevelKey, level_index);
 }
 
 void SceneMainMenu::OnPlayerPressBackToGame() {
   tj::engine::LoadScene(*this, level_index);
-  tj::engine::Store(*this).SetInt(kLevelKey, level_index);
+  tj::engine::Store(*this).SetInt(names::kCurrentLevelKey, level_index);
   tj::engine::Store(*this).Flush();
 }
 

@@ -2,7 +2,7 @@
 #include "flow/skin_button_click.h"
 
 #include "audio/sound_manager.h"
-#include "gameplay/required_ref.h"
+#include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
 
@@ -10,14 +10,12 @@ namespace game {
 
 namespace {
 
-constexpr const char* kSceneKey = "CurrentScene";
-constexpr const char* kShopScene = "MainMenuScene";
-
 void Describe(tj::TypeBuilder<SkinButtonClick>& t) {
   t.Field("sceneCurrent", &SkinButtonClick::sceneCurrent)
       .Field("getLastScene", &SkinButtonClick::getLastScene)
       .Handler("OnSkinButtonClicked", &SkinButtonClick::OnSkinButtonClicked)
-      .Handler("OnGameButtonClicked", &SkinButtonClick::OnGameButtonClicked);
+      .Handler("OnGameButtonClicked", &SkinButtonClick::OnGameButtonClicked)
+      .CallsManager<SoundManager>();
 }
 
 [[maybe_unused]] const bool registered =
@@ -28,16 +26,14 @@ void Describe(tj::TypeBuilder<SkinButtonClick>& t) {
 void SkinButtonClick::OnSkinButtonClicked() {
   sceneCurrent = tj::engine::ActiveBuildIndex(*this);
   // Not flushed: it reaches disk with the next flush or when the platform writes the store.
-  tj::engine::Store(*this).SetInt(kSceneKey, sceneCurrent);
-  tj::engine::LoadScene(*this, kShopScene);
+  tj::engine::Store(*this).SetInt(names::kCurrentSceneKey, sceneCurrent);
+  tj::engine::LoadScene(*this, names::kShopScene);
   // The load waits for the end of the frame, so this is the click cue of the scene being left.
-  if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
-    sounds->OnButtonClickSound();
-  }
+  SoundManager::singleton->OnButtonClickSound();
 }
 
 void SkinButtonClick::OnGameButtonClicked() {
-  getLastScene = tj::engine::Store(*this).GetInt(kSceneKey, getLastScene);
+  getLastScene = tj::engine::Store(*this).GetInt(names::kCurrentSceneKey, getLastScene);
   tj::engine::LoadScene(*this, getLastScene);
 }
 

@@ -1,18 +1,16 @@
 // Camera follow: the camera's X is the followed object's X after every frame, with no lag.
 #include "gameplay/camera_follow.h"
 
-#include "gameplay/required_ref.h"
 #include "platform/load/component_registry.h"
-#include "platform/load/internal_field.h"
 
 namespace game {
 
 namespace {
 
 void Describe(tj::TypeBuilder<CameraFollow>& t) {
-  t.Field("MyCamera", &CameraFollow::MyCamera)
-      .Field("ObjectToFollow", &CameraFollow::ObjectToFollow);
-  tj::InternalField(t, "CameraPos", &CameraFollow::CameraPos);
+  t.Required("MyCamera", &CameraFollow::MyCamera)
+      .Required("ObjectToFollow", &CameraFollow::ObjectToFollow)
+      .Internal("CameraPos", &CameraFollow::CameraPos);
 }
 
 [[maybe_unused]] const bool registered =
@@ -21,17 +19,12 @@ void Describe(tj::TypeBuilder<CameraFollow>& t) {
 }  // namespace
 
 void CameraFollow::OnStart() {
-  if (tj::Camera* camera = Required(MyCamera, *this, "MyCamera")) {
-    CameraPos = camera->Object().GetTransform().Position();
-  }
+  CameraPos = MyCamera->Object().GetTransform().Position();
 }
 
 void CameraFollow::OnFrame() {
-  tj::SceneObject* followed = Required(ObjectToFollow, *this, "ObjectToFollow");
-  tj::Camera* camera = Required(MyCamera, *this, "MyCamera");
-  if (!followed || !camera) return;
-  CameraPos.x = followed->GetTransform().Position().x;
-  camera->Object().GetTransform().SetPosition(CameraPos);
+  CameraPos.x = ObjectToFollow->GetTransform().Position().x;
+  MyCamera->Object().GetTransform().SetPosition(CameraPos);
 }
 
 }  // namespace game

@@ -3,11 +3,10 @@
 
 #include "audio/sound_manager.h"
 #include "economy/coin_manager.h"
-#include "gameplay/required_ref.h"
+#include "game/names.h"
 #include "platform/engine.h"
 #include "platform/fx/particle_system.h"
 #include "platform/load/component_registry.h"
-#include "platform/load/internal_field.h"
 #include "platform/scene/class_state.h"
 #include "platform/scene/manager_rule.h"
 #include "platform/scene/scene.h"
@@ -18,9 +17,6 @@ tj::Ref<PlayerController> PlayerController::singleton;
 
 namespace {
 
-constexpr const char* kFloorTag = "Floor";
-constexpr const char* kFinishTag = "FinishLine";
-constexpr const char* kSkipButtonPath = "Canvas/Skip";
 constexpr float kFlipDegrees = 180.0f;
 constexpr float kFlipSeconds = 0.5f;
 constexpr float kSkipJumpX = -530.0f;
@@ -31,25 +27,31 @@ constexpr std::int32_t kFinishCoins = 50;
 constexpr double kContinueDelaySeconds = 3.0;
 
 void Describe(tj::TypeBuilder<PlayerController>& t) {
-  t.ClassField("singleton", &PlayerController::singleton)
-      .Field("player", &PlayerController::player)
+  t.ClassWide("singleton", &PlayerController::singleton)
+      .Required("player", &PlayerController::player)
       .Field("rb", &PlayerController::rb)
       .Field("JumpX", &PlayerController::JumpX)
-      .Field("JumpY", &PlayerController::JumpY);
-  tj::InternalField(t, "onGround", &PlayerController::onGround);
-  tj::ClassConstant(t, "max_jump", &PlayerController::max_jump);
-  tj::InternalField(t, "currentJump", &PlayerController::currentJump);
-  t.Field("tapSound", &PlayerController::tapSound);
-  tj::InternalField(t, "gameEnd", &PlayerController::gameEnd);
-  t.Field("hideUI", &PlayerController::hideUI)
-      .Field("fireParticle", &PlayerController::fireParticle)
-      .Field("tapToRetry", &PlayerController::tapToRetry)
-      .Field("tapToRetryPannel", &PlayerController::tapToRetryPannel)
-      .Field("finishLineAnimation", &PlayerController::finishLineAnimation)
-      .Field("continueButton", &PlayerController::continueButton);
-  tj::InternalField(t, "hasGameStarted", &PlayerController::hasGameStarted);
-  t.Handler("OnGameStart", &PlayerController::OnGameStart)
-      .Handler("ContinueButtonShow", &PlayerController::ContinueButtonShow);
+      .Field("JumpY", &PlayerController::JumpY)
+      .Internal("onGround", &PlayerController::onGround)
+      .ClassWide("max_jump", &PlayerController::max_jump)
+      .Internal("currentJump", &PlayerController::currentJump)
+      .Required("tapSound", &PlayerController::tapSound)
+      .Internal("gameEnd", &PlayerController::gameEnd)
+      .Required("hideUI", &PlayerController::hideUI)
+      .RequiredCarrying<tj::ParticleSystem>("fireParticle", &PlayerController::fireParticle)
+      .Required("tapToRetry", &PlayerController::tapToRetry)
+      .Required("tapToRetryPannel", &PlayerController::tapToRetryPannel)
+      .Required("finishLineAnimation", &PlayerController::finishLineAnimation)
+      .Required("continueButton", &PlayerController::continueButton)
+      .Internal("hasGameStarted", &PlayerController::hasGameStarted)
+      .Handler("OnGameStart", &PlayerController::OnGameStart)
+      .Handler("ContinueButtonShow", &PlayerController::ContinueButtonShow)
+      .NeedsOnOwnObject<tj::RigidBody>()
+      .CallsManager<SoundManager>()
+      .CallsManager<CoinManager>()
+      .LooksUp(names::kSkipButtonPath)
+      .LooksUp(names::kSettingsButtonPath)
+      .LooksUp(names::kSkinButtonPath);
 }
 
 [[maybe_unused]] const bool registered =
@@ -57,7 +59,7 @@ void Describe(tj::TypeBuilder<PlayerController>& t) {
 [[maybe_unused]] const bool resetRegistered =
     tj::RegisterClassStateReset([] { PlayerController::singleton.Reset(); });
 
-// The mouse's pointer id in the UI event system.
+// The mouse's pointer id in the UI input.
 constexpr int kMousePointer = -1;
 
 }  // namespace
@@ -96,29 +98,23 @@ bool PlayerController::IsPointerOverUI() {
 }
 
 void PlayerController::Jump() {
-  if (tj::SceneObject* ui = Required(hideUI, *this, "hideUI")) ui->SetActive(false);
+  hideUI->SetActive(false);
   // The whole velocity: a jump in the air cancels the fall.
-  if (tj::RigidBody* body = Required(rb, *this, "rb")) body->SetVelocity({JumpX, JumpY, 0.0f});
+  rb->SetVelocity({JumpX, JumpY, 0.0f});
   onGround = false;
   ++currentJump;
-  if (tj::SceneObject* character = Required(player, *this, "player")) {
-    // Aimed from the angle of this moment, so a tap during a flip adds another half turn.
-    const float z = character->GetTransform().EulerAngles().z;
-    tj::engine::Tweens(*this).RotateZ(*character, z + kFlipDegrees, kFlipSeconds);
-  }
-  if (tj::AudioSource* sound = Required(tapSound, *this, "tapSound")) sound->Play();
+  // Aimed from the angle of this moment, so a tap during a flip adds another half turn.
+  const float z = player->GetTransform().EulerAngles().z;
+  tj::engine::Tweens(*this).RotateZ(*player, z + kFlipDegrees, kFlipSeconds);
+  tapSound->Play();
   OnGameStart();
   MoveSkipButton(kSkipJumpX, kSkipJumpSeconds);
 }
 
 void PlayerController::OnGameStart() {
   if (hasGameStarted) return;
-  if (tj::SceneObject* settings = RequiredObject(*this, "Canvas/SettingsButton")) {
-    settings->SetActive(false);
-  }
-  if (tj::SceneObject* skins = RequiredObject(*this, "Canvas/SkinButton")) {
-    skins->SetActive(false);
-  }
+  GetScene().Find(names::kSettingsButtonPath)->SetActive(false);
+  GetScene().Find(names::kSkinButtonPath)->SetActive(false);
   hasGameStarted = true;
 }
 
@@ -126,11 +122,11 @@ void PlayerController::OnContactBegin(const tj::Contact& contact) {
   // Any contact at all, a wall or a platform's side too, and whatever the run's state.
   onGround = true;
   currentJump = 0;
-  if (tj::SceneObject* other = contact.other.Get(); other && other->Tag() == kFloorTag) {
+  if (tj::SceneObject* other = contact.other.Get(); other && other->Tag() == names::kFloorTag) {
     FailOnFloor();
   }
   // Read again: the floor steps ran in between.
-  if (tj::SceneObject* other = contact.other.Get(); other && other->Tag() == kFinishTag) {
+  if (tj::SceneObject* other = contact.other.Get(); other && other->Tag() == names::kFinishTag) {
     Win();
   }
 }
@@ -140,53 +136,31 @@ void PlayerController::FailOnFloor() {
   gameEnd = true;
   // The character vanishes; the steps below still run.
   Object().SetActive(false);
-  if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
-    sounds->OnPlayerFallOnFloorSound();
-  }
-  if (tj::Animator* retry = Required(tapToRetry, *this, "tapToRetry")) retry->Play("TapToRetry");
-  if (tj::Animator* panel = Required(tapToRetryPannel, *this, "tapToRetryPannel")) {
-    panel->Play("TapToRetryPannel");
-  }
-  tj::SceneObject* fire = Required(fireParticle, *this, "fireParticle");
-  tj::SceneObject* character = Required(player, *this, "player");
-  if (fire && character) {
-    // The copy stays until the scene unloads.
-    tj::SceneObject& copy =
-        GetScene().Instantiate(*fire, character->GetTransform().Position(), glm::vec3(0.0f));
-    if (tj::ParticleSystem* particles = copy.GetComponent<tj::ParticleSystem>()) {
-      particles->Play();
-    } else {
-      tj::Warn(DescribeOwner(*this) + ": \"fireParticle\" has no ParticleSystem to play");
-    }
-  }
+  SoundManager::singleton->OnPlayerFallOnFloorSound();
+  tapToRetry->Play("TapToRetry");
+  tapToRetryPannel->Play("TapToRetryPannel");
+  // The copy stays until the scene unloads; the template carries a ParticleSystem.
+  tj::SceneObject& copy =
+      GetScene().Copy(*fireParticle, player->GetTransform().Position(), glm::vec3(0.0f));
+  copy.GetComponent<tj::ParticleSystem>()->Play();
 }
 
 void PlayerController::Win() {
   tj::engine::Log(*this, "Hit Finish Line");
   gameEnd = true;
-  if (SoundManager* sounds = RequiredManager(SoundManager::singleton, *this, "SoundManager")) {
-    sounds->OnFinishGameSound();
-  }
-  if (CoinManager* wallet = RequiredManager(CoinManager::singleton, *this, "CoinManager")) {
-    wallet->GivePlayerMoneyCounting(kFinishCoins);
-  }
-  if (tj::Animator* finish = Required(finishLineAnimation, *this, "finishLineAnimation")) {
-    finish->Play("FinishLineAnimation001");
-  }
+  SoundManager::singleton->OnFinishGameSound();
+  CoinManager::singleton->GivePlayerMoneyCounting(kFinishCoins);
+  finishLineAnimation->Play("FinishLineAnimation001");
   MoveSkipButton(kSkipWinX, kSkipWinSeconds);
   CallLater("ContinueButtonShow", kContinueDelaySeconds);
 }
 
 void PlayerController::ContinueButtonShow() {
-  if (tj::SceneObject* button = Required(continueButton, *this, "continueButton")) {
-    button->SetActive(true);
-  }
+  continueButton->SetActive(true);
 }
 
 void PlayerController::MoveSkipButton(float x, float seconds) {
-  if (tj::SceneObject* skip = RequiredObject(*this, kSkipButtonPath)) {
-    tj::engine::Tweens(*this).MoveLocalX(*skip, x, seconds);
-  }
+  tj::engine::Tweens(*this).MoveLocalX(*GetScene().Find(names::kSkipButtonPath), x, seconds);
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "flow/game_scene_manager.h"
-#include "gameplay/required_ref.h"
+#include "game/names.h"
 #include "platform/load/component_registry.h"
 #include "platform/scene/class_state.h"
 #include "platform/scene/manager_rule.h"
@@ -16,11 +16,14 @@ tj::Ref<UIManager> UIManager::singleton;
 namespace {
 
 void Describe(tj::TypeBuilder<UIManager>& t) {
-  t.ClassField("singleton", &UIManager::singleton)
+  t.ClassWide("singleton", &UIManager::singleton)
       .Field("settingsFlip", &UIManager::settingsFlip)
       .Field("sound", &UIManager::sound)
-      .Field("levelNumber", &UIManager::levelNumber)
-      .Handler("OnReplayButtonClick", &UIManager::OnReplayButtonClick);
+      .Required("levelNumber", &UIManager::levelNumber)
+      .Handler("OnReplayButtonClick", &UIManager::OnReplayButtonClick)
+      .CallsManager<GameSceneManager>()
+      .LooksUp(names::kGroundPath)
+      .LooksUp(names::kFinishLinePath);
 }
 
 [[maybe_unused]] const bool registered = tj::RegisterComponent<UIManager>("UIManager", &Describe);
@@ -34,20 +37,15 @@ void UIManager::OnCreate() {
 }
 
 void UIManager::OnStart() {
-  GameSceneManager* scenes =
-      RequiredManager(GameSceneManager::singleton, *this, "GameSceneManager");
-  tj::Text* label = Required(levelNumber, *this, "levelNumber");
-  if (scenes && label) label->SetText("LEVEL " + std::to_string(scenes->GetCurrentSceneIndex()));
+  levelNumber->SetText("LEVEL " +
+                       std::to_string(GameSceneManager::singleton->GetCurrentSceneIndex()));
   // Whatever tags the scene gave these two are replaced; the player reacts to these.
-  if (tj::SceneObject* ground = RequiredObject(*this, "Ground")) ground->SetTag("Floor");
-  if (tj::SceneObject* finish = RequiredObject(*this, "FinishLine")) finish->SetTag("FinishLine");
+  GetScene().Find(names::kGroundPath)->SetTag(names::kFloorTag);
+  GetScene().Find(names::kFinishLinePath)->SetTag(names::kFinishTag);
 }
 
 void UIManager::OnReplayButtonClick() {
-  if (GameSceneManager* scenes =
-          RequiredManager(GameSceneManager::singleton, *this, "GameSceneManager")) {
-    scenes->RestartGame();
-  }
+  GameSceneManager::singleton->RestartGame();
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@
 #include "platform/scene/scene_services.h"
 #include "platform/store/save_store.h"
 #include "platform/tween/tween_runner.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 
 namespace tj::engine {
 

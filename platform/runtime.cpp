@@ -7,7 +7,7 @@
 #include "platform/load/scene_loader.h"
 #include "platform/physics/physics_world.h"
 #include "platform/tween/tween_runner.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 
 namespace tj {
 
@@ -17,7 +17,7 @@ Runtime::Runtime(RuntimeOptions options, SaveStore& store, DebugLog& log)
       log_(log),
       loader_(options_.assetsDir),
       tweens_(std::make_unique<TweenRunner>()),
-      ui_(std::make_unique<EventSystem>()) {
+      ui_(std::make_unique<UiInput>()) {
   SetScreenSize(options_.screenWidth, options_.screenHeight);
 }
 
@@ -117,7 +117,6 @@ void Runtime::StepServices(double dt) {
 
 void Runtime::Frame(double dt, const std::function<void()>& render) {
   ++frameCount_;
-  dt_ = dt;
   now_ += dt;
   if (scene_) {
     // 1. Start of components whose object is active, before anything else can reach them.

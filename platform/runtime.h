@@ -24,7 +24,7 @@ namespace tj {
 
 class PhysicsWorld;
 class TweenRunner;
-class EventSystem;
+class UiInput;
 class AudioOutput;
 namespace ads {
 class AdSdk;
@@ -77,7 +77,6 @@ class Runtime final : public SceneServices {
   void CollectFrame(frame::FrameData& out) const;
 
   double Now() const override { return now_; }
-  double DeltaTime() const { return dt_; }
   std::uint64_t FrameCount() const { return frameCount_; }
 
   SaveStore& Store() override { return store_; }
@@ -85,7 +84,7 @@ class Runtime final : public SceneServices {
   InputState& Input() override { return input_; }
   Scheduler& Timers() override { return scheduler_; }
   TweenRunner& Tweens() override { return *tweens_; }
-  EventSystem& Ui() override { return *ui_; }
+  UiInput& Ui() override { return *ui_; }
   PhysicsWorld* Physics() { return physics_.get(); }
   const RuntimeOptions& Options() const { return options_; }
   const std::filesystem::path& AssetsDir() const override { return options_.assetsDir; }
@@ -123,7 +122,7 @@ class Runtime final : public SceneServices {
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenRunner> tweens_;
-  std::unique_ptr<EventSystem> ui_;
+  std::unique_ptr<UiInput> ui_;
   Scheduler scheduler_;
   InputState input_;
   AudioOutput* audio_ = nullptr;
@@ -136,7 +135,6 @@ class Runtime final : public SceneServices {
   std::string pendingName_;
 
   double now_ = 0.0;
-  double dt_ = 0.0;
   double physicsDebt_ = 0.0;
   std::uint64_t frameCount_ = 0;
   std::vector<Component*> componentScratch_;

@@ -1,12 +1,16 @@
 // Writes the UI sprites (assets/sprites/*.png), drawn from signed distance fields.
-// Usage: make_sprites [output folder]   (default: the source tree's assets/sprites)
+// Also the application icon at the sizes the desktop's icon theme wants (assets/icons).
+// Usage: make_sprites [sprites folder [icons folder]]
+//        (default: the source tree's assets/sprites and assets/icons)
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -16,82 +20,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-// ---- A minimal PNG writer: RGBA8, zlib "stored" blocks, so no compression library. ----
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-std::uint32_t Adler32(const std::vector<std::uint8_t>& data) {
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void Chunk(std::vector<std::uint8_t>& png, const char type[4],
-           const std::vector<std::uint8_t>& body) {
-  PutU32(png, static_cast<std::uint32_t>(body.size()));
-  std::vector<std::uint8_t> typed(type, type + 4);
-  typed.insert(typed.end(), body.begin(), body.end());
-  png.insert(png.end(), typed.begin(), typed.end());
-  PutU32(png, Crc32(typed.data(), typed.size()));
-}
-
-bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
-  std::vector<std::uint8_t> raw;  // each row: filter byte 0, then the pixels
-  raw.reserve(static_cast<std::size_t>((w * 4 + 1) * h));
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);
-    const auto* row = rgba.data() + static_cast<std::size_t>(y * w * 4);
-    raw.insert(raw.end(), row, row + w * 4);
-  }
-  std::vector<std::uint8_t> z = {0x78, 0x01};
-  for (std::size_t pos = 0; pos < raw.size() || pos == 0;) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-    const bool last = pos + n >= raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    z.push_back(static_cast<std::uint8_t>(n >> 8));
-    z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
-    z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-             raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-    pos += n;
-    if (last) break;
-  }
-  PutU32(z, Adler32(raw));
-
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> ihdr;
-  PutU32(ihdr, static_cast<std::uint32_t>(w));
-  PutU32(ihdr, static_cast<std::uint32_t>(h));
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-  Chunk(png, "IHDR", ihdr);
-  Chunk(png, "IDAT", z);
-  Chunk(png, "IEND", {});
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(file);
-}
 
 // ---- Drawing: shapes are signed distances in pixels (negative inside), y down. ----
 
@@ -168,7 +96,8 @@ class Image {
     });
   }
 
-  bool Save(const std::string& path) const {
+  // Writes a compressed RGBA PNG through SDL2_image; false with SDL's message in `error`.
+  bool Save(const std::string& path, std::string& error) const {
     std::vector<std::uint8_t> out;
     out.reserve(px_.size() * 4);
     for (const vec4& c : px_) {
@@ -178,7 +107,20 @@ class Image {
       for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(s[i], 0.0f, 1.0f) * 255)));
     }
-    return WritePng(path, size_, size_, out);
+    // RGBA32 names the byte order R, G, B, A in memory, whatever the machine.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), size_, size_, 32,
+                                                              size_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+      error = SDL_GetError();
+      return false;
+    }
+    const int rc = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+      error = IMG_GetError();
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -337,6 +279,32 @@ Image Check() {
   return im;
 }
 
+Image Video() {
+  // A film camera: a rounded body with a lens cone on its right, so "plays a video" reads at
+  // a glance beside a label.
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {52, 64}, {40, 28}, 10); });
+  const std::vector<vec2> lens = {{90, 56}, {118, 38}, {118, 90}, {90, 72}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, lens) - 3; });
+  const std::vector<vec2> play = {{42, 50}, {66, 64}, {42, 78}};
+  im.Cut([&](vec2 p) { return Polygon(p, play) - 1; });
+  return im;
+}
+
+Image Wait() {
+  // An hourglass: shown on a button that is not ready yet.
+  Image im(kSize);
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {64, 18}, {38, 8}, 4); });
+  im.Fill(kWhite, [](vec2 p) { return RoundBox(p, {64, 110}, {38, 8}, 4); });
+  const std::vector<vec2> glass = {{34, 24}, {94, 24}, {70, 64}, {94, 104}, {34, 104}, {58, 64}};
+  im.Fill(kWhite, [&](vec2 p) { return std::abs(Polygon(p, glass)) - 4; });
+  const std::vector<vec2> sand = {{46, 100}, {82, 100}, {64, 80}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, sand); });
+  const std::vector<vec2> top = {{50, 36}, {78, 36}, {64, 54}};
+  im.Fill(kWhite, [&](vec2 p) { return Polygon(p, top); });
+  return im;
+}
+
 // ---- Skin portraits: the nine character builds seen from the front, in their own colours. ----
 // The builds are the game's own (platform/frame/meshes.h: character space about the unit cube,
 // feet at y = -0.5, face toward -Z); the colours are those of the SKINS table in
@@ -391,7 +359,9 @@ float Hit(const CharacterPart& part, vec3 o, vec3 d, vec3& normal) {
   return t;
 }
 
-Image Portrait(int variant) {
+// Paints character build `variant` over `im`, its origin at `origin` (pixels), at
+// `pixelsPerUnit` pixels per unit of character space.
+void DrawCharacter(Image& im, int variant, vec2 origin, float pixelsPerUnit) {
   const SkinColors& skin = kSkins[static_cast<std::size_t>(variant - 1)];
   const vec3 main = skin.main / 255.0f, accent = skin.accent / 255.0f;
   struct Placed {
@@ -411,8 +381,7 @@ Image Portrait(int variant) {
   const vec3 toLight = glm::normalize(vec3(0.35f, 0.8f, -1.0f));
   const vec3 toEye(0, 0, -1);
   constexpr float kAmbient = 0.72f, kSun = 1.1f;
-  constexpr float kPixelsPerUnit = 100.0f;
-  const vec2 origin(64, 63);   // where the character's origin lands
+  const float kPixelsPerUnit = pixelsPerUnit;
   constexpr int kSamples = 4;  // per side of a pixel
 
   const auto shade = [&](vec2 pixel) {
@@ -446,8 +415,30 @@ Image Portrait(int variant) {
       }
     return sum / static_cast<float>(kSamples * kSamples);
   };
-  Image im(kSize);
   im.Shade(shade);
+}
+
+Image Portrait(int variant) {
+  Image im(kSize);
+  DrawCharacter(im, variant, {64, 63}, 100.0f);
+  return im;
+}
+
+// The application icon at `size` pixels: the first skin hopping over a platform, on a
+// rounded square of the level's sky. Drawn in a 128-unit space and scaled, so every size
+// is the same picture.
+Image AppIcon(int size) {
+  Image im(size);
+  const float k = 128.0f / static_cast<float>(size);
+  const auto scaled = [k](auto shape) { return [k, shape](vec2 p) { return shape(p * k) / k; }; };
+  im.Fill({0.13f, 0.2f, 0.34f, 1},
+          scaled([](vec2 p) { return RoundBox(p, kCenter, {60, 60}, 24); }));
+  im.Fill({0.19f, 0.3f, 0.47f, 1},
+          scaled([](vec2 p) { return RoundBox(p, {64, 58}, {56, 52}, 20); }));
+  im.Fill({0.3f, 0.78f, 0.5f, 1},
+          scaled([](vec2 p) { return RoundBox(p, {64, 104}, {40, 7}, 4); }));
+  im.Fill({1.0f, 0.84f, 0.25f, 1}, scaled([](vec2 p) { return Circle(p, {98, 30}, 9); }));
+  DrawCharacter(im, 1, vec2(64, 56) / k, 70.0f / k);
   return im;
 }
 
@@ -459,15 +450,17 @@ Image Skin() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const std::filesystem::path out = argc > 1
-                                        ? std::filesystem::path(argv[1])
-                                        : std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "sprites";
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  if (ec) {
-    std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", out.string().c_str(),
-                 ec.message().c_str());
-    return 1;
+  const std::filesystem::path assets(TAPJUMP_SOURCE_ASSETS);
+  const std::filesystem::path out = argc > 1 ? std::filesystem::path(argv[1]) : assets / "sprites";
+  const std::filesystem::path icons = argc > 2 ? std::filesystem::path(argv[2]) : assets / "icons";
+  for (const std::filesystem::path& dir : {out, icons}) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", dir.string().c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
   }
   struct Entry {
     const char* name;
@@ -478,18 +471,30 @@ int main(int argc, char* argv[]) {
       {"bar_fill", BarFill},   {"circle", CircleSprite}, {"sound_on", SoundOn},
       {"sound_off", SoundOff}, {"settings", Gear},       {"shop", Shirt},
       {"coin", Coin},          {"play", Play},           {"retry", Retry},
-      {"lock", Lock},          {"check", Check},         {"skin1", Skin<1>},
-      {"skin2", Skin<2>},      {"skin3", Skin<3>},       {"skin4", Skin<4>},
-      {"skin5", Skin<5>},      {"skin6", Skin<6>},       {"skin7", Skin<7>},
-      {"skin8", Skin<8>},      {"skin9", Skin<9>},
+      {"lock", Lock},          {"check", Check},         {"video", Video},
+      {"wait", Wait},          {"skin1", Skin<1>},       {"skin2", Skin<2>},
+      {"skin3", Skin<3>},      {"skin4", Skin<4>},       {"skin5", Skin<5>},
+      {"skin6", Skin<6>},      {"skin7", Skin<7>},       {"skin8", Skin<8>},
+      {"skin9", Skin<9>},
   };
   int failures = 0;
   for (const Entry& s : sprites) {
     const std::string path = (out / (std::string(s.name) + ".png")).string();
-    if (s.make().Save(path)) {
+    std::string error;
+    if (s.make().Save(path, error)) {
       std::printf("wrote %s\n", path.c_str());
     } else {
-      std::fprintf(stderr, "make_sprites: cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", path.c_str(), error.c_str());
+      ++failures;
+    }
+  }
+  for (int size : {48, 128, 256}) {
+    const std::string path = (icons / ("tapjump-" + std::to_string(size) + ".png")).string();
+    std::string error;
+    if (AppIcon(size).Save(path, error)) {
+      std::printf("wrote %s\n", path.c_str());
+    } else {
+      std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", path.c_str(), error.c_str());
       ++failures;
     }
   }

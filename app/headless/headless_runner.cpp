@@ -12,7 +12,7 @@
 #include "platform/scene/class_state.h"
 #include "platform/store/save_lock.h"
 #include "platform/time/frame_length.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 
 namespace tj::headless {
 

@@ -46,7 +46,7 @@ std::string PrintProperty(const Scene* scene, const std::string& path, const std
   const SceneObject* object = scene ? scene->Find(path) : nullptr;
   if (!object) return kMissing;
   const Transform& t = object->GetTransform();
-  if (property == "active") return FormatBool(object->ActiveSelf());
+  if (property == "active") return FormatBool(object->ActiveFlag());
   if (property == "activeInHierarchy") return FormatBool(object->ActiveInHierarchy());
   if (property == "tag") return object->Tag();
   if (property == "name") return object->Name();

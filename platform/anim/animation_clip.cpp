@@ -47,7 +47,9 @@ std::string ReadValue(const nlohmann::json& v, AnimationClip::Property property,
 
 }  // namespace
 
-const char* AnimationClip::PropertyName(Property property) { return NameOf(kProperties, property); }
+const char* AnimationClip::PropertyName(Property property) {
+  return NameOf(kProperties, property);
+}
 
 std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
   if (!doc.is_object()) return ": a track is a JSON object, got " + fields::Describe(doc);
@@ -63,7 +65,8 @@ std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
   if (prop == doc.end()) {
     return ": a track needs a \"property\" (" + KnownNames(kProperties) + ")";
   }
-  if (auto fault = ReadNamed(*prop, kProperties, "property", out.property); !fault.empty()) {
+  if (auto fault = fields::ReadNamed(*prop, kProperties, "property", out.property);
+      !fault.empty()) {
     return "/property: " + fault;
   }
 
@@ -85,7 +88,7 @@ std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
     if (v == k.end()) return at + ": a key needs a \"value\"";
     Key parsed;
     if (auto fault = fields::ReadFloat(*t, parsed.time); !fault.empty()) return at + "/t: " + fault;
-    if (parsed.time < 0.0f) return at + "/t: a key time cannot be negative";
+    if (auto fault = checks::AtLeast(0.0f)(parsed.time); !fault.empty()) return at + "/t: " + fault;
     if (!out.keys.empty() && parsed.time < out.keys.back().time) {
       return at + "/t: key times must not decrease (" + FormatFloat(parsed.time) + " after " +
              FormatFloat(out.keys.back().time) + ")";
@@ -110,7 +113,9 @@ std::string AnimationClip::Read(const nlohmann::json& doc, AnimationClip& out) {
       if (auto fault = fields::ReadFloat(value, out.duration_); !fault.empty()) {
         return "/duration: " + fault;
       }
-      if (out.duration_ < 0.0f) return "/duration: a duration cannot be negative";
+      if (auto fault = checks::AtLeast(0.0f)(out.duration_); !fault.empty()) {
+        return "/duration: " + fault;
+      }
       durationGiven = true;
     } else if (key == "loop") {
       if (auto fault = fields::ReadBool(value, out.loop_); !fault.empty()) return "/loop: " + fault;

@@ -93,12 +93,6 @@ std::string ReadDefaultState(Component& c, const nlohmann::json& v, LoadContext&
   return "";
 }
 
-FieldSetter ReadOnly(const std::string& field) {
-  return [field](Component&, const nlohmann::json&, LoadContext&) -> std::string {
-    return "\"" + field + "\" shows what is playing and cannot be set; use \"defaultState\"";
-  };
-}
-
 const std::vector<Animator::State> kNoStates;
 constexpr double kEndSlack = 1e-9;
 
@@ -110,13 +104,12 @@ constexpr double kEndSlack = 1e-9;
       t.CustomField("states", ReadStates, [](const Component& c) {
         return StateNames(static_cast<const Animator&>(c).States());
       });
-      t.CustomField("state", ReadOnly("state"), [](const Component& c) {
-        return static_cast<const Animator&>(c).CurrentState();
-      });
-      t.CustomField("time", ReadOnly("time"), [](const Component& c) {
+      t.Internal("state",
+                 [](const Component& c) { return static_cast<const Animator&>(c).CurrentState(); });
+      t.Internal("time", [](const Component& c) {
         return FormatFloat(static_cast<const Animator&>(c).CurrentTime());
       });
-      t.CustomField("playing", ReadOnly("playing"), [](const Component& c) {
+      t.Internal("playing", [](const Component& c) {
         return FormatBool(static_cast<const Animator&>(c).Playing());
       });
     });

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "platform/audio/audio_output.h"
-#include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
@@ -15,21 +14,13 @@ namespace {
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
-      CheckedField<AudioSource, std::string>(t, "clip", &AudioSource::clip,
-                                             &AudioSource::CheckClipName);
-      CheckedField(t, "volume", &AudioSource::volume, FloatWithin(0.0f, 1.0f, "from 0 to 1"));
+      t.FileName("clip", &AudioSource::clip, AudioSource::kClipFile)
+          .Field("volume", &AudioSource::volume, checks::Within(0.0f, 1.0f));
     });
 
 }  // namespace
 
-std::string AudioSource::CheckClipName(const std::string& name) {
-  if (name.empty()) return "";
-  if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
-      name.find('\0') != std::string::npos) {
-    return "a clip is a file name in assets/sounds, without folders, got \"" + name + "\"";
-  }
-  return "";
-}
+const FileNameRule AudioSource::kClipFile{"clip", "assets/sounds"};
 
 std::string AudioSource::ClipPath() const {
   const std::filesystem::path& assets = Services().AssetsDir();

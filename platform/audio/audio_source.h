@@ -7,6 +7,8 @@
 
 namespace tj {
 
+struct FileNameRule;
+
 class AudioSource : public Component {
  public:
   std::string clip;     // a file name in assets/sounds, "tap.wav"
@@ -22,9 +24,8 @@ class AudioSource : public Component {
   // own sounds folder).
   std::string ClipPath() const;
 
-  // A clip must be a plain file name, so a scene cannot point outside the sounds folder;
-  // the error text is empty when `name` is fine.
-  static std::string CheckClipName(const std::string& name);
+  // A clip must be a plain file name, so a scene cannot point outside the sounds folder.
+  static const FileNameRule kClipFile;
 
   // Loads the clip ahead of its first play and warns on stderr once if it cannot.
   void OnCreate() override;

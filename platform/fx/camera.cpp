@@ -1,7 +1,6 @@
 // Camera's scene-file fields and its view for the renderer.
 #include "platform/fx/camera.h"
 
-#include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 #include "platform/scene/scene_object.h"
 
@@ -11,11 +10,16 @@ namespace {
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
-      CheckedField(t, "fieldOfView", &Camera::fieldOfView,
-                   FloatWithin(1.0f, 179.0f, "from 1 to 179 (vertical degrees)"));
-      CheckedField(t, "nearPlane", &Camera::nearPlane, FloatAbove(0.0f));
-      CheckedField(t, "farPlane", &Camera::farPlane, FloatAbove(0.0f));
-      t.Field("clearColor", &Camera::clearColor);
+      t.Field("fieldOfView", &Camera::fieldOfView, checks::Within(1.0f, 179.0f));
+      t.Field("nearPlane", &Camera::nearPlane, checks::Above(0.0f));
+      t.Field("farPlane", &Camera::farPlane, checks::Above(0.0f));
+      t.Field("clearColor", &Camera::clearColor)
+          .Field("skyTopColor", &Camera::skyTopColor)
+          .Field("farHillColor", &Camera::farHillColor)
+          .Field("nearHillColor", &Camera::nearHillColor)
+          .Field("fogColor", &Camera::fogColor)
+          .Field("fogStart", &Camera::fogStart, checks::Within(0.0f, 1e6f))
+          .Field("fogEnd", &Camera::fogEnd, checks::Within(0.0f, 1e6f));
     });
 
 }  // namespace
@@ -31,6 +35,12 @@ frame::CameraData Camera::Data() const {
   // a far plane at or before the near one would draw nothing.
   d.farPlane = farPlane > nearPlane ? farPlane : nearPlane * 2.0f;
   d.clear = clearColor;
+  d.skyTop = skyTopColor;
+  d.farHills = farHillColor;
+  d.nearHills = nearHillColor;
+  d.fogColor = fogColor;
+  d.fogStart = fogStart;
+  d.fogEnd = fogEnd;
   return d;
 }
 

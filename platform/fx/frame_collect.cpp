@@ -2,6 +2,7 @@
 #include "platform/fx/frame_collect.h"
 
 #include "platform/fx/camera.h"
+#include "platform/fx/camera_shake.h"
 #include "platform/fx/light.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/fx/particle_system.h"
@@ -20,7 +21,7 @@ struct Collector {
   // Depth first in scene order; an inactive or destroyed object hides its whole subtree, so
   // no scratch list is needed and a steady frame allocates nothing but growth of `out`.
   void Visit(const SceneObject& object) {
-    if (object.Destroyed() || !object.ActiveSelf()) return;
+    if (object.Destroyed() || !object.ActiveFlag()) return;
     for (const auto& owned : object.Components()) {
       const Component* c = owned.get();
       if (c->Destroyed()) continue;
@@ -32,13 +33,18 @@ struct Collector {
         item.model = object.GetTransform().WorldMatrix();
         item.color = mesh->color;
         item.accent = mesh->accent;
+        item.castsShadow = mesh->castShadow;
       } else if (auto* particles = dynamic_cast<const ParticleSystem*>(c)) {
         const auto& positions = particles->Particles();
         for (std::size_t i = 0; i < positions.size(); ++i) {
           out.particles.push_back({positions[i], particles->size, particles->ParticleColor(i)});
         }
       } else if (auto* camera = dynamic_cast<const Camera*>(c)) {
-        if (!haveCamera) out.camera = camera->Data();
+        if (!haveCamera) {
+          out.camera = camera->Data();
+          if (const CameraShake* shake = object.GetComponent<CameraShake>())
+            out.camera.viewOffset = shake->Offset();
+        }
         haveCamera = true;
       } else if (auto* light = dynamic_cast<const Light*>(c)) {
         if (!haveLight) out.light = light->Data();
@@ -51,7 +57,7 @@ struct Collector {
 
 }  // namespace
 
-void CollectFrameData(const Scene& scene, const EventSystem& ui, frame::FrameData& out) {
+void CollectFrameData(const Scene& scene, const UiInput& ui, frame::FrameData& out) {
   // A scene without a camera or light is drawn with the defaults.
   out.camera = frame::CameraData{};
   out.light = frame::LightData{};

@@ -6,8 +6,8 @@
 namespace tj {
 
 class Scene;
-class EventSystem;
+class UiInput;
 
-void CollectFrameData(const Scene& scene, const EventSystem& ui, frame::FrameData& out);
+void CollectFrameData(const Scene& scene, const UiInput& ui, frame::FrameData& out);
 
 }  // namespace tj

@@ -6,7 +6,6 @@
 #include <numbers>
 #include <string>
 
-#include "platform/fx/checked_field.h"
 #include "platform/load/component_registry.h"
 #include "platform/scene/scene_object.h"
 
@@ -19,18 +18,15 @@ constexpr std::int32_t kMaxBurst = 10000;
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
-      CheckedField<ParticleSystem, std::int32_t>(
-          t, "count", &ParticleSystem::count, [](const std::int32_t& v) -> std::string {
-            if (v >= 0 && v <= kMaxBurst) return "";
-            return "expected a particle count from 0 to " + std::to_string(kMaxBurst) + ", got " +
-                   std::to_string(v);
-          });
-      CheckedField(t, "lifetime", &ParticleSystem::lifetime, FloatAbove(0.0f));
-      CheckedField(t, "speed", &ParticleSystem::speed, FloatWithin(0.0f, 1e6f, "of 0 or more"));
-      CheckedField(t, "size", &ParticleSystem::size, FloatWithin(0.0f, 1e6f, "of 0 or more"));
+      t.Field("count", &ParticleSystem::count, checks::Within(0, kMaxBurst));
+      t.Field("lifetime", &ParticleSystem::lifetime, checks::Above(0.0f));
+      t.Field("speed", &ParticleSystem::speed, checks::Within(0.0f, 1e6f));
+      t.Field("size", &ParticleSystem::size, checks::Within(0.0f, 1e6f));
       t.Field("color", &ParticleSystem::color)
           .Field("gravity", &ParticleSystem::gravity)
-          .Field("playOnStart", &ParticleSystem::playOnStart);
+          .Field("playOnStart", &ParticleSystem::playOnStart)
+          .Field("multicolor", &ParticleSystem::multicolor);
+      t.Field("upward", &ParticleSystem::upward, checks::Within(-100.0f, 100.0f));
     });
 
 // FNV-1a: a seed that depends only on where the system sits in its scene, so a run repeats.
@@ -42,6 +38,10 @@ std::uint32_t HashPath(const std::string& path) {
   }
   return h;
 }
+
+constexpr Color kPartyColors[] = {{255, 80, 90, 255},   {255, 200, 40, 255},  {80, 200, 255, 255},
+                                  {120, 230, 110, 255}, {200, 110, 255, 255}, {255, 255, 255, 255}};
+constexpr std::size_t kPartyColorCount = sizeof(kPartyColors) / sizeof(kPartyColors[0]);
 
 }  // namespace
 
@@ -56,6 +56,7 @@ void ParticleSystem::OnCreate() {
   positions_.clear();
   velocities_.clear();
   ages_.clear();
+  tints_.clear();
   rng_.seed(HashPath(Object().Path()));
   seeded_ = true;
 }
@@ -75,6 +76,7 @@ void ParticleSystem::Play() {
   positions_.reserve(positions_.size() + n);
   velocities_.reserve(velocities_.size() + n);
   ages_.reserve(ages_.size() + n);
+  tints_.reserve(tints_.size() + n);
   glm::vec3 origin = Object().GetTransform().Position();
   for (std::size_t i = 0; i < n; ++i) {
     // A uniform direction on the sphere, and a speed between half and all of `speed`.
@@ -83,9 +85,12 @@ void ParticleSystem::Play() {
     float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
     glm::vec3 dir{r * std::cos(phi), r * std::sin(phi), z};
     float s = speed * (0.5f + 0.5f * Random01());
+    glm::vec3 v = dir * s;
+    v.y += upward * speed;
     positions_.push_back(origin);
-    velocities_.push_back(dir * s);
+    velocities_.push_back(v);
     ages_.push_back(0.0f);
+    tints_.push_back(static_cast<std::uint8_t>((positions_.size() - 1) % kPartyColorCount));
   }
 }
 
@@ -99,9 +104,11 @@ void ParticleSystem::OnEngineStep(double dt) {
       positions_[i] = positions_.back();
       velocities_[i] = velocities_.back();
       ages_[i] = ages_.back();
+      tints_[i] = tints_.back();
       positions_.pop_back();
       velocities_.pop_back();
       ages_.pop_back();
+      tints_.pop_back();
       continue;
     }
     velocities_[i].y += gravity * step;
@@ -111,9 +118,10 @@ void ParticleSystem::OnEngineStep(double dt) {
 }
 
 Color ParticleSystem::ParticleColor(std::size_t i) const {
-  Color c = color;
+  Color c = multicolor ? kPartyColors[tints_[i]] : color;
   float left = lifetime > 0.0f ? 1.0f - ages_[i] / lifetime : 0.0f;
-  c.a = static_cast<std::uint8_t>(std::lround(std::clamp(left, 0.0f, 1.0f) * color.a));
+  c.a = static_cast<std::uint8_t>(
+      std::lround(std::clamp(left, 0.0f, 1.0f) * (multicolor ? 255 : color.a)));
   return c;
 }
 

@@ -20,6 +20,11 @@ class ParticleSystem : public Component {
   Color color{255, 150, 40, 255};
   float gravity = -4.0f;  // world units per second squared along Y; negative pulls down
   bool playOnStart = false;
+  // Added to every particle's upward speed at emission, as a share of `speed`: above 0 the
+  // burst leaves as a fountain rather than a ball.
+  float upward = 0.0f;
+  // Each particle takes one of a set of bright party colours instead of `color` (confetti).
+  bool multicolor = false;
 
   // Emits a burst of `count` particles at the object's world position, in every direction.
   // A burst during a running one adds to it.
@@ -43,6 +48,7 @@ class ParticleSystem : public Component {
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> velocities_;
   std::vector<float> ages_;
+  std::vector<std::uint8_t> tints_;  // per particle: which party colour, with `multicolor`
 };
 
 }  // namespace tj

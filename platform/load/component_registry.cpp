@@ -18,6 +18,11 @@ const Handler* ComponentType::FindHandler(const std::string& handler) const {
   return it == handlers.end() ? nullptr : &it->second;
 }
 
+const NumberHandler* ComponentType::FindNumberHandler(const std::string& handler) const {
+  auto it = numberHandlers.find(handler);
+  return it == numberHandlers.end() ? nullptr : &it->second;
+}
+
 ComponentRegistry& ComponentRegistry::Instance() {
   static ComponentRegistry registry;
   return registry;
@@ -141,8 +146,12 @@ std::string ReadFloats(const nlohmann::json& v, V& out) {
 }
 }  // namespace
 
-std::string ReadVec2(const nlohmann::json& v, glm::vec2& out) { return ReadFloats<2>(v, out); }
-std::string ReadVec3(const nlohmann::json& v, glm::vec3& out) { return ReadFloats<3>(v, out); }
+std::string ReadVec2(const nlohmann::json& v, glm::vec2& out) {
+  return ReadFloats<2>(v, out);
+}
+std::string ReadVec3(const nlohmann::json& v, glm::vec3& out) {
+  return ReadFloats<3>(v, out);
+}
 
 std::string ReadColor(const nlohmann::json& v, Color& out) {
   if (!v.is_array() || (v.size() != 4 && v.size() != 3)) {
@@ -186,7 +195,80 @@ std::string ReadRefPath(const nlohmann::json& v, std::string& path, std::string&
   return "expected an object path, got " + Describe(v);
 }
 
-std::string PrintObjectRef(const SceneObject* object) { return object ? object->Path() : "null"; }
+std::string PrintObjectRef(const SceneObject* object) {
+  return object ? object->Path() : "null";
+}
+
+std::string MissingCarried(const std::string& path, const std::string& componentType) {
+  return "object \"" + path + "\" has no component \"" + componentType + "\"";
+}
 
 }  // namespace fields
+
+namespace checks {
+
+Check<float> Above(float lo) {
+  return [lo](const float& v) -> std::string {
+    if (v > lo) return "";
+    return "expected a number above " + FormatFloat(lo) + ", got " + FormatFloat(v);
+  };
+}
+
+Check<float> AtLeast(float lo) {
+  return [lo](const float& v) -> std::string {
+    if (v >= lo) return "";
+    return "expected a number of at least " + FormatFloat(lo) + ", got " + FormatFloat(v);
+  };
+}
+
+Check<float> Within(float lo, float hi) {
+  return [lo, hi](const float& v) -> std::string {
+    if (v >= lo && v <= hi) return "";
+    return "expected a number from " + FormatFloat(lo) + " to " + FormatFloat(hi) + ", got " +
+           FormatFloat(v);
+  };
+}
+
+Check<std::int32_t> Within(std::int32_t lo, std::int32_t hi) {
+  return [lo, hi](const std::int32_t& v) -> std::string {
+    if (v >= lo && v <= hi) return "";
+    return "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+           ", got " + std::to_string(v);
+  };
+}
+
+Check<glm::vec2> BothAbove(float lo) {
+  return [lo](const glm::vec2& v) -> std::string {
+    if (v.x > lo && v.y > lo) return "";
+    return "expected two numbers above " + FormatFloat(lo) + ", got " + FormatVec2(v);
+  };
+}
+
+Check<glm::vec2> BothAtLeast(float lo) {
+  return [lo](const glm::vec2& v) -> std::string {
+    if (v.x >= lo && v.y >= lo) return "";
+    return "expected two numbers of at least " + FormatFloat(lo) + ", got " + FormatVec2(v);
+  };
+}
+
+Check<glm::vec3> NonZero() {
+  return [](const glm::vec3& v) -> std::string {
+    if (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f) return "";
+    return "expected a direction, not " + FormatVec3(v);
+  };
+}
+
+Check<std::string> FileName(const FileNameRule& rule) {
+  return [rule](const std::string& name) -> std::string {
+    if (name.empty()) return "";
+    if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+      return std::string("a ") + rule.what + " is a file name in " + rule.folder +
+             ", without folders, got \"" + name + "\"";
+    }
+    return "";
+  };
+}
+
+}  // namespace checks
 }  // namespace tj

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/frame/frame_data.h"
+#include "platform/load/named_values.h"
 #include "platform/load/value_format.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -46,11 +47,39 @@ class LoadContext {
 using FieldSetter = std::function<std::string(Component&, const nlohmann::json&, LoadContext&)>;
 using FieldPrinter = std::function<std::string(const Component&)>;
 using Handler = std::function<void(Component&)>;
+// A public handler that takes one whole number, written beside its button binding.
+using NumberHandler = std::function<void(Component&, std::int32_t)>;
+// A test of a value read from a scene: the fault in words, empty when the value is fine.
+template <class M>
+using Check = std::function<std::string(const M&)>;
+
+// What a scene file may do with a field.
+enum class FieldKind {
+  // Set from the scene file (with a check where the registry gives one).
+  SceneSet,
+  // The component's own state: printable, refused in a scene file.
+  Internal,
+  // A static of the class, shared by every instance: printable, refused in a scene file.
+  ClassWide,
+};
 
 struct FieldSpec {
   std::string name;
-  FieldSetter set;
+  FieldKind kind = FieldKind::SceneSet;
+  FieldSetter set;  // empty unless the kind is SceneSet
   FieldPrinter print;
+  // A required reference: whether it is set once the scene is read. Empty for the others.
+  std::function<bool(const Component&)> isSet;
+
+  bool Required() const { return static_cast<bool>(isSet); }
+};
+
+// An object that a component of the type finds by path when it runs, so a scene holding the
+// component must have it, with at least `children` children where the component reaches one
+// by index.
+struct LookedUpPath {
+  std::string path;
+  std::size_t children = 0;
 };
 
 struct ComponentType {
@@ -60,9 +89,21 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>(const Component&)> copy;
   std::vector<FieldSpec> fields;  // in declared order
   std::map<std::string, Handler> handlers;
+  std::map<std::string, NumberHandler> numberHandlers;
+  // Managers that components of this type reach through their class's `singleton`: a scene
+  // holding such a component must hold one of each.
+  std::vector<std::type_index> managersCalled;
+  std::vector<LookedUpPath> lookedUp;
+  // Components that a component of this type finds on its own object when it runs.
+  struct OwnObjectNeed {
+    std::type_index type;
+    std::function<bool(const SceneObject&)> present;
+  };
+  std::vector<OwnObjectNeed> ownObjectNeeds;
 
   const FieldSpec* FindField(const std::string& field) const;
   const Handler* FindHandler(const std::string& handler) const;
+  const NumberHandler* FindNumberHandler(const std::string& handler) const;
 };
 
 class ComponentRegistry {
@@ -98,6 +139,20 @@ std::string ReadColor(const nlohmann::json& v, Color& out);
 // leaves it empty.
 std::string ReadRefPath(const nlohmann::json& v, std::string& path, std::string& component);
 std::string PrintObjectRef(const SceneObject* object);
+
+// Reads a string naming one of the table's values; the fault names `what` and the known
+// names: unknown shape "cube" (known: box, sphere, character).
+template <class E, std::size_t N>
+std::string ReadNamed(const nlohmann::json& v, const NamedValue<E> (&table)[N], const char* what,
+                      E& out) {
+  std::string word;
+  if (auto fault = ReadString(v, word); !fault.empty()) return fault;
+  if (FindNamed(table, word, out)) return "";
+  return std::string("unknown ") + what + " \"" + word + "\" (known: " + KnownNames(table) + ")";
+}
+
+// The fault of a reference set to an object that lacks a component the field's owner uses.
+std::string MissingCarried(const std::string& path, const std::string& componentType);
 
 template <class M>
 struct IsRef : std::false_type {};
@@ -200,6 +255,41 @@ FieldPrinter MakePrinter(std::function<const M&(const Component&)> access) {
 
 }  // namespace fields
 
+// A plain file name inside one assets folder ("sprite", "assets/sprites").
+struct FileNameRule {
+  const char* what;
+  const char* folder;
+  // A further test of a name that passed the rule (the file is in the assets folder of the
+  // owner's scene), or nullptr.
+  std::string (*further)(const Component& owner, const std::string& name) = nullptr;
+};
+
+// The checks of scene-set values, each fault worded one way.
+namespace checks {
+
+// "expected a number above 0, got -1"
+Check<float> Above(float lo);
+// "expected a number of at least 0, got -1"
+Check<float> AtLeast(float lo);
+// "expected a number from 0 to 1, got 2"
+Check<float> Within(float lo, float hi);
+// "expected a whole number from 1 to 9, got 12"
+Check<std::int32_t> Within(std::int32_t lo, std::int32_t hi);
+// "expected two numbers above 0, got (0, 1)"
+Check<glm::vec2> BothAbove(float lo);
+// "expected two numbers of at least 0, got (-1, 1)"
+Check<glm::vec2> BothAtLeast(float lo);
+// "expected a direction, not (0, 0, 0)"
+Check<glm::vec3> NonZero();
+// "a sprite is a file name in assets/sprites, without folders, got "../x"". An empty name is
+// no file and passes. The rule's further test is the field's business (it needs the owner).
+Check<std::string> FileName(const FileNameRule& rule);
+
+}  // namespace checks
+
+// The one vocabulary of field kinds. Each component type describes its fields with it, next to
+// its class: scene-set (optionally checked), required reference, internal, class-wide, enum by
+// name, and plain file name.
 template <class T>
 class TypeBuilder {
  public:
@@ -208,37 +298,153 @@ class TypeBuilder {
   // A scene-set field stored in a member of T.
   template <class M>
   TypeBuilder& Field(const std::string& name, M T::*member) {
-    type_.fields.push_back(
-        {name,
-         fields::MakeSetter<M>([member](Component& c) -> M& { return static_cast<T&>(c).*member; }),
-         fields::MakePrinter<M>(
-             [member](const Component& c) -> const M& { return static_cast<const T&>(c).*member; })});
+    return Add({name,
+                FieldKind::SceneSet,
+                fields::MakeSetter<M>(Access(member)),
+                fields::MakePrinter<M>(ConstAccess(member)),
+                {}});
+  }
+  // A scene-set field whose value must also pass `check`; a refused value fails the load.
+  template <class M>
+  TypeBuilder& Field(const std::string& name, M T::*member, std::type_identity_t<Check<M>> check) {
+    FieldSetter read = fields::MakeSetter<M>(Access(member));
+    return Add({name,
+                FieldKind::SceneSet,
+                [read, check, member](Component& c, const nlohmann::json& v,
+                                      LoadContext& ctx) -> std::string {
+                  if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
+                  return check(static_cast<T&>(c).*member);
+                },
+                fields::MakePrinter<M>(ConstAccess(member)),
+                {}});
+  }
+  // A scene-set reference the component cannot do without: a scene that leaves it unset (or
+  // names an object that is not there) is refused at load, so the game uses it directly.
+  template <class U>
+  TypeBuilder& Required(const std::string& name, Ref<U> T::*member) {
+    Field(name, member);
+    type_.fields.back().isSet = [member](const Component& c) {
+      return (static_cast<const T&>(c).*member).Present();
+    };
     return *this;
   }
-  // A class-wide field: printable, never set from a scene.
+  // A required object reference whose object must also carry a component of type C.
+  template <class C>
+  TypeBuilder& RequiredCarrying(const std::string& name, Ref<SceneObject> T::*member) {
+    Required(name, member);
+    FieldSetter read = type_.fields.back().set;
+    type_.fields.back().set = [read, member](Component& c, const nlohmann::json& v,
+                                             LoadContext& ctx) -> std::string {
+      if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
+      Component* owner = &c;
+      // Runs after the reference itself is resolved, which was deferred first.
+      ctx.Defer([owner, member](Scene&) -> std::string {
+        SceneObject* object = (static_cast<T&>(*owner).*member).Get();
+        if (!object || object->template GetComponent<C>()) return "";
+        const ComponentType* carried = ComponentRegistry::Instance().Find(typeid(C));
+        return fields::MissingCarried(object->Path(), carried ? carried->name : "component");
+      });
+      return "";
+    };
+    return *this;
+  }
+  // The component's own state: printable, refused in a scene file.
   template <class M>
-  TypeBuilder& ClassField(const std::string& name, M* variable) {
-    type_.fields.push_back({name,
-                            [name](Component&, const nlohmann::json&, LoadContext&) -> std::string {
-                              return "\"" + name + "\" is class-wide and cannot be set by a scene";
-                            },
-                            fields::MakePrinter<M>([variable](const Component&) -> const M& {
-                              return *variable;
-                            })});
+  TypeBuilder& Internal(const std::string& name, M T::*member) {
+    return Add({name, FieldKind::Internal, {}, fields::MakePrinter<M>(ConstAccess(member)), {}});
+  }
+  // Internal state shown by a printer of its own (what an animator is playing).
+  TypeBuilder& Internal(const std::string& name, FieldPrinter print) {
+    return Add({name, FieldKind::Internal, {}, std::move(print), {}});
+  }
+  // A class-wide field or constant: printable, refused in a scene file.
+  template <class M>
+  TypeBuilder& ClassWide(const std::string& name, const M* variable) {
+    return Add(
+        {name,
+         FieldKind::ClassWide,
+         {},
+         fields::MakePrinter<M>([variable](const Component&) -> const M& { return *variable; }),
+         {}});
+  }
+  // An enum written as one of the table's names; `what` names the kind in the fault.
+  template <class E, std::size_t N>
+  TypeBuilder& Named(const std::string& name, E T::*member, const NamedValue<E> (&table)[N],
+                     const char* what) {
+    return Add({name,
+                FieldKind::SceneSet,
+                [&table, member, what](Component& c, const nlohmann::json& v,
+                                       LoadContext&) -> std::string {
+                  return fields::ReadNamed(v, table, what, static_cast<T&>(c).*member);
+                },
+                [&table, member](const Component& c) -> std::string {
+                  return NameOf(table, static_cast<const T&>(c).*member);
+                },
+                {}});
+  }
+  // A file name inside one assets folder: no folders, no "." or "..", and whatever further
+  // test the rule adds (the file being there).
+  TypeBuilder& FileName(const std::string& name, std::string T::*member, const FileNameRule& rule) {
+    Field<std::string>(name, member, checks::FileName(rule));
+    if (!rule.further) return *this;
+    FieldSetter read = type_.fields.back().set;
+    type_.fields.back().set = [read, member, rule](Component& c, const nlohmann::json& v,
+                                                   LoadContext& ctx) -> std::string {
+      if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
+      const std::string& file = static_cast<T&>(c).*member;
+      return file.empty() ? "" : rule.further(c, file);
+    };
     return *this;
   }
   // A field with its own reader and printer (animation clips, click bindings...).
   TypeBuilder& CustomField(const std::string& name, FieldSetter set, FieldPrinter print) {
-    type_.fields.push_back({name, std::move(set), std::move(print)});
-    return *this;
+    return Add({name, FieldKind::SceneSet, std::move(set), std::move(print), {}});
   }
   // A public handler, for button bindings and delayed calls by name.
   TypeBuilder& Handler(const std::string& name, void (T::*method)()) {
     type_.handlers[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
     return *this;
   }
+  // A public handler with one whole-number argument, which a button binding writes beside it.
+  TypeBuilder& Handler(const std::string& name, void (T::*method)(std::int32_t)) {
+    type_.numberHandlers[name] = [method](Component& c, std::int32_t argument) {
+      (static_cast<T&>(c).*method)(argument);
+    };
+    return *this;
+  }
+  // Components of this type call the scene's manager M through M::singleton.
+  template <class M>
+  TypeBuilder& CallsManager() {
+    type_.managersCalled.push_back(typeid(M));
+    return *this;
+  }
+  // Components of this type find a C on their own object.
+  template <class C>
+  TypeBuilder& NeedsOnOwnObject() {
+    type_.ownObjectNeeds.push_back(
+        {typeid(C), [](const SceneObject& o) { return o.template GetComponent<C>() != nullptr; }});
+    return *this;
+  }
+  // Components of this type find the object at `path` (and its child `children - 1`).
+  TypeBuilder& LooksUp(const std::string& path, std::size_t children = 0) {
+    type_.lookedUp.push_back({path, children});
+    return *this;
+  }
 
  private:
+  TypeBuilder& Add(FieldSpec spec) {
+    type_.fields.push_back(std::move(spec));
+    return *this;
+  }
+  template <class M>
+  static std::function<M&(Component&)> Access(M T::*member) {
+    return [member](Component& c) -> M& { return static_cast<T&>(c).*member; };
+  }
+  template <class M>
+  static std::function<const M&(const Component&)> ConstAccess(M T::*member) {
+    return [member](const Component& c) -> const M& { return static_cast<const T&>(c).*member; };
+  }
+
   ComponentType& type_;
 };
 

@@ -4,10 +4,6 @@
 #include <cstddef>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/load/component_registry.h"
-
 namespace tj {
 
 template <class E>
@@ -41,17 +37,6 @@ std::string KnownNames(const NamedValue<E> (&table)[N]) {
   std::string all;
   for (const auto& entry : table) all += std::string(all.empty() ? "" : ", ") + entry.name;
   return all;
-}
-
-// Reads a string naming one of the table's values; the error names `what` and the known
-// names: unknown shape "cube" (known: box, sphere, character).
-template <class E, std::size_t N>
-std::string ReadNamed(const nlohmann::json& v, const NamedValue<E> (&table)[N], const char* what,
-                      E& out) {
-  std::string word;
-  if (auto fault = fields::ReadString(v, word); !fault.empty()) return fault;
-  if (FindNamed(table, word, out)) return "";
-  return std::string("unknown ") + what + " \"" + word + "\" (known: " + KnownNames(table) + ")";
 }
 
 }  // namespace tj

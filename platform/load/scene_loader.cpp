@@ -2,7 +2,11 @@
 #include "platform/load/scene_loader.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "platform/load/component_registry.h"
 
@@ -14,6 +18,8 @@ struct Reader {
   const std::string& label;
   LoadContext ctx;
   std::string error;
+  // Every component read, with its JSON location, for the checks once the scene is whole.
+  std::vector<std::pair<Component*, std::string>> read;
 
   bool Fail(const std::string& where, const std::string& fault) {
     if (error.empty()) error = label + ": " + (where.empty() ? "/" : where) + ": " + fault;
@@ -27,13 +33,23 @@ struct Reader {
       return Fail(where, "a component needs a \"type\" string");
     }
     const ComponentType* type = ComponentRegistry::Instance().Find(typeIt->get<std::string>());
-    if (!type) return Fail(where + "/type", "unknown component type \"" + typeIt->get<std::string>() + "\"");
+    if (!type)
+      return Fail(where + "/type", "unknown component type \"" + typeIt->get<std::string>() + "\"");
     Component& component = object.Attach(ComponentRegistry::Instance().Make(*type));
+    read.emplace_back(&component, where);
     for (const auto& [key, value] : c.items()) {
       if (key == "type") continue;
       const FieldSpec* field = type->FindField(key);
       std::string at = where + "/" + key;
       if (!field) return Fail(at, type->name + " has no field \"" + key + "\"");
+      if (field->kind == FieldKind::Internal) {
+        return Fail(
+            at, type->name + "'s \"" + key + "\" is internal state and cannot be set by a scene");
+      }
+      if (field->kind == FieldKind::ClassWide) {
+        return Fail(at,
+                    type->name + "'s \"" + key + "\" is class-wide and cannot be set by a scene");
+      }
       ctx.location = at;
       if (std::string fault = field->set(component, value, ctx); !fault.empty()) {
         return Fail(at, fault);
@@ -101,10 +117,57 @@ struct Reader {
   }
 };
 
+// What the components of a whole scene rely on: their required references are set, the
+// managers they call are in the scene, and the objects they look up are there.
+std::string CheckReliances(Scene& scene,
+                           const std::vector<std::pair<Component*, std::string>>& read) {
+  ComponentRegistry& registry = ComponentRegistry::Instance();
+  std::set<std::type_index> present;
+  for (const auto& entry : read) present.insert(typeid(*entry.first));
+  for (const auto& [component, where] : read) {
+    const ComponentType* type = component->Type();
+    if (!type) continue;
+    for (const FieldSpec& field : type->fields) {
+      if (field.Required() && !field.isSet(*component)) {
+        return where + ": " + type->name + " needs \"" + field.name +
+               "\" set to an object of the scene";
+      }
+    }
+    for (const std::type_index& manager : type->managersCalled) {
+      if (present.count(manager)) continue;
+      const ComponentType* managerType = registry.Find(manager);
+      return where + ": " + type->name + " calls the scene's " +
+             (managerType ? managerType->name : std::string("manager")) +
+             ", and the scene has none";
+    }
+    for (const ComponentType::OwnObjectNeed& need : type->ownObjectNeeds) {
+      if (need.present(component->Object())) continue;
+      const ComponentType* needed = registry.Find(need.type);
+      return where + ": " + type->name + " needs a component \"" +
+             (needed ? needed->name : std::string("?")) + "\" on its own object \"" +
+             component->Object().Path() + "\"";
+    }
+    for (const LookedUpPath& lookUp : type->lookedUp) {
+      const SceneObject* object = scene.Find(lookUp.path);
+      if (!object) {
+        return where + ": " + type->name + " looks up \"" + lookUp.path +
+               "\", and the scene has no object there";
+      }
+      if (object->ChildCount() < lookUp.children) {
+        return where + ": " + type->name + " looks up child " +
+               std::to_string(lookUp.children - 1) + " of \"" + lookUp.path + "\", which has " +
+               std::to_string(object->ChildCount()) +
+               (object->ChildCount() == 1 ? " child" : " children");
+      }
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene) {
-  Reader reader{label, {}, {}};
+  Reader reader{label, {}, {}, {}};
   if (!doc.is_object()) return label + ": /: a scene file is a JSON object";
   for (const auto& [key, value] : doc.items()) {
     if (key != "objects" && key != "comment") {
@@ -125,6 +188,9 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
     if (std::string fault = deferred.work(scene); !fault.empty()) {
       return label + ": " + deferred.location + ": " + fault;
     }
+  }
+  if (std::string fault = CheckReliances(scene, reader.read); !fault.empty()) {
+    return label + ": " + fault;
   }
   return "";
 }
@@ -147,7 +213,8 @@ struct FaultLocator : nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t at, const std::string& token, const nlohmann::json::exception&) override {
+  bool parse_error(std::size_t at, const std::string& token,
+                   const nlohmann::json::exception&) override {
     // Where the offending token starts.
     position = at >= token.size() ? at - token.size() : 0;
     return false;
@@ -171,7 +238,8 @@ std::string ParseJson(const std::string& text, const std::string& label, nlohman
       line += text[i] == '\n' ? 1 : 0;
     }
     std::string reason = e.what();
-    if (auto bracket = reason.find("] "); reason.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
+    if (auto bracket = reason.find("] ");
+        reason.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
       reason.erase(0, bracket + 2);
     }
     return label + ": " + fault + " at line " + std::to_string(line) + ", column " +

@@ -9,8 +9,7 @@ namespace {
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<CircleCollider>("CircleCollider", [](TypeBuilder<CircleCollider>& t) {
-      physics_fields::CheckedFloat<CircleCollider>(t, "radius", &CircleCollider::radius,
-                                                   physics_fields::Above(0.0f));
+      t.Field("radius", &CircleCollider::radius, checks::Above(0.0f));
       physics_fields::ColliderFields(t);
     });
 

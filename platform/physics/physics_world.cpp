@@ -231,14 +231,14 @@ struct PhysicsWorld::Impl {
   static Placement PlaceIn(const Body& body, const Collider& collider) {
     const SceneObject& object = collider.Object();
     const Transform& t = object.GetTransform();
-    glm::vec3 lossy = t.LossyScale();
-    glm::vec2 scale(std::abs(lossy.x), std::abs(lossy.y));
+    glm::vec3 worldScale = t.WorldScale();
+    glm::vec2 scale(std::abs(worldScale.x), std::abs(worldScale.y));
     Collider::Outline outline = collider.Shape();
     Placement p;
     p.kind = outline.kind;
     if (&object == body.object.Get()) {
       // On the body's own object the outline turns with the body: only the scale applies.
-      p.centre = collider.offset * glm::vec2(lossy.x, lossy.y);
+      p.centre = collider.offset * glm::vec2(worldScale.x, worldScale.y);
     } else {
       Pose bodyPose = PoseOf(*body.object);
       glm::vec4 centre = t.WorldMatrix() * glm::vec4(collider.offset, 0.0f, 1.0f);

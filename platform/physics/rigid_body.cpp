@@ -3,8 +3,8 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/load/component_registry.h"
 #include "platform/load/named_values.h"
-#include "platform/physics/physics_fields.h"
 
 namespace tj {
 
@@ -16,21 +16,13 @@ constexpr NamedValue<RigidBody::BodyType> kTypes[] = {
     {"static", RigidBody::BodyType::Static},
 };
 
-std::string ReadBodyType(Component& c, const nlohmann::json& v, LoadContext&) {
-  return ReadNamed(v, kTypes, "body type", static_cast<RigidBody&>(c).bodyType);
-}
-
 [[maybe_unused]] const bool registered =
     RegisterComponent<RigidBody>("RigidBody", [](TypeBuilder<RigidBody>& t) {
-      t.CustomField("bodyType", ReadBodyType, [](const Component& c) -> std::string {
-        return RigidBody::BodyTypeName(static_cast<const RigidBody&>(c).bodyType);
-      });
+      t.Named("bodyType", &RigidBody::bodyType, kTypes, "body type");
       t.Field("gravityScale", &RigidBody::gravityScale);
-      physics_fields::CheckedFloat<RigidBody>(t, "mass", &RigidBody::mass,
-                                              physics_fields::Above(0.0f));
+      t.Field("mass", &RigidBody::mass, checks::Above(0.0f));
       t.Field("fixedRotation", &RigidBody::fixedRotation);
-      physics_fields::CheckedFloat<RigidBody>(t, "linearDamping", &RigidBody::linearDamping,
-                                              physics_fields::AtLeast(0.0f));
+      t.Field("linearDamping", &RigidBody::linearDamping, checks::AtLeast(0.0f));
     });
 
 }  // namespace
@@ -39,7 +31,9 @@ bool RigidBody::ParseBodyType(const std::string& name, BodyType& out) {
   return FindNamed(kTypes, name, out);
 }
 
-const char* RigidBody::BodyTypeName(BodyType type) { return NameOf(kTypes, type); }
+const char* RigidBody::BodyTypeName(BodyType type) {
+  return NameOf(kTypes, type);
+}
 
 void RigidBody::SetVelocity(glm::vec3 velocity) {
   glm::vec2 v(velocity.x, velocity.y);

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/frame/blob_shadows.h"
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/meshes.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/text_cache.h"
+#include "platform/text/font_metrics.h"
+#include "platform/ui/text_layout.h"
 
 namespace tj::render {
 
@@ -48,7 +51,13 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end; no fog unless end > start
 out vec4 fragColor;
+float FogAmount(float dist) {
+  if (uFogRange.y <= uFogRange.x) return 0.0;
+  return clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+}
 void main() {
   vec3 n = normalize(vNormal);
   float diff = max(dot(n, uToLight), 0.0);
@@ -59,6 +68,7 @@ void main() {
   float specular = diff > 0.0 ? pow(max(dot(n, h), 0.0), 24.0) * 0.16 : 0.0;
   vec3 lit = uColor.rgb * (uAmbient * hemi + (1.0 - uAmbient) * diff * uLightColor)
            + specular * uLightColor;
+  lit = mix(lit, uFogColor, FogAmount(length(uCameraPos - vWorld)));
   fragColor = vec4(lit * uColor.a, uColor.a);
 }
 )";
@@ -100,6 +110,51 @@ void main() {
   vec3 c = mix(lit, vColor.rgb, 0.3);
   float a = vColor.a * (1.0 - smoothstep(0.8, 1.0, sqrt(r2)));
   fragColor = vec4(c * a, a);
+}
+)";
+
+// The sky: a full-screen gradient drawn before anything else, bottom colour to top colour.
+// The sky and its far hills: flat-coloured triangles in screen space (0..1), coloured per
+// vertex. Built on the CPU each frame: a software rasteriser pays per pixel, so the shading is
+// the cheapest there is, and the gradient and the ridges live in the few vertices.
+const char* const kSkyVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec3 aColor;
+out vec3 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// A blob shadow: a flat ellipse on a box's top face, dark in the middle, fading to nothing.
+const char* const kShadowVs = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec3 uCenter;
+uniform vec2 uRadius;
+out vec2 vCorner;
+void main() {
+  vCorner = aCorner * 2.0;
+  vec3 world = uCenter + vec3(vCorner.x * uRadius.x, 0.0, vCorner.y * uRadius.y);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kShadowFs = R"(
+in vec2 vCorner;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = uStrength * (1.0 - smoothstep(0.25, 1.0, r));
+  fragColor = vec4(0.02, 0.03, 0.08, 1.0) * a;
 }
 )";
 
@@ -158,7 +213,7 @@ struct Sprite {
 };
 
 struct MeshUniforms {
-  GLint mvp, model, normalMat, color, toLight, lightColor, ambient, cameraPos;
+  GLint mvp, model, normalMat, color, toLight, lightColor, ambient, cameraPos, fogColor, fogRange;
 };
 struct ParticleUniforms {
   GLint viewProj, right, up, forward, toLight, lightColor, ambient;
@@ -166,13 +221,64 @@ struct ParticleUniforms {
 struct UiUniforms {
   GLint rect, uv, canvas, tex, color;
 };
+// A ridge of hills as a height over the screen (0..1) at a scrolled X.
+float Ridge(float x, float base, float seed) {
+  return base + 0.035f * std::sin(x * 1.7f + seed) + 0.022f * std::sin(x * 3.9f + seed * 2.3f) +
+         0.012f * std::sin(x * 8.3f + seed * 4.1f);
+}
+
+void SkyVertex(std::vector<float>& out, float x, float y, glm::vec3 c) {
+  out.insert(out.end(), {x, y, c.r, c.g, c.b});
+}
+
+// Appends the sky gradient (bottom to top, eased) and two ranges of hills that scroll with
+// the camera at a small share of its speed, as triangles of (x, y, r, g, b).
+void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out) {
+  out.clear();
+  const glm::vec3 bottom = glm::vec3(ToVec4(cam.clear)), top = glm::vec3(ToVec4(cam.skyTop));
+  constexpr int kBands = 8;
+  for (int i = 0; i < kBands; ++i) {
+    const float y0 = static_cast<float>(i) / kBands, y1 = static_cast<float>(i + 1) / kBands;
+    const glm::vec3 c0 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y0));
+    const glm::vec3 c1 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y1));
+    SkyVertex(out, 0, y0, c0), SkyVertex(out, 1, y0, c0), SkyVertex(out, 1, y1, c1);
+    SkyVertex(out, 0, y0, c0), SkyVertex(out, 1, y1, c1), SkyVertex(out, 0, y1, c1);
+  }
+  struct Range {
+    Color color;
+    float speed, base, seed;
+  };
+  const Range ranges[] = {{cam.farHills, 0.05f, 0.47f, 1.3f}, {cam.nearHills, 0.12f, 0.38f, 4.7f}};
+  constexpr int kColumns = 72;
+  for (const Range& r : ranges) {
+    if (r.color.a == 0) continue;
+    const glm::vec3 c = glm::mix(bottom, glm::vec3(ToVec4(r.color)), r.color.a / 255.0f);
+    auto height = [&](float sx) {
+      return Ridge((sx - 0.5f) * aspect * 4.0f + cam.position.x * r.speed, r.base, r.seed);
+    };
+    for (int i = 0; i < kColumns; ++i) {
+      const float x0 = static_cast<float>(i) / kColumns, x1 = static_cast<float>(i + 1) / kColumns;
+      const float h0 = height(x0), h1 = height(x1);
+      SkyVertex(out, x0, 0, c), SkyVertex(out, x1, 0, c), SkyVertex(out, x1, h1, c);
+      SkyVertex(out, x0, 0, c), SkyVertex(out, x1, h1, c), SkyVertex(out, x0, h0, c);
+    }
+  }
+}
+struct ShadowUniforms {
+  GLint viewProj, center, radius, strength;
+};
 
 }  // namespace
 
 struct Renderer::Impl {
   bool gles = false;
   std::string assetsDir;
-  GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
+  GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0, skyProgram = 0, shadowProgram = 0;
+  GLuint skyVao = 0, skyVbo = 0;
+  GLsizeiptr skyCapacity = 0;  // bytes allocated in skyVbo
+  std::vector<float> skyData;
+  ShadowUniforms shu{};
+  std::vector<BlobShadow> shadows;
   MeshUniforms mu{};
   ParticleUniforms pu{};
   UiUniforms uu{};
@@ -185,6 +291,11 @@ struct Renderer::Impl {
   std::unordered_map<std::string, Sprite> sprites;
   std::string spritePath;
   TextCache text;
+  FontMetrics metrics;  // the same font as `text`, for wrapping and shrinking
+  // Layouts by text, box and style; a steady frame finds every text here and allocates
+  // nothing. Cleared when it grows past kMaxFits (a counting label adds one per value).
+  std::unordered_map<std::string, TextFit> fits;
+  std::string fitKey;
   std::vector<std::uint8_t> readback, flipped;
   int drawCalls = 0;
   CanvasSize canvas;
@@ -207,8 +318,11 @@ struct Renderer::Impl {
   void Quad(const CanvasRect& r, glm::vec4 uv, GLuint texture, glm::vec4 premultipliedColor);
   void Image(const CanvasRect& r, const Sprite* sprite, glm::vec4 color);
   // Draws `s` inside `r` aligned horizontally and centred vertically; returns its width.
+  // Lines are broken at '\n' only.
   float Text(std::string_view s, const CanvasRect& r, float fontSize, TextAlign align,
              glm::vec4 color);
+  // Draws a UI text fitted to its rect: wrapped and shrunk as the item asks.
+  void FittedText(const UiItem& item, const CanvasRect& r, glm::vec4 color);
 };
 
 GpuMesh Renderer::Impl::Upload(const MeshGeometry& g) {
@@ -242,11 +356,30 @@ bool Renderer::Impl::Init(std::string& error) {
   if (particleProgram == 0) return false;
   uiProgram = BuildProgram(gles, kUiVs, kUiFs, error);
   if (uiProgram == 0) return false;
+  skyProgram = BuildProgram(gles, kSkyVs, kSkyFs, error);
+  if (skyProgram == 0) return false;
+  shadowProgram = BuildProgram(gles, kShadowVs, kShadowFs, error);
+  if (shadowProgram == 0) return false;
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   mu = {loc(meshProgram, "uMvp"),       loc(meshProgram, "uModel"),
         loc(meshProgram, "uNormalMat"), loc(meshProgram, "uColor"),
         loc(meshProgram, "uToLight"),   loc(meshProgram, "uLightColor"),
-        loc(meshProgram, "uAmbient"),   loc(meshProgram, "uCameraPos")};
+        loc(meshProgram, "uAmbient"),   loc(meshProgram, "uCameraPos"),
+        loc(meshProgram, "uFogColor"),  loc(meshProgram, "uFogRange")};
+  glGenVertexArrays(1, &skyVao);
+  glBindVertexArray(skyVao);
+  glGenBuffers(1, &skyVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+  skyData.reserve(5 * 6 * (8 + 2 * 72));
+  shu = {loc(shadowProgram, "uViewProj"), loc(shadowProgram, "uCenter"),
+         loc(shadowProgram, "uRadius"), loc(shadowProgram, "uStrength")};
+  shadows.reserve(64);
   pu = {loc(particleProgram, "uViewProj"), loc(particleProgram, "uRight"),
         loc(particleProgram, "uUp"),       loc(particleProgram, "uForward"),
         loc(particleProgram, "uToLight"),  loc(particleProgram, "uLightColor"),
@@ -306,6 +439,7 @@ bool Renderer::Impl::Init(std::string& error) {
       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
   };
   if (!text.Init(fonts, error)) return false;
+  if (!metrics.Open(text.FontPath(), error)) return false;
 
   particleData.reserve(8 * 256);
   sprites.reserve(32);
@@ -318,6 +452,8 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Shutdown() {
+  fits.clear();
+  metrics.Close();
   text.Shutdown();
   for (auto& [name, sprite] : sprites) glDeleteTextures(1, &sprite.texture.id);
   sprites.clear();
@@ -336,6 +472,13 @@ void Renderer::Impl::Shutdown() {
   glDeleteProgram(meshProgram);
   glDeleteProgram(particleProgram);
   glDeleteProgram(uiProgram);
+  glDeleteProgram(skyProgram);
+  glDeleteProgram(shadowProgram);
+  skyProgram = shadowProgram = 0;
+  glDeleteBuffers(1, &skyVbo);
+  glDeleteVertexArrays(1, &skyVao);
+  skyVbo = skyVao = 0;
+  skyCapacity = 0;
   particleVao = particleCornerVbo = particleInstanceVbo = uiVbo = uiVao = whiteTexture = 0;
   meshProgram = particleProgram = uiProgram = 0;
   particleCapacity = 0;
@@ -370,7 +513,8 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
   const float farPlane = std::max(cam.farPlane, nearPlane + 0.01f);
   const glm::mat4 proj = glm::perspectiveLH_NO(
       glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
-  const glm::mat4 view = glm::lookAtLH(cam.position, cam.position + forward, up);
+  const glm::vec3 eye = cam.position + right * cam.viewOffset.x + up * cam.viewOffset.y;
+  const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
   viewProj = proj * view;
 
   const glm::vec3 lightDir = glm::length(frame.light.direction) > 1e-6f
@@ -393,6 +537,9 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
     glUniform3fv(mu.lightColor, 1, glm::value_ptr(lightColor));
     glUniform1f(mu.ambient, ambient);
     glUniform3fv(mu.cameraPos, 1, glm::value_ptr(cam.position));
+    const glm::vec3 fogColor = glm::vec3(ToVec4(cam.fogColor));
+    glUniform3fv(mu.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform2f(mu.fogRange, cam.fogStart, cam.fogEnd);
     for (const MeshItem& item : frame.meshes) {
       const glm::vec4 main = Premultiply(ToVec4(item.color));
       switch (item.shape) {
@@ -414,6 +561,23 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
         }
       }
     }
+  }
+
+  ComputeBlobShadows(frame.meshes, shadows);
+  if (!shadows.empty()) {
+    // Over the opaque faces they lie on, tested against their depth but not writing it.
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(particleVao);
+    for (const BlobShadow& blob : shadows) {
+      glUniform3fv(shu.center, 1, glm::value_ptr(blob.center));
+      glUniform2fv(shu.radius, 1, glm::value_ptr(blob.radius));
+      glUniform1f(shu.strength, blob.strength);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      ++drawCalls;
+    }
+    glDepthMask(GL_TRUE);
   }
 
   if (!frame.particles.empty()) {
@@ -525,17 +689,43 @@ float Renderer::Impl::Text(std::string_view s, const CanvasRect& r, float fontSi
   return tw;
 }
 
+void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::vec4 color) {
+  constexpr std::size_t kMaxFits = 256;
+  fitKey.assign(item.text);
+  char style[96];
+  std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h, item.fontSize,
+                item.minFontSize, item.wrap ? 1 : 0, item.shrink ? 1 : 0, canvas.scale);
+  fitKey.append(style);
+  auto it = fits.find(fitKey);
+  if (it == fits.end()) {
+    if (fits.size() >= kMaxFits) fits.clear();
+    TextFitRequest request;
+    request.boxWidth = r.w;
+    request.boxHeight = r.h;
+    request.fontSize = item.fontSize;
+    request.wrap = item.wrap;
+    request.shrink = item.shrink;
+    request.minFontSize = item.minFontSize;
+    it = fits.emplace(fitKey, FitText(item.text, request, metrics)).first;
+  }
+  Text(it->second.lines, r, it->second.fontSize, item.align, color);
+}
+
 void Renderer::Impl::DrawUi(const std::vector<UiItem>& items) {
   for (const UiItem& item : items) {
     glm::vec4 c = ToVec4(item.color);
     if (item.pressed) c = {glm::vec3(c) * 0.72f, c.a};
     if (item.disabled) {
+      // Waiting, not broken: the colour drains to a calm grey-blue but stays solid, and the
+      // button's image carries an hourglass.
       const float grey = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
-      c = {glm::mix(glm::vec3(c), glm::vec3(grey * 0.8f + 0.15f), 0.8f), c.a * 0.5f};
+      c = {glm::mix(glm::vec3(c), glm::vec3(grey * 0.55f + 0.3f) * glm::vec3(0.92f, 0.95f, 1.0f),
+                    0.75f),
+           c.a};
     }
     const CanvasRect r{item.x, item.y, item.w, item.h};
     if (item.kind == UiItem::Kind::Text) {
-      Text(item.text, r, item.fontSize, item.align, c);
+      FittedText(item, r, c);
       continue;
     }
     const Sprite* sprite = item.sprite.empty() ? nullptr : FindSprite(item.sprite);
@@ -554,6 +744,15 @@ void Renderer::Impl::DrawUi(const std::vector<UiItem>& items) {
     } else {
       Image(r, sprite, c);
     }
+    if (item.notReady) {
+      // A round badge astride the top-right corner, like a notification dot.
+      const float d = std::min({r.w, r.h, 120.0f}) * 0.5f;
+      const CanvasRect badge{r.x + r.w - d * 0.75f, r.y + r.h - d * 0.75f, d, d};
+      Image(badge, FindSprite("circle"), {0.2f, 0.24f, 0.34f, 0.95f});
+      const float inset = d * 0.2f;
+      Image({badge.x + inset, badge.y + inset, d - 2 * inset, d - 2 * inset}, FindSprite("wait"),
+            {1, 1, 1, 1});
+    }
   }
 }
 
@@ -565,8 +764,7 @@ void Renderer::Impl::DrawAd(const AdView& ad) {
   Quad({0, ch * 0.52f, cw, 420}, {0, 0, 1, 1}, whiteTexture,
        Premultiply({0.16f, 0.42f, 0.86f, 1.0f}));
   Text("AD", {0, ch * 0.52f + 120, cw, 300}, 240, TextAlign::Center, white);
-  Text(ad.placement, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center,
-       {0.85f, 0.92f, 1.0f, 1.0f});
+  Text(ad.title, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center, {0.85f, 0.92f, 1.0f, 1.0f});
   Text(AdKindLabel(ad), {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center,
        {1.0f, 0.82f, 0.3f, 1.0f});
 
@@ -632,11 +830,29 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
   Impl& d = *impl_;
   d.drawCalls = 0;
   d.canvas = ComputeCanvasSize(drawableW, drawableH);
+  d.metrics.SetScale(d.canvas.scale);
   glViewport(0, 0, drawableW, drawableH);
   const glm::vec4 clear = ToVec4(frame.camera.clear);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (frame.camera.skyTop.a > 0) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(d.skyProgram);
+    BuildSky(frame.camera, static_cast<float>(drawableW) / static_cast<float>(drawableH),
+             d.skyData);
+    const auto bytes = static_cast<GLsizeiptr>(d.skyData.size() * sizeof(float));
+    glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
+    if (bytes > d.skyCapacity) {
+      d.skyCapacity = bytes;
+      glBufferData(GL_ARRAY_BUFFER, d.skyCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.skyData.data());
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.skyData.size() / 5));
+    ++d.drawCalls;
+  }
 
   d.DrawScene(frame, drawableW, drawableH);
 

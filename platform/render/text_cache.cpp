@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,9 @@ TextCache::~TextCache() {
 }
 
 bool TextCache::Init(const std::vector<std::string>& candidates, std::string& error) {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+  // SDL2_ttf counts its starts: a start of our own, paired with the quit in Shutdown, leaves
+  // other users of the library (the layout's font metrics) running.
+  if (TTF_Init() != 0) {
     error = std::string("Cannot start SDL2_ttf: ") + TTF_GetError();
     return false;
   }

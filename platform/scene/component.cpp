@@ -11,9 +11,13 @@ namespace tj {
 
 Component::Component(const Component& other) : type_(other.type_) {}
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() {
+  token_->alive = false;
+}
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Scene& Component::GetScene() const {
+  return object_->GetScene();
+}
 
 bool Component::ActiveAndLive() const {
   return token_->alive && object_ && object_->ActiveInHierarchy();
@@ -37,6 +41,8 @@ void Component::StartRoutine(Routine routine) {
   services.Timers().Start(*this, std::move(routine), services.Now());
 }
 
-SceneServices& Component::Services() const { return GetScene().Services(); }
+SceneServices& Component::Services() const {
+  return GetScene().Services();
+}
 
 }  // namespace tj

@@ -36,7 +36,7 @@ namespace {
 std::unique_ptr<SceneObject> CopyTree(Scene& scene, const SceneObject& source) {
   auto copy = std::make_unique<SceneObject>(scene, source.Name());
   copy->SetTag(source.Tag());
-  copy->SetActive(source.ActiveSelf());
+  copy->SetActive(source.ActiveFlag());
   Transform& t = copy->GetTransform();
   const Transform& s = source.GetTransform();
   t.SetLocalPosition(s.LocalPosition());
@@ -60,7 +60,7 @@ void CopyChildren(Scene& scene, const SceneObject& source, SceneObject& copy) {
 }
 }  // namespace
 
-SceneObject& Scene::Instantiate(const SceneObject& source, glm::vec3 position,
+SceneObject& Scene::Copy(const SceneObject& source, glm::vec3 position,
                                 glm::vec3 eulerDegrees) {
   auto copy = CopyTree(*this, source);
   SceneObject& ref = *copy;

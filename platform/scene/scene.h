@@ -36,7 +36,7 @@ class Scene {
 
   // Copies `source` with its children and components, at a world position and rotation,
   // under the same parent; the copies' creation steps run before this returns.
-  SceneObject& Instantiate(const SceneObject& source, glm::vec3 position, glm::vec3 eulerDegrees);
+  SceneObject& Copy(const SceneObject& source, glm::vec3 position, glm::vec3 eulerDegrees);
   // The object reads as destroyed at once (with its children and components); it is freed
   // at the end of the frame.
   void Destroy(SceneObject& object);

@@ -1,6 +1,7 @@
 // Scene objects: hierarchy, lookup by path and destruction.
 #include "platform/scene/scene_object.h"
 
+#include "platform/log/log.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene.h"
 
@@ -18,22 +19,27 @@ SceneObject::~SceneObject() {
 
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_) {
-    if (!o->activeSelf_ || !o->token_->alive) return false;
+    if (!o->active_ || !o->token_->alive) return false;
   }
   return true;
 }
 
-void SceneObject::SetParent(SceneObject* parent) {
-  if (parent == parent_ || parent == this) return;
+bool SceneObject::SetParent(SceneObject* parent) {
+  if (parent == parent_) return true;
   for (SceneObject* p = parent; p; p = p->parent_) {
-    if (p == this) return;  // would make a cycle
+    if (p == this) {
+      Warn("SetParent: \"" + Path() + "\" cannot go under \"" + parent->Path() +
+           "\", which is " + (parent == this ? "itself" : "one of its own children") +
+           "; it stays where it is");
+      return false;
+    }
   }
   Transform& t = transform_;
   glm::vec3 worldPos = t.Position();
   glm::quat worldRot = t.Rotation();
   glm::vec3 rawEuler = t.localEuler_;
   bool keepEuler = t.ParentsUnrotated();
-  glm::vec3 lossy = t.LossyScale();
+  glm::vec3 worldScale = t.WorldScale();
 
   std::unique_ptr<SceneObject> self = scene_->Detach(*this);
   scene_->AttachTo(std::move(self), parent);
@@ -44,10 +50,11 @@ void SceneObject::SetParent(SceneObject* parent) {
   } else {
     t.SetEulerAngles(Transform::QuatToEuler(worldRot));
   }
-  glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
+  glm::vec3 parentScale = parent ? parent->GetTransform().WorldScale() : glm::vec3(1.0f);
   for (int i = 0; i < 3; ++i) {
-    t.localScale_[i] = parentScale[i] != 0.0f ? lossy[i] / parentScale[i] : lossy[i];
+    t.localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
   }
+  return true;
 }
 
 SceneObject* SceneObject::Child(std::size_t index) const {

@@ -27,10 +27,10 @@ class SceneObject {
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
 
-  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveFlag() const { return active_; }
   // Active in the scene only when it and all its ancestors are, and it is not destroyed.
   bool ActiveInHierarchy() const;
-  void SetActive(bool active) { activeSelf_ = active; }
+  void SetActive(bool active) { active_ = active; }
   bool Destroyed() const { return !token_->alive; }
 
   Transform& GetTransform() { return transform_; }
@@ -38,8 +38,10 @@ class SceneObject {
 
   SceneObject* Parent() const { return parent_; }
   // Moves this object under `parent` (nullptr: the scene root), keeping its world
-  // position, rotation and scale.
-  void SetParent(SceneObject* parent);
+  // position, rotation and scale. An object cannot go under itself or one of its own
+  // children: that is refused with a warning naming both, nothing moves, and the result is
+  // false.
+  bool SetParent(SceneObject* parent);
   std::size_t ChildCount() const { return children_.size(); }
   // The zero-based child, or nullptr when there is none at that index.
   SceneObject* Child(std::size_t index) const;
@@ -82,8 +84,8 @@ class SceneObject {
 
   Scene* scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
+  std::string tag_;  // empty: no tag
+  bool active_ = true;
   Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -13,7 +13,7 @@ class TweenRunner;
 class SaveStore;
 class DebugLog;
 struct InputState;
-class EventSystem;
+class UiInput;
 class AudioOutput;
 namespace ads {
 class AdSdk;
@@ -32,7 +32,7 @@ class SceneServices {
   virtual DebugLog& Log() = 0;
   // The pointer and touch state of this frame.
   virtual InputState& Input() = 0;
-  virtual EventSystem& Ui() = 0;
+  virtual UiInput& Ui() = 0;
   // The canvas of the UI, in canvas units.
   virtual glm::vec2 CanvasSize() const = 0;
   // The folder of the game's assets; empty when the scene was read from text (tests).

@@ -95,7 +95,7 @@ void Transform::SetEulerAngles(glm::vec3 worldDegrees) {
       QuatToEuler(glm::inverse(parent->GetTransform().Rotation()) * EulerToQuat(worldDegrees));
 }
 
-glm::vec3 Transform::LossyScale() const {
+glm::vec3 Transform::WorldScale() const {
   glm::vec3 s = localScale_;
   for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) s *= p->GetTransform().localScale_;
   return s;

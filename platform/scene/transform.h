@@ -26,7 +26,9 @@ class Transform {
   glm::vec3 EulerAngles() const;
   void SetEulerAngles(glm::vec3 worldDegrees);
   glm::quat Rotation() const;
-  glm::vec3 LossyScale() const;
+  // The scale in the world: its own times its parents', axis by axis (a rotated parent's
+  // scale is taken along the child's axes, so a skewed result is not represented).
+  glm::vec3 WorldScale() const;
   glm::mat4 LocalMatrix() const;
   glm::mat4 WorldMatrix() const;
 

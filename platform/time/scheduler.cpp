@@ -1,6 +1,8 @@
 // Delayed calls and routines, resumed between frames on the main thread.
 #include "platform/time/scheduler.h"
 
+#include <vector>
+
 #include "platform/scene/component.h"
 
 namespace tj {
@@ -22,37 +24,40 @@ void Scheduler::Start(Component& owner, Routine routine, double now) {
 }
 
 void Scheduler::Advance(double now) {
-  // Calls and routines scheduled while these run are appended and looked at next frame at
-  // the earliest, since their due time lies ahead.
-  for (std::size_t i = 0; i < calls_.size();) {
+  // One pass over each list: what fires or ends is marked and the list is swept once after
+  // it, instead of erasing from the middle for every item. A call or routine scheduled while
+  // these run is appended and looked at in this same pass, after the ones already waiting.
+  // Nothing is held by reference across a call: it may append and move the list.
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    if (!calls_[i].handler) continue;
     Component* owner = calls_[i].owner.Get();
     if (!owner) {
-      calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
+      calls_[i].handler = nullptr;
       continue;
     }
     if (calls_[i].due <= now + kEpsilon) {
       const Call* handler = calls_[i].handler;
-      calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
+      calls_[i].handler = nullptr;
       (*handler)(*owner);
-      continue;
     }
-    ++i;
   }
-  for (std::size_t i = 0; i < routines_.size();) {
-    if (!routines_[i].owner.Get()) {
-      routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    if (routines_[i].due <= now + kEpsilon) {
+  std::erase_if(calls_, [](const PendingCall& c) { return c.handler == nullptr; });
+
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    if (!routines_[i].routine.Valid()) continue;
+    if (routines_[i].owner.Get() && routines_[i].due <= now + kEpsilon) {
       double wait = routines_[i].routine.Resume();
-      if (routines_[i].routine.Done() || !routines_[i].owner.Get()) {
-        routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i >= routines_.size()) break;  // the step cleared the scheduler
+      if (!routines_[i].routine.Done() && routines_[i].owner.Get()) {
+        routines_[i].due = now + wait;
         continue;
       }
-      routines_[i].due = now + wait;
+    } else if (routines_[i].owner.Get()) {
+      continue;
     }
-    ++i;
+    routines_[i].routine = Routine();  // ended, or its component is gone
   }
+  std::erase_if(routines_, [](const Waiting& w) { return !w.routine.Valid(); });
 }
 
 void Scheduler::Clear() {

@@ -67,6 +67,15 @@ std::string Button::ReadBindings(Component& c, const nlohmann::json& v, LoadCont
     Binding binding;
     bool shapeOk = true;
     for (const auto& [key, value] : entry.items()) {
+      if (key == "argument") {
+        std::int32_t argument = 0;
+        if (auto err = fields::ReadInt(value, argument); !err.empty()) {
+          DeferFault(ctx, at + "/argument", err);
+          shapeOk = false;
+        }
+        binding.argument = argument;
+        continue;
+      }
       std::string* slot = key == "target"      ? &binding.target
                           : key == "component" ? &binding.component
                           : key == "handler"   ? &binding.handler
@@ -92,13 +101,27 @@ std::string Button::ReadBindings(Component& c, const nlohmann::json& v, LoadCont
       DeferFault(ctx, at + "/component", "unknown component type \"" + binding.component + "\"");
       continue;
     }
-    const Handler* handler = type->FindHandler(binding.handler);
-    if (!handler) {
+    if (const Handler* handler = type->FindHandler(binding.handler)) {
+      if (binding.argument) {
+        DeferFault(ctx, at + "/argument",
+                   type->name + "." + binding.handler + " takes no argument");
+        continue;
+      }
+      binding.call = *handler;
+    } else if (const NumberHandler* numberHandler = type->FindNumberHandler(binding.handler)) {
+      if (!binding.argument) {
+        DeferFault(ctx, at,
+                   type->name + "." + binding.handler + " needs an \"argument\" whole number");
+        continue;
+      }
+      binding.call = [call = *numberHandler, argument = *binding.argument](Component& target) {
+        call(target, argument);
+      };
+    } else {
       DeferFault(ctx, at + "/handler",
                  type->name + " has no public handler \"" + binding.handler + "\"");
       continue;
     }
-    binding.call = *handler;
     const std::size_t index = bindings.size();
     bindings.push_back(std::move(binding));
 
@@ -129,6 +152,7 @@ std::string PrintBindings(const Component& c) {
   for (const Button::Binding& b : static_cast<const Button&>(c).Bindings()) {
     if (out.size() > 1) out += ", ";
     out += b.target + ":" + b.component + "." + b.handler;
+    if (b.argument) out += "(" + std::to_string(*b.argument) + ")";
   }
   return out + "]";
 }

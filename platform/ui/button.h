@@ -1,8 +1,10 @@
 // Button: a UI control that runs its click bindings and listeners when pressed and released.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ class Button : public Component {
     std::string target;     // object path from the scene root
     std::string component;  // registered component type on that object
     std::string handler;    // registered handler of that type
+    // The whole number handed to a handler that takes one; absent for the others.
+    std::optional<std::int32_t> argument;
     Ref<Component> resolved;
     std::function<void(Component&)> call;
   };

@@ -12,17 +12,14 @@ namespace tj {
 
 const bool Image::registered = RegisterComponent<Image>("Image", &Image::Describe);
 
-void Image::SetFillAmount(float amount) {
+void Image::SetFill(float amount) {
   if (std::isnan(amount)) return;
-  fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+  fill_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
-std::string Image::CheckSpriteName(const Component& owner, const std::string& name) {
-  if (name.empty()) return "";
-  if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
-      name.find('\0') != std::string::npos) {
-    return "a sprite is a file name in assets/sprites, without folders, got \"" + name + "\"";
-  }
+namespace {
+
+std::string SpriteExists(const Component& owner, const std::string& name) {
   // Without an assets folder (scenes read from text in tests) there is nothing to look in.
   const std::filesystem::path& assets = owner.Services().AssetsDir();
   if (assets.empty()) return "";
@@ -35,27 +32,22 @@ std::string Image::CheckSpriteName(const Component& owner, const std::string& na
   return "";
 }
 
+}  // namespace
+
+const FileNameRule Image::kSpriteFile{"sprite", "assets/sprites", &SpriteExists};
+
 void Image::Describe(TypeBuilder<Image>& t) {
-  t.CustomField(
-       "sprite",
-       [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
-         std::string name;
-         if (auto err = fields::ReadString(v, name); !err.empty()) return err;
-         if (auto err = CheckSpriteName(c, name); !err.empty()) return err;
-         static_cast<Image&>(c).sprite_ = std::move(name);
-         return "";
-       },
-       [](const Component& c) { return static_cast<const Image&>(c).sprite_; })
+  t.FileName("sprite", &Image::sprite_, kSpriteFile)
       .Field("color", &Image::color_)
       .CustomField(
           "fillAmount",
           [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
             float amount = 1.0f;
             if (auto err = fields::ReadFloat(v, amount); !err.empty()) return err;
-            static_cast<Image&>(c).SetFillAmount(amount);
+            static_cast<Image&>(c).SetFill(amount);
             return "";
           },
-          [](const Component& c) { return FormatFloat(static_cast<const Image&>(c).fillAmount_); })
+          [](const Component& c) { return FormatFloat(static_cast<const Image&>(c).fill_); })
       .Field("fillHorizontal", &Image::fillHorizontal_)
       .Field("raycastTarget", &Image::takesPointer_);
 }

@@ -10,6 +10,7 @@ namespace tj {
 
 template <class T>
 class TypeBuilder;
+struct FileNameRule;
 
 class Image : public Component {
  public:
@@ -20,17 +21,16 @@ class Image : public Component {
   void SetColor(Color color) { color_ = color; }
   // 0 (empty) to 1 (full). A value outside is held at the nearer end; a value that is not a
   // number leaves the fill as it was.
-  float FillAmount() const { return fillAmount_; }
-  void SetFillAmount(float amount);
+  float Fill() const { return fill_; }
+  void SetFill(float amount);
   // Whether only the left share of the rect (the fill amount) is drawn; set by the scene file.
   bool FillHorizontal() const { return fillHorizontal_; }
   // Whether the image takes pointer hits (and so hides the world below it from taps).
   bool TakesPointer() const { return takesPointer_; }
 
   // A sprite name must be a plain file name, so a scene cannot point outside the sprites
-  // folder, and name a sprite of the assets folder of `owner`'s scene (when it has one); the
-  // error text is empty when `name` is fine.
-  static std::string CheckSpriteName(const Component& owner, const std::string& name);
+  // folder, and the sprite must be there when the runtime has an assets folder.
+  static const FileNameRule kSpriteFile;
 
  private:
   static void Describe(TypeBuilder<Image>& t);
@@ -38,7 +38,7 @@ class Image : public Component {
 
   std::string sprite_;
   Color color_;
-  float fillAmount_ = 1.0f;
+  float fill_ = 1.0f;
   bool fillHorizontal_ = false;
   bool takesPointer_ = true;
 };

@@ -26,25 +26,12 @@ const char* Text::AlignName(frame::TextAlign align) {
 
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text_)
-      .CustomField(
-          "fontSize",
-          [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
-            float size = 0.0f;
-            if (auto err = fields::ReadFloat(v, size); !err.empty()) return err;
-            if (!(size > 0.0f)) return "a font size must be above 0, got " + FormatFloat(size);
-            static_cast<Text&>(c).fontSize_ = size;
-            return "";
-          },
-          [](const Component& c) { return FormatFloat(static_cast<const Text&>(c).fontSize_); })
+      .Field("fontSize", &Text::fontSize_, checks::Above(0.0f))
       .Field("color", &Text::color_)
-      .CustomField(
-          "align",
-          [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
-            return ReadNamed(v, kAligns, "alignment", static_cast<Text&>(c).align_);
-          },
-          [](const Component& c) {
-            return std::string(AlignName(static_cast<const Text&>(c).align_));
-          })
+      .Named("align", &Text::align_, kAligns, "alignment")
+      .Field("wrap", &Text::wrap_)
+      .Field("shrinkToFit", &Text::shrinkToFit_)
+      .Field("minFontSize", &Text::minFontSize_, checks::Above(0.0f))
       .Field("raycastTarget", &Text::takesPointer_);
 }
 

@@ -22,6 +22,12 @@ class Text : public Component {
   // Horizontal placement inside the rect, set by the scene file; the text is always centred
   // vertically.
   frame::TextAlign Align() const { return align_; }
+  // Lines break at spaces to stay within the rect's width (explicit line breaks always do).
+  bool Wrap() const { return wrap_; }
+  // Whether the text is drawn smaller, down to MinFontSize, when it does not fit its rect.
+  // Only the drawn size changes; the text stays as it is.
+  bool ShrinkToFit() const { return shrinkToFit_; }
+  float MinFontSize() const { return minFontSize_; }
   // Whether the label takes pointer hits (and so hides the world below it from taps).
   bool TakesPointer() const { return takesPointer_; }
 
@@ -37,6 +43,9 @@ class Text : public Component {
   float fontSize_ = 60.0f;
   Color color_;
   frame::TextAlign align_ = frame::TextAlign::Center;
+  bool wrap_ = true;
+  bool shrinkToFit_ = false;
+  float minFontSize_ = 12.0f;
   bool takesPointer_ = true;
 };
 

@@ -1,8 +1,10 @@
 // The UI items of a frame: images and texts with their rects, colours and button looks.
 #include "platform/ui/ui_collect.h"
 
+#include <cmath>
+
 #include "platform/ui/button.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tree.h"
@@ -32,31 +34,41 @@ frame::UiItem& NextItem(std::vector<frame::UiItem>& out, std::size_t& used,
 }
 }  // namespace
 
-void CollectUi(const Scene& scene, const EventSystem& events, std::vector<frame::UiItem>& out) {
+void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiItem>& out) {
   std::size_t used = 0;
   ui_tree::ForEachUiObject(
       scene, events.CanvasSize(),
-      [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
+      [&](const SceneObject& object, const UiRect::Placement& p, Button* enclosing) {
+        // Everything on or inside a button that cannot be pressed is greyed with it, its
+        // label and icon included.
+        const bool disabled = enclosing != nullptr && !enclosing->Interactable();
+        // Text grows and shrinks with its box when a parent is scaled.
+        const float textScale = std::abs(p.scale.y);
         const frame::CanvasRect& r = p.rect;
         if (const Image* image = object.GetComponent<Image>()) {
           frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r);
           item.color = image->GetColor();
           item.sprite = image->Sprite();
-          item.fill = image->FillAmount();
+          item.fill = image->Fill();
           item.fillHorizontal = image->FillHorizontal();
-          // Only the button's own image shows its state; a child image is its
-          // own look.
+          item.disabled = disabled;
+          // Only the button's own image shows that it is held down or waiting; a child
+          // image is its own look.
           if (const Button* button = object.GetComponent<Button>()) {
             item.pressed = events.ShowsPressed(*button);
-            item.disabled = !button->Interactable();
+            item.notReady = !button->Interactable();
           }
         }
         if (const Text* text = object.GetComponent<Text>()) {
           frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Text, r);
           item.color = text->GetColor();
           item.text = text->GetText();
-          item.fontSize = text->FontSize();
+          item.fontSize = text->FontSize() * textScale;
           item.align = text->Align();
+          item.wrap = text->Wrap();
+          item.shrink = text->ShrinkToFit();
+          item.minFontSize = text->MinFontSize() * textScale;
+          item.disabled = disabled;
         }
       });
   out.resize(used);

@@ -8,11 +8,11 @@
 namespace tj {
 
 class Scene;
-class EventSystem;
+class UiInput;
 
 // Fills `out` (reusing its items' storage) with an item for every Image and Text active under an active Canvas, parents before
 // children and earlier siblings first (later items are drawn on top); an object with both
 // gives its image first. A Button's pressed and disabled looks go on its own object's image.
-void CollectUi(const Scene& scene, const EventSystem& events, std::vector<frame::UiItem>& out);
+void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiItem>& out);
 
 }  // namespace tj

@@ -12,18 +12,7 @@ const bool UiRect::registered = RegisterComponent<UiRect>("UiRect", &UiRect::Des
 
 void UiRect::Describe(TypeBuilder<UiRect>& t) {
   t.Field("anchor", &UiRect::anchor_)
-      .CustomField(
-          "size",
-          [](Component& c, const nlohmann::json& v, LoadContext&) -> std::string {
-            glm::vec2 size{0.0f};
-            if (auto err = fields::ReadVec2(v, size); !err.empty()) return err;
-            if (size.x < 0.0f || size.y < 0.0f) {
-              return "a size cannot be negative, got " + FormatVec2(size);
-            }
-            static_cast<UiRect&>(c).size_ = size;
-            return "";
-          },
-          [](const Component& c) { return FormatVec2(static_cast<const UiRect&>(c).size_); })
+      .Field("size", &UiRect::size_, checks::BothAtLeast(0.0f))
       .Field("pivot", &UiRect::pivot_);
 }
 

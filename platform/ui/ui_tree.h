@@ -16,7 +16,7 @@ namespace detail {
 template <class Visit>
 void WalkUi(const SceneObject& object, const UiRect::Placement& parent, glm::vec2 canvasSize,
             Button* button, Visit& visit) {
-  if (object.Destroyed() || !object.ActiveSelf()) return;
+  if (object.Destroyed() || !object.ActiveFlag()) return;
   // A canvas nested in another starts again from the whole canvas.
   const UiRect::Placement placement = object.GetComponent<Canvas>()
                                           ? UiRect::CanvasPlacement(canvasSize)
@@ -28,7 +28,7 @@ void WalkUi(const SceneObject& object, const UiRect::Placement& parent, glm::vec
 
 template <class Visit>
 void FindCanvases(const SceneObject& object, glm::vec2 canvasSize, Visit& visit) {
-  if (object.Destroyed() || !object.ActiveSelf()) return;
+  if (object.Destroyed() || !object.ActiveFlag()) return;
   if (object.GetComponent<Canvas>()) {
     WalkUi(object, UiRect::CanvasPlacement(canvasSize), canvasSize, nullptr, visit);
     return;

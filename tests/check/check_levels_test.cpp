@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../test_support.h"
+#include "tests/test_support.h"
 
 extern char** environ;
 

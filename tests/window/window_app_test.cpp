@@ -15,7 +15,7 @@
 #include "platform/runtime.h"
 #include "platform/store/save_store.h"
 #include "platform/scene/class_state.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input.h"
 #include "platform/ui/ui_rect.h"
 #include "tests/test_support.h"
 

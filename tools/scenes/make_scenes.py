@@ -31,7 +31,13 @@ PLATFORM = [96, 200, 150, 255]
 MOVING = [250, 170, 70, 255]
 WALL = [150, 120, 200, 255]
 GROUND = [70, 60, 90, 255]
-FINISH = [255, 215, 60, 255]
+FINISH_POST = [245, 245, 245, 255]
+SKY_HORIZON = [178, 222, 245, 255]
+SKY_TOP = [72, 140, 214, 255]
+# Distant hills drawn with the sky; the fog colour keeps them far.
+HILLS_FAR = [150, 200, 205, 255]
+HILLS_NEAR = [118, 182, 168, 255]
+CHEQUER_DARK = [35, 35, 45, 255]
 WHITE = [255, 255, 255, 255]
 
 
@@ -77,10 +83,16 @@ def image(sprite="", color=WHITE, hits=True, fill=None, horizontal=False):
     return c
 
 
-def text(value, size=60, color=WHITE, align="center", hits=False):
+def text(value, size=60, color=WHITE, align="center", hits=False, shrink_to=None, wrap=True):
+    """shrink_to: the smallest size the text may be drawn at when it does not fit its box."""
     c = {"type": "Text", "text": value, "fontSize": size, "color": list(color), "align": align}
     if not hits:
         c["raycastTarget"] = False
+    if shrink_to is not None:
+        c["shrinkToFit"] = True
+        c["minFontSize"] = shrink_to
+    if not wrap:
+        c["wrap"] = False
     return c
 
 
@@ -93,18 +105,38 @@ def button(bindings=None, interactable=True):
     return c
 
 
-def label(name, value, size=56, color=WHITE):
-    return ui(name, (0.5, 0.5), (0, 0), (600, 120), [text(value, size, color)])
+def label(name, value, size=56, color=WHITE, box=(600, 120), shrink_to=None):
+    return ui(name, (0.5, 0.5), (0, 0), box, [text(value, size, color, shrink_to=shrink_to)])
 
 
-def box_mesh(color, shape="box"):
-    return {"type": "MeshRenderer", "shape": shape, "color": list(color)}
+def coin_label():
+    """The balance beside the coin icon: any 32-bit balance shrinks to fit beside the title."""
+    return ui("Coins", (1, 1), (-245, -110), (230, 100),
+              [text("0", 70, align="right", shrink_to=16, wrap=False)])
 
 
-def static_box(name, x, y, w, h, color, tag=None, depth=2.0):
+def advert_button(name, anchor, local, pivot, color, caption, bindings, extra=()):
+    """A button that plays a video advert: a video icon, then what the player gets."""
+    r, pos = rect(anchor, local, (440, 140), pivot)
+    return obj(name, pos, [r, image("button", color), button(bindings)] + list(extra), [
+        ui("Icon", (0, 0.5), (75, 4), (84, 84), [image("video", hits=False)]),
+        obj("Label", (140, 4, 0), [
+            {"type": "UiRect", "anchor": [0, 0.5], "pivot": [0, 0.5], "size": [280, 120]},
+            text(caption, 40, align="left", shrink_to=24)]),
+    ])
+
+
+def box_mesh(color, shape="box", shadow=False):
+    m = {"type": "MeshRenderer", "shape": shape, "color": list(color)}
+    if shadow:
+        m["castShadow"] = True
+    return m
+
+
+def static_box(name, x, y, w, h, color, tag=None, depth=2.0, shadow=True):
     return obj(name, (x, y, 0), [
         {"type": "BoxCollider", "size": [1, 1]},
-        box_mesh(color),
+        box_mesh(color, shadow=shadow),
     ], scale=(w, h, depth), tag=tag)
 
 
@@ -125,7 +157,7 @@ def moving_platform(name, x, y, w, dx, dy, seconds):
         {"type": "BoxCollider", "size": [w, h + 1.2], "offset": [0, 0.6], "isTrigger": True},
         {"type": "PlatformAttach", "Player": "Player"},
     ])
-    visual = obj("Visual", (0, 0, 0), [box_mesh(MOVING)], scale=(w, h, 2.0))
+    visual = obj("Visual", (0, 0, 0), [box_mesh(MOVING, shadow=True)], scale=(w, h, 2.0))
     return obj(name, (x, y, 0), [
         {"type": "RigidBody", "bodyType": "kinematic"},
         {"type": "BoxCollider", "size": [w, h]},
@@ -157,6 +189,25 @@ def moving_hazard(name, x, y, w, h, dx, dy, seconds):
     ], [visual], tag="Floor")
 
 
+def finish_decor(fx, fy):
+    """Black bands on the white finish post and a chequered flag at its top; drawings only,
+    the post's own box is what the character touches."""
+    parts = []
+    for i in range(5):
+        y = fy - 1.2 + i * 0.6
+        parts.append(obj("Band%d" % (i + 1), (fx, y, 0), [box_mesh(CHEQUER_DARK)],
+                         scale=(0.44, 0.3, 2.04)))
+    cell = 0.32
+    for row in range(3):
+        for col in range(4):
+            dark = (row + col) % 2 == 0
+            parts.append(obj("Flag%d%d" % (row + 1, col + 1),
+                             (fx + 0.22 + cell * (col + 0.5), fy + 1.5 - cell * (row + 0.5), 0),
+                             [box_mesh(CHEQUER_DARK if dark else WHITE)],
+                             scale=(cell, cell, 0.08)))
+    return obj("FinishFlag", (0, 0, 0), None, parts)
+
+
 def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0), hazards=()):
     """platforms/walls: (x, y, w, h); movers: (x, y, w, dx, dy, seconds); finish: (x, y);
     hazards: (x, y, w, h, dx, dy, seconds)."""
@@ -166,6 +217,7 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
         skins.append(obj("Skin%03d" % k, (0, 0, 0), [{
             "type": "MeshRenderer", "shape": "character", "variant": k,
             "color": color + [255], "accent": accent + [255], "rendering": k == 1,
+            "castShadow": True,
         }]))
     player = obj("Player", (player_start[0], player_start[1], 0), [
         {"type": "RigidBody", "bodyType": "dynamic", "fixedRotation": True},
@@ -175,6 +227,7 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
          "tapSound": "Player", "hideUI": "Canvas/TapHint", "fireParticle": "FireTemplate",
          "tapToRetry": "Canvas/TapToRetry", "tapToRetryPannel": "Canvas",
          "finishLineAnimation": "Canvas", "continueButton": "Canvas/ContinueButton"},
+        {"type": "LandingSquash", "model": "Player/Model", "dust": "LandingDust"},
     ], [obj("Model", (0, 0, 0), None, skins)], tag="Player")
 
     sounds = obj("Sounds", (0, 0, 0), None, [
@@ -185,7 +238,7 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
     ])
     manager = obj("GameManager", (0, 0, 0), [
         {"type": "GameSceneManager"},
-        {"type": "UIManager", "settingsFlip": "Canvas/SettingsPanel", "sound": "Canvas/SoundButton",
+        {"type": "UIManager", "settingsFlip": "Canvas", "sound": "Canvas/SoundButton",
          "levelNumber": "Canvas/LevelText"},
         {"type": "CoinManager", "playerCoinsTextAmount": "Canvas/Coins"},
         {"type": "SoundManager", "buttonClick": "GameManager/Sounds/Click",
@@ -202,10 +255,14 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
     world = [
         obj("Light", (0, 0, 0), [{"type": "Light", "direction": [-0.4, -1.0, 0.6],
                                   "color": [255, 246, 226, 255], "ambient": 0.5}]),
-        obj("Camera", (player_start[0], 3.0, -21), [{"type": "Camera", "fieldOfView": 55,
-                                                     "clearColor": [120, 190, 235, 255]}],
+        obj("Camera", (player_start[0], 3.0, -21), [
+            {"type": "Camera", "fieldOfView": 55, "clearColor": SKY_HORIZON,
+             "skyTopColor": SKY_TOP, "farHillColor": HILLS_FAR, "nearHillColor": HILLS_NEAR,
+             "fogColor": SKY_HORIZON, "fogStart": 22, "fogEnd": 90},
+            {"type": "CameraShake", "watch": "Canvas/RetryPanel", "amplitude": 0.3,
+             "seconds": 0.45}],
             rotation=(6, 0, 0)),
-        static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND),
+        static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND, shadow=False),
     ]
     for i, (x, y, w, h) in enumerate(platforms):
         world.append(static_box("Platform%02d" % (i + 1), x, y, w, h, PLATFORM))
@@ -215,7 +272,16 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
         world.append(static_box("Wall%02d" % (i + 1), x, y, w, h, WALL))
     for i, hazard in enumerate(hazards):
         world.append(moving_hazard("Hazard%02d" % (i + 1), *hazard))
-    world.append(static_box("FinishLine", fx, fy, 0.4, 3.0, FINISH))
+    world.append(static_box("FinishLine", fx, fy, 0.4, 3.0, FINISH_POST))
+    world.append(finish_decor(fx, fy))
+    # Confetti from the finish as the win panel appears.
+    world.append(obj("FinishConfetti", (fx, fy + 1.5, -0.5), [
+        {"type": "ParticleSystem", "count": 120, "lifetime": 2.0, "speed": 6.0, "size": 0.2,
+         "color": [255, 255, 255, 255], "gravity": -7.0, "upward": 0.9, "multicolor": True},
+        {"type": "BurstOnShow", "watch": "Canvas/WinPanel"}]))
+    world.append(obj("LandingDust", (0, -30, 0), [{
+        "type": "ParticleSystem", "count": 14, "lifetime": 0.45, "speed": 1.8, "size": 0.3,
+        "color": [240, 236, 226, 190], "gravity": 1.5}]))
     # High enough that the bar keeps filling through ordinary jumps, low enough to fill most
     # of the way at the finish line.
     world.append(obj("EndLine", (fx, fy + 2.0, 0)))
@@ -228,78 +294,101 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
     return {"objects": world}
 
 
+# The settings drop-down: the sound and shop buttons slide out of the gear onto a backdrop,
+# and back behind it. Open positions are the scene's; closed, both sit under the gear.
+GEAR = (110, -110)
+DROP_SOUND = (110, -260)
+DROP_SHOP = (110, -410)
+
+
+def settings_states():
+    def slide(path, a, b):
+        return {"path": path, "property": "localPosition",
+                "keys": [{"t": 0, "value": [a[0], a[1], 0]}, {"t": 0.3, "value": [b[0], b[1], 0]}]}
+
+    def blind(a, b):
+        return {"path": "SettingsPanel", "property": "localScale",
+                "keys": [{"t": 0, "value": [1, a, 1]}, {"t": 0.3, "value": [1, b, 1]}]}
+
+    return {
+        "SettingsButtonOpen": {"duration": 0.3, "tracks": [
+            slide("SoundButton", GEAR, DROP_SOUND), slide("SkinButton", GEAR, DROP_SHOP),
+            blind(0, 1)]},
+        "SettingsButtonClose": {"duration": 0.3, "tracks": [
+            slide("SoundButton", DROP_SOUND, GEAR), slide("SkinButton", DROP_SHOP, GEAR),
+            blind(1, 0)]},
+    }
+
+
 def canvas_for_level(number):
     gm = "GameManager"
     dark = [40, 40, 60, 230]
     children = [
-        ui("LevelText", (0.5, 1), (0, -110), (700, 110), [text("LEVEL %d" % number, 80)]),
+        # Drawn first, so the gear covers the buttons tucked under it when the drop-down is shut.
+        obj("SettingsPanel", (GEAR[0], GEAR[1], 0), [
+            {"type": "UiRect", "anchor": [0, 1], "pivot": [0.5, 1], "size": [160, 400]},
+            image("panel", [40, 40, 60, 170])]),
+        ui("SoundButton", (0, 1), DROP_SOUND, (130, 130),
+           [image("sound_on"), {"type": "AudioOnOff", "soundOnIcon": "sound_on",
+                                 "soundOffIcon": "sound_off"},
+            button([("Canvas/SoundButton", "AudioOnOff", "OnSoundButtonClick")])]),
+        ui("SkinButton", (0, 1), DROP_SHOP, (130, 130),
+           [image("shop"), button([(gm, "SkinButtonClick", "OnSkinButtonClicked")])]),
+        # Starts open: a first launch is muted, and the speaker must be easy to find.
+        ui("SettingsButton", (0, 1), GEAR, (130, 130),
+           [image("settings", [255, 255, 255, 255]),
+            button([("Canvas/SettingsButton", "SettingsButton", "OnSettingsButtonClick")]),
+            {"type": "SettingsButton", "settingsAnimOpen": "Canvas",
+             "settingsAnimClose": "Canvas", "isSettingsOpen": True}]),
+        ui("LevelText", (0.5, 1), (0, -110), (440, 110),
+           [text("LEVEL %d" % number, 62, shrink_to=40, wrap=False)]),
         ui("ProgressBar", (0.5, 1), (0, -215), (700, 44),
            [image("bar_bg", [255, 255, 255, 200], hits=False)],
            [ui("Fill", (0.5, 0.5), (0, 0), (700, 44),
                [image("bar_fill", [255, 215, 60, 255], hits=False, fill=0, horizontal=True)])]),
         ui("CoinIcon", (1, 1), (-80, -110), (90, 90), [image("coin", hits=False)]),
-        ui("Coins", (1, 1), (-260, -110), (240, 100), [text("0", 70, align="right")]),
-        ui("SettingsButton", (0, 1), (110, -110), (130, 130),
-           [image("settings", [255, 255, 255, 255]),
-            button([("Canvas/SettingsButton", "SettingsButton", "OnSettingsButtonClick")]),
-            {"type": "SettingsButton", "settingsAnimOpen": "Canvas/SettingsPanel",
-             "settingsAnimClose": "Canvas/SettingsPanel"}]),
-        ui("SoundButton", (0, 1), (110, -260), (130, 130),
-           [image("sound_on"), {"type": "AudioOnOff", "soundOnIcon": "sound_on",
-                                 "soundOffIcon": "sound_off"},
-            button([("Canvas/SoundButton", "AudioOnOff", "OnSoundButtonClick")])]),
-        ui("SkinButton", (0, 1), (110, -410), (130, 130),
-           [image("shop"), button([(gm, "SkinButtonClick", "OnSkinButtonClicked")])]),
+        coin_label(),
         ui("TapHint", (0.5, 0.5), (0, -380), (900, 120), [text("TAP TO JUMP", 72, hits=False)]),
-        ui("Skip", (0.5, 0), (-330, 150), (300, 120),
-           [image("button", [120, 120, 140, 255]),
-            button([("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")])],
-           [label("Label", "SKIP", 52)]),
-        ui("RewardButton", (0.5, 0), (330, 150), (300, 120),
-           [image("button", [255, 190, 60, 255]), button(),
-            {"type": "AdManager"}],
-           [label("Label", "+500", 52)]),
-        ui("WinPanel", (0.5, 0.5), (0, 330), (860, 300),
+        # Anchored at the bottom right by its right edge: where the first jump sends it (local
+        # X -530) it is wholly on screen, and where a win sends it (-1125) wholly off.
+        advert_button("Skip", (1, 0), (-530, 150), (1, 0.5), [110, 130, 170, 255], "SKIP LEVEL",
+                      [("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")]),
+        advert_button("RewardButton", (0.5, 0), (250, 150), (0.5, 0.5), [255, 190, 60, 255],
+                      "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}]),
+        ui("WinPanel", (0.5, 0.5), (0, 600), (860, 200),
            [image("panel", dark, hits=False)],
-           [label("Title", "LEVEL COMPLETE!", 72, [255, 215, 60, 255])], active=False),
-        ui("ContinueButton", (0.5, 0.5), (0, -200), (520, 160),
+           [label("Title", "LEVEL COMPLETE!", 72, [255, 215, 60, 255], box=(780, 120),
+                  shrink_to=30)], active=False),
+        ui("ContinueButton", (0.5, 0.5), (0, -330), (520, 160),
            [image("button", [90, 200, 110, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressNextLevelButton")])],
-           [label("Label", "NEXT LEVEL", 60)], active=False),
+           [label("Label", "NEXT LEVEL", 60, box=(480, 120), shrink_to=30)], active=False),
+        # The retry screen sits in the upper half: the fire burns where the character fell,
+        # low on the screen, and stays in view. The win keeps the middle clear for the finish
+        # and its confetti, and the shop button between the two serves both.
         ui("RetryPanel", (0.5, 0.5), (0, 0), (860, 700), [], [
-            ui("Backdrop", (0.5, 0.5), (0, 330), (860, 260), [image("panel", dark, hits=False)],
+            ui("Backdrop", (0.5, 0.5), (0, 600), (860, 200), [image("panel", dark, hits=False)],
                [label("Title", "OUCH!", 80, [255, 120, 90, 255])]),
-            ui("RetryButton", (0.5, 0.5), (0, -200), (520, 160),
+            ui("RetryButton", (0.5, 0.5), (0, 330), (520, 160),
                [image("button", [240, 110, 90, 255]),
                 button([(gm, "UIManager", "OnReplayButtonClick")])],
                [label("Label", "RETRY", 60)]),
         ], active=False),
-        ui("TapToRetry", (0.5, 0.5), (0, -560), (900, 100), [{
+        ui("TapToRetry", (0.5, 0.5), (0, 455), (900, 76), [{
             "type": "Animator", "states": {"TapToRetry": {"duration": 1.0, "loop": True, "tracks": [
                 {"path": "Label", "property": "active",
                  "keys": [{"t": 0, "value": True}]},
                 {"path": "Label", "property": "localScale", "keys": [
-                    {"t": 0, "value": [1, 1, 1]}, {"t": 0.5, "value": [1.12, 1.12, 1]},
+                    {"t": 0, "value": [1, 1, 1]}, {"t": 0.5, "value": [1.08, 1.08, 1]},
                     {"t": 1.0, "value": [1, 1, 1]}]}]}}}],
-           [ui("Label", (0.5, 0.5), (0, 0), (900, 100), [text("TAP RETRY TO PLAY AGAIN", 48)],
-               active=False)]),
-        ui("ShopButton", (0.5, 0.5), (0, -420), (420, 130),
+           [ui("Label", (0.5, 0.5), (0, 0), (820, 76),
+               [text("TAP RETRY TO PLAY AGAIN", 44, shrink_to=24)], active=False)]),
+        ui("ShopButton", (0.5, 0.5), (0, -150), (420, 130),
            [image("button", [170, 120, 240, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
-           [label("Label", "SKINS", 56)], active=False),
-        ui("SettingsPanel", (0.5, 1), (0, 420), (820, 420),
-           [image("panel", dark), {"type": "Animator", "states": {
-               "SettingsButtonOpen": {"duration": 0.3, "tracks": [
-                   {"path": "", "property": "localPosition", "keys": [
-                       {"t": 0, "value": [0, 420, 0]}, {"t": 0.3, "value": [0, -560, 0]}]}]},
-               "SettingsButtonClose": {"duration": 0.3, "tracks": [
-                   {"path": "", "property": "localPosition", "keys": [
-                       {"t": 0, "value": [0, -560, 0]}, {"t": 0.3, "value": [0, 420, 0]}]}]}}}],
-           [ui("Title", (0.5, 0.5), (0, 110), (700, 100), [text("SETTINGS", 64)]),
-            ui("Hint", (0.5, 0.5), (0, -40), (760, 160),
-               [text("Sound: the speaker button. Skins: the shop button.", 40)])]),
+           [label("Label", "SKINS", 56, box=(380, 110))], active=False),
     ]
-    canvas_anim = {"type": "Animator", "states": {
+    states = {
         "TapToRetryPannel": {"duration": 0.4, "tracks": [
             {"path": "RetryPanel", "property": "active", "keys": [{"t": 0, "value": True}]},
             {"path": "ShopButton", "property": "active", "keys": [{"t": 0, "value": True}]},
@@ -312,8 +401,13 @@ def canvas_for_level(number):
             {"path": "WinPanel", "property": "localScale", "keys": [
                 {"t": 0, "value": [0.4, 0.4, 1]}, {"t": 0.3, "value": [1.1, 1.1, 1]},
                 {"t": 0.5, "value": [1, 1, 1]}]}]},
-    }}
-    return obj("Canvas", (0, 0, 0), [{"type": "Canvas"}, canvas_anim], children)
+    }
+    states.update(settings_states())
+    canvas_anim = {"type": "Animator", "states": states}
+    # The drop-down's backdrop goes with the gear, which the first jump hides.
+    follow = {"type": "FollowActive", "leader": "Canvas/SettingsButton",
+              "follower": "Canvas/SettingsPanel"}
+    return obj("Canvas", (0, 0, 0), [{"type": "Canvas"}, canvas_anim, follow], children)
 
 
 # Levels: (platforms, moving platforms, walls, finish). Units are metres; the character is
@@ -392,9 +486,9 @@ def shop_scene():
         ], [sounds]),
         obj("SkinSelector", (0, 0, 0), [{"type": "Canvas"}], slots),
         obj("Canvas", (0, 0, 0), [{"type": "Canvas"}], [
-            ui("Title", (0.5, 1), (0, -110), (800, 110), [text("SKINS", 84)]),
+            ui("Title", (0.5, 1), (0, -110), (440, 110), [text("SKINS", 84, shrink_to=40)]),
             ui("CoinIcon", (1, 1), (-80, -110), (90, 90), [image("coin", hits=False)]),
-            ui("Coins", (1, 1), (-260, -110), (240, 100), [text("0", 70, align="right")]),
+            coin_label(),
             ui("BuyButton", (0.5, 0.5), (0, -720), (460, 140),
                [image("button", [255, 190, 60, 255]),
                 button([(gm, "SkinManager", "OnBuySkinClicked")])],

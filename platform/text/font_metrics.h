@@ -1,0 +1,47 @@
+// Text widths and line heights from a TrueType font (SDL2_ttf), with no window or GL.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/text_layout.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace tj {
+
+class FontMetrics : public TextMeasure {
+ public:
+  FontMetrics() = default;
+  ~FontMetrics() override;
+  FontMetrics(const FontMetrics&) = delete;
+  FontMetrics& operator=(const FontMetrics&) = delete;
+
+  // Starts SDL2_ttf if it is not running and checks that `path` opens. False with `error`.
+  bool Open(const std::string& path, std::string& error);
+  void Close();
+
+  // Pixels per unit of size: a size of s is measured with the font at round(s * scale) pixels
+  // and answered in units again. The UI sets it to the canvas scale, so it measures what the
+  // screen shows.
+  void SetScale(float pixelsPerUnit);
+  float Scale() const { return scale_; }
+
+  // The pixel size a size is drawn at, clamped to what the font cache draws.
+  int PixelSize(float size) const;
+
+  float Width(std::string_view line, float fontSize) const override;
+  float LineHeight(float fontSize) const override;
+
+ private:
+  TTF_Font* Font(int pixelSize) const;
+
+  std::string path_;
+  float scale_ = 1.0f;
+  mutable std::map<int, TTF_Font*> fonts_;  // by pixel size
+  mutable std::string scratch_;             // NUL-terminated copy for SDL2_ttf
+  bool startedTtf_ = false;
+};
+
+}  // namespace tj
