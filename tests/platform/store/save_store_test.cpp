@@ -277,5 +277,30 @@ TEST(SaveStoreTest, KeysThatWouldBreakTheFileAreRefused) {
   EXPECT_TRUE(store.Values().empty());
 }
 
+// The hook is how the browser build learns that there is something new to keep: it must hear
+// of every flush that reached the file, and of no other.
+TEST(SaveStoreTest, TheWrittenHookHearsOnlyOfFlushesThatReachedTheFile) {
+  TempDir dir;
+  int written = 0;
+  SaveStore store(dir.Path());
+  store.SetWrittenHook([&] { ++written; });
+  store.SetInt("CurrentLevel", 1);
+  ASSERT_TRUE(store.Flush());
+  EXPECT_EQ(written, 1);
+
+  // The folder goes and a plain file takes its name: the next flush cannot write.
+  std::filesystem::remove_all(dir.Path());
+  std::ofstream(dir.Path()) << "not a folder";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.Flush());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(written, 1) << "a refused flush has nothing new to keep";
+
+  SaveStore memoryOnly;
+  memoryOnly.SetWrittenHook([&] { ++written; });
+  EXPECT_TRUE(memoryOnly.Flush());
+  EXPECT_EQ(written, 1) << "a store with no file writes nothing";
+}
+
 }  // namespace
 }  // namespace tj::test
