@@ -265,9 +265,9 @@ struct WindowApp::Impl {
     const bool kept =
         EM_ASM_INT({ return Module.tapjumpStorage && Module.tapjumpStorage.available ? 1 : 0; });
     if (!kept) return SaveStore();
-    SaveStore kept_store(kBrowserSaveDir);
-    kept_store.SetWrittenHook([] { EM_ASM({ Module.tapjumpKeepSave(); }); });
-    return kept_store;
+    SaveStore saved(kBrowserSaveDir);
+    saved.SetWrittenHook([] { EM_ASM({ Module.tapjumpKeepSave(); }); });
+    return saved;
   }
 
   // The browser calls the frames from here on: the function never returns.
