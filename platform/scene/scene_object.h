@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/ref.h"
@@ -51,6 +53,13 @@ class SceneObject {
 
   template <class T>
   T* GetComponent() const {
+    if constexpr (std::is_final_v<T>) {
+      // A class nothing derives from is matched by its exact type, far cheaper than a cast.
+      for (const auto& c : components_) {
+        if (typeid(*c) == typeid(T) && !ComponentGone(*c)) return static_cast<T*>(c.get());
+      }
+      return nullptr;
+    }
     for (const auto& c : components_) {
       if (auto* t = dynamic_cast<T*>(c.get())) {
         if (!ComponentGone(*c)) return t;
