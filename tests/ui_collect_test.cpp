@@ -100,7 +100,7 @@ TEST_F(UiCollect, WhatIsInsideAButtonThatIsNotReadyIsGreyedWithIt) {
 }
 
 TEST_F(UiCollect, TextCarriesItsFittingAndGrowsWithItsScaledParents) {
-  const UiItem& label = Collect()[7];
+  const UiItem label = Collect()[7];  // a copy: Collect() returns a fresh list
   EXPECT_EQ(label.fontSize, 20.0f) << "40 at half scale";
   EXPECT_EQ(label.minFontSize, 10.0f);
   EXPECT_EQ(label.w, 50.0f);
