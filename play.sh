@@ -2,5 +2,5 @@
 # Sets up, builds and starts the game in a window. Extra arguments go to tapjump.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh play
 exec build/tapjump "$@"

@@ -24,12 +24,25 @@
 
 namespace {
 
+// The folder the running executable lies in: the kernel's word first, since argv[0] is only
+// a name when the game was started through PATH.
+std::filesystem::path ExecutableFolder(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) self = std::filesystem::absolute(argv0, ec);
+  return self.parent_path();
+}
+
+// $TAPJUMP_ASSETS; else assets beside the executable (a copied build); else the installed
+// ones under the executable's prefix (bin/../share/tapjump); else the source tree's.
 std::filesystem::path DefaultAssets(const char* argv0) {
   if (const char* env = std::getenv("TAPJUMP_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  // An installed or copied build keeps assets beside the executable.
-  std::filesystem::path beside = std::filesystem::path(argv0).parent_path() / "assets";
-  if (std::filesystem::exists(beside / "scenes" / "build.json", ec)) return beside;
+  const std::filesystem::path folder = ExecutableFolder(argv0);
+  for (const std::filesystem::path& candidate :
+       {folder / "assets", (folder / TAPJUMP_ASSETS_FROM_BIN).lexically_normal()}) {
+    std::error_code ec;
+    if (std::filesystem::exists(candidate / "scenes" / "build.json", ec)) return candidate;
+  }
   return TAPJUMP_SOURCE_ASSETS;
 }
 
@@ -57,7 +70,7 @@ std::filesystem::path ResolveSaveDir(const std::filesystem::path& flag) {
 
 int main(int argc, char* argv[]) {
   tj::app::AppOptions o;
-  CLI::App cli{"tapjump: tap to jump, flip and reach the finish line"};
+  CLI::App cli{"tapjump: tap to jump, flip and reach the finish line", "tapjump"};
   cli.footer(
       "Playing: click or tap anywhere but a button to jump; jump again in the air for a double\n"
       "jump. Keys in the window:\n"

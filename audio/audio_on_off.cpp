@@ -20,6 +20,7 @@ void Describe(tj::TypeBuilder<AudioOnOff>& t) {
   t.FileName("soundOnIcon", &AudioOnOff::soundOnIcon, tj::Image::kSpriteFile)
       .FileName("soundOffIcon", &AudioOnOff::soundOffIcon, tj::Image::kSpriteFile)
       .Handler("OnSoundButtonClick", &AudioOnOff::OnSoundButtonClick)
+      .NeedsOnOwnObject<tj::Image>()
       .CallsManager<SoundManager>();
 }
 
@@ -61,11 +62,7 @@ void AudioOnOff::OnSoundButtonClick() {
 }
 
 void AudioOnOff::ShowIcon(const std::string& sprite) {
-  if (tj::Image* image = Object().GetComponent<tj::Image>()) {
-    image->SetSprite(sprite);
-  } else {
-    WarnOnce("Image", "the object has no Image to show the sound icon on");
-  }
+  Object().GetComponent<tj::Image>()->SetSprite(sprite);
 }
 
 }  // namespace game

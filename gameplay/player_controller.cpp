@@ -46,6 +46,7 @@ void Describe(tj::TypeBuilder<PlayerController>& t) {
       .Internal("hasGameStarted", &PlayerController::hasGameStarted)
       .Handler("OnGameStart", &PlayerController::OnGameStart)
       .Handler("ContinueButtonShow", &PlayerController::ContinueButtonShow)
+      .NeedsOnOwnObject<tj::RigidBody>()
       .CallsManager<SoundManager>()
       .CallsManager<CoinManager>()
       .LooksUp(names::kSkipButtonPath)
@@ -99,11 +100,7 @@ bool PlayerController::IsPointerOverUI() {
 void PlayerController::Jump() {
   hideUI->SetActive(false);
   // The whole velocity: a jump in the air cancels the fall.
-  if (tj::RigidBody* body = rb.Get()) {
-    body->SetVelocity({JumpX, JumpY, 0.0f});
-  } else {
-    WarnOnce("rb", "\"rb\": the object has no RigidBody to jump with");
-  }
+  rb->SetVelocity({JumpX, JumpY, 0.0f});
   onGround = false;
   ++currentJump;
   // Aimed from the angle of this moment, so a tap during a flip adds another half turn.

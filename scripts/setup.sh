@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) and builds tapjump into build/.
+# Usage: scripts/setup.sh [play|test]
+#   play: only what playing needs, and only the game (no GoogleTest, no benchmarks)
+#   test: everything, tests and benchmarks included (the default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+mode=${1:-test}
+case "$mode" in
+  play | test) ;;
+  *)
+    echo "usage: scripts/setup.sh [play|test]" >&2
+    exit 2
+    ;;
+esac
+
+# To build and play.
 packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev
   libbox2d-dev libtweeny-dev nlohmann-json3-dev libglm-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri xdotool imagemagick)
+  fonts-dejavu-core libgl1-mesa-dri)
+# To test: the test frameworks, a virtual X server with a window manager and the tools that
+# look at its windows and pictures, and the validators of the installed desktop files.
+if [ "$mode" = test ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool x11-utils openbox imagemagick
+    desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,5 +41,12 @@ fi
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAPJUMP_WERROR="$werror" >/dev/null
-cmake --build build --parallel "$(nproc)"
+testing=ON
+target=()
+if [ "$mode" = play ]; then
+  testing=OFF
+  target=(--target tapjump)
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAPJUMP_WERROR="$werror" \
+  -DBUILD_TESTING="$testing" >/dev/null
+cmake --build build --parallel "$(nproc)" "${target[@]}"

@@ -18,6 +18,21 @@ TEST(AdSettingsFile, TheShippedFileLoadsWithASevenDigitGameId) {
   EXPECT_EQ(s.network.rewardedPlacements,
             (std::vector<std::string>{"rewardedVideo", "skipLevelAd"}));
   EXPECT_GT(s.network.adSeconds, 0.0);
+  for (const std::string& placement : s.network.placements) {
+    EXPECT_EQ(s.network.titles.count(placement), 1u) << placement << " has words for a player";
+    EXPECT_NE(PlacementTitle(s.network, placement), placement) << "never the id itself";
+  }
+  EXPECT_EQ(PlacementTitle(s.network, "skipLevelAd"), "Skip this level");
+  EXPECT_EQ(PlacementTitle(s.network, "rewardedVideo"), "Rewarded video");
+}
+
+TEST(AdSettingsFile, APlacementWithNoTitleShowsWordsForItsKind) {
+  AdSettings s;
+  ASSERT_EQ(ParseAdSettings(R"({"titles": {"skipLevelAd": "Skip this level"}})", "ads.json", s),
+            "");
+  EXPECT_EQ(PlacementTitle(s.network, "skipLevelAd"), "Skip this level");
+  EXPECT_EQ(PlacementTitle(s.network, "rewardedVideo"), "Rewarded video");
+  EXPECT_EQ(PlacementTitle(s.network, "video"), "Video advert");
 }
 
 TEST(AdSettingsFile, AbsentFieldsKeepTheirDefaults) {
@@ -56,6 +71,10 @@ TEST(AdSettingsFile, BadInputIsOneMessageNamingTheFileAndTheFieldAndChangesNothi
       {R"({"placements": ["video"], "rewardedPlacements": ["rewardedVideo"]})",
        "/rewardedPlacements"},
       {R"({"automatic": true})", "/automatic"},
+      {R"({"titles": ["Skip this level"]})", "/titles"},
+      {R"({"titles": {"skipLevelAd": ""}})", "/titles"},
+      {R"({"titles": {"skipLevelAd": 3}})", "/titles"},
+      {R"({"titles": {"skipLevel": "Skip this level"}})", "/titles"},
       {R"({"failureRate": 0.1,})", "byte"},
       {R"({"adSeconds": 1e400})", "number out of range at line 1, column 15"},
       {R"({"seed": 1e400})", "number overflow parsing '1e400'"},

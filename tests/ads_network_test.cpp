@@ -204,6 +204,7 @@ TEST(AdNetworkScripted, ReadinessAndTheViewFollowTheScriptAndShowOnlyRecords) {
   AdView view = net.CurrentView();
   EXPECT_TRUE(view.visible);
   EXPECT_EQ(view.placement, "rewardedVideo");
+  EXPECT_EQ(view.title, "Rewarded video") << "the player reads words, not the id";
   EXPECT_TRUE(view.rewarded);
   EXPECT_FLOAT_EQ(view.secondsLeft, 4.0f);
 

@@ -107,11 +107,11 @@ TEST(LandingSquashCurve, SquashesThenComesBackToRest) {
     float minY, maxY;
   };
   const Case cases[] = {
-      {-0.01f, 1.0f, 1.0f},            // none running
-      {0.0f, 1.0f, 1.0f},              // starts from rest
-      {0.1f, 0.8f, 0.801f},            // deepest at a third of the way
-      {0.2f, 0.85f, 0.95f},            // on the way back
-      {0.3f, 1.0f, 1.0f},              // back at rest at the end
+      {-0.01f, 1.0f, 1.0f},  // none running
+      {0.0f, 1.0f, 1.0f},    // starts from rest
+      {0.1f, 0.8f, 0.801f},  // deepest at a third of the way
+      {0.2f, 0.85f, 0.95f},  // on the way back
+      {0.3f, 1.0f, 1.0f},    // back at rest at the end
   };
   for (const Case& c : cases) {
     const glm::vec3 s = LandingSquash::SquashAt(c.t, amount, seconds);

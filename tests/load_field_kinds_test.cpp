@@ -50,16 +50,19 @@ const bool kRegistered =
           .ClassWide("shared", &KindsProbe::shared)
           .Named("mood", &KindsProbe::mood, kMoods, "mood")
           .FileName("file", &KindsProbe::file, kProbeFile)
+          .NeedsOnOwnObject<KindsCargo>()
           .CallsManager<KindsManager>()
           .LooksUp("Shelf", 2);
     });
 
 // A scene in which the probe has all it relies on; `extra` adds fields to the probe.
-std::string ProbeScene(const std::string& extra, bool withManager = true,
+std::string ProbeScene(const std::string& extra, bool withManager = true, bool ownCargo = true,
                        const std::string& shelf = R"({"name": "Shelf", "children": [
                            {"name": "A"}, {"name": "B"}]})") {
   return R"({"objects": [
-      {"name": "Probe", "components": [{"type": "KindsProbe", "target": "Probe",
+      {"name": "Probe", "components": [)" +
+         std::string(ownCargo ? R"({"type": "KindsCargo"}, )" : "") +
+         R"({"type": "KindsProbe", "target": "Probe",
                                         "carrier": "Cargo")" +
          extra + R"(}]},
       {"name": "Boss", "components": [)" +
@@ -88,7 +91,7 @@ TEST_F(FieldKindsTest, EachFaultOfAFieldIsOneLineAtItsLocation) {
        "/file: a probe is a file name in assets/probes, without folders, got \"../x.txt\""},
       {R"(, "file": "absent.txt")", "/file: no probe \"absent.txt\""},
       {R"(, "target": null)",
-       "/objects/0/components/0: KindsProbe needs \"target\" set to an object of the scene"},
+       "/objects/0/components/1: KindsProbe needs \"target\" set to an object of the scene"},
       {R"(, "target": "Nowhere")", "/target: no object at path \"Nowhere\""},
       {R"(, "carrier": "Shelf")", "/carrier: object \"Shelf\" has no component \"KindsCargo\""},
   };
@@ -97,7 +100,7 @@ TEST_F(FieldKindsTest, EachFaultOfAFieldIsOneLineAtItsLocation) {
     if (c.fault.empty()) {
       EXPECT_EQ(error, "") << c.extra;
     } else {
-      EXPECT_EQ(error.rfind("Kinds: /objects/0/components/0", 0), 0u) << error;
+      EXPECT_EQ(error.rfind("Kinds: /objects/0/components/1", 0), 0u) << error;
       EXPECT_NE(error.find(c.fault), std::string::npos) << c.extra << "\n" << error;
     }
   }
@@ -108,21 +111,25 @@ TEST_F(FieldKindsTest, AComponentRefusesASceneWithoutWhatItReliesOn) {
   struct Case {
     const char* what;
     std::string scene;
+    std::string at;  // the probe's location
     std::string fault;
   };
   const Case cases[] = {
-      {"no manager", ProbeScene("", false),
+      {"nothing on its own object", ProbeScene("", true, false), "/objects/0/components/0",
+       "KindsProbe needs a component \"KindsCargo\" on its own object \"Probe\""},
+      {"no manager", ProbeScene("", false), "/objects/0/components/1",
        "KindsProbe calls the scene's KindsManager, and the scene has none"},
-      {"no looked-up object", ProbeScene("", true, R"({"name": "Cupboard"})"),
+      {"no looked-up object", ProbeScene("", true, true, R"({"name": "Cupboard"})"),
+       "/objects/0/components/1",
        "KindsProbe looks up \"Shelf\", and the scene has no object there"},
       {"too few children",
-       ProbeScene("", true, R"({"name": "Shelf", "children": [{"name": "A"}]})"),
-       "KindsProbe looks up child 1 of \"Shelf\", which has 1 child"},
+       ProbeScene("", true, true, R"({"name": "Shelf", "children": [{"name": "A"}]})"),
+       "/objects/0/components/1", "KindsProbe looks up child 1 of \"Shelf\", which has 1 child"},
   };
   Load(R"({"objects": [{"name": "Kept"}]})");
   for (const Case& c : cases) {
     const std::string error = rt->LoadSceneFromText("Kinds", 0, c.scene);
-    EXPECT_EQ(error, "Kinds: /objects/0/components/0: " + c.fault) << c.what;
+    EXPECT_EQ(error, "Kinds: " + c.at + ": " + c.fault) << c.what;
     EXPECT_NE(Find("Kept"), nullptr) << c.what << ": the current scene stays";
   }
 }

@@ -130,6 +130,12 @@ TEST_F(RelianceTest, AMissingRelianceIsRefusedNamingTheFileTheLocationAndWhatIsM
              {"name": "Ground"}, {"name": "FinishLine"}]})");
        },
        "UIManager calls the scene's GameSceneManager, and the scene has none"},
+      {"player without its body", "Level01",
+       [](json& d) { RemoveComponent(d, "Player", "RigidBody"); },
+       "PlayerController needs a component \"RigidBody\" on its own object \"Player\""},
+      {"sound button without its image", "Level01",
+       [](json& d) { RemoveComponent(d, "Canvas/SoundButton", "Image"); },
+       "AudioOnOff needs a component \"Image\" on its own object \"Canvas/SoundButton\""},
       {"looked-up path missing", "Level01",
        [](json& d) { RemoveNamed((*ObjectAt(d, "Canvas"))["children"], "Skip"); },
        "PlayerController looks up \"Canvas/Skip\", and the scene has no object there"},
@@ -196,24 +202,6 @@ TEST_F(RelianceTest, OptionalReferencesLeftEmptyLoadAndPlayQuietly) {
   Frames(60);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(store->GetInt("CoinAmount", 0), Get<game::CoinManager>("GameManager").playerCoins);
-}
-
-// What is still looked up at run time and missing is said once, however often it is met.
-TEST_F(RelianceTest, AMissingRunTimeLookUpWarnsOncePerComponentNotPerFrame) {
-  json doc = ShippedScene("Level01");
-  RemoveComponent(doc, "Player", "RigidBody");
-  ASSERT_EQ(TryLoad(doc), "");
-  game::GameSceneManager::loaded = true;  // opened directly, not booted into
-  ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 5; ++i) {
-    Tap();
-    Frames(30);
-  }
-  const std::string warnings = ::testing::internal::GetCapturedStderr();
-  const std::string line = "PlayerController on \"Player\": \"rb\": the object has no RigidBody";
-  const auto first = warnings.find(line);
-  ASSERT_NE(first, std::string::npos) << warnings;
-  EXPECT_EQ(warnings.find(line, first + 1), std::string::npos) << warnings;
 }
 
 // A wallet scene with a button bound as `binding`.

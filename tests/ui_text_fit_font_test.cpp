@@ -55,26 +55,26 @@ class ShippedText : public ::testing::Test {
   // Lays out every active text of the loaded scene as the renderer would draw it.
   std::vector<Laid> LayOut() const {
     std::vector<Laid> out;
-    ui_tree::ForEachUiObject(
-        *rt->ActiveScene(), rt->CanvasSize(),
-        [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
-          const Text* text = object.GetComponent<Text>();
-          if (text == nullptr || text->GetText().empty()) return;
-          TextFitRequest r;
-          r.boxWidth = p.rect.w;
-          r.boxHeight = p.rect.h;
-          r.fontSize = text->FontSize() * std::abs(p.scale.y);
-          r.minFontSize = text->MinFontSize() * std::abs(p.scale.y);
-          r.wrap = text->Wrap();
-          r.shrink = text->ShrinkToFit();
-          Laid laid{PathOf(object), p.rect, FitText(text->GetText(), r, font)};
-          const float spare = p.rect.w - laid.fit.width;
-          laid.left = p.rect.x + (text->Align() == frame::TextAlign::Left    ? 0
-                                  : text->Align() == frame::TextAlign::Right ? spare
-                                                                              : spare / 2);
-          laid.right = laid.left + laid.fit.width;
-          out.push_back(laid);
-        });
+    ui_tree::ForEachUiObject(*rt->ActiveScene(), rt->CanvasSize(),
+                             [&](const SceneObject& object, const UiRect::Placement& p, Button*) {
+                               const Text* text = object.GetComponent<Text>();
+                               if (text == nullptr || text->GetText().empty()) return;
+                               TextFitRequest r;
+                               r.boxWidth = p.rect.w;
+                               r.boxHeight = p.rect.h;
+                               r.fontSize = text->FontSize() * std::abs(p.scale.y);
+                               r.minFontSize = text->MinFontSize() * std::abs(p.scale.y);
+                               r.wrap = text->Wrap();
+                               r.shrink = text->ShrinkToFit();
+                               Laid laid{PathOf(object), p.rect, FitText(text->GetText(), r, font)};
+                               const float spare = p.rect.w - laid.fit.width;
+                               laid.left = p.rect.x + (text->Align() == frame::TextAlign::Left ? 0
+                                                       : text->Align() == frame::TextAlign::Right
+                                                           ? spare
+                                                           : spare / 2);
+                               laid.right = laid.left + laid.fit.width;
+                               out.push_back(laid);
+                             });
     return out;
   }
 
@@ -102,8 +102,8 @@ constexpr float kScales[] = {1.0f, 0.5f};
 void ExpectInsideBox(const Laid& l, const std::string& where) {
   EXPECT_LE(l.fit.width, l.box.w) << where << " " << l.path << ": \"" << l.fit.lines
                                   << "\" is wider than its box";
-  EXPECT_LE(l.fit.height, l.box.h) << where << " " << l.path << ": \"" << l.fit.lines
-                                   << "\" is taller than its box";
+  EXPECT_LE(l.fit.height, l.box.h)
+      << where << " " << l.path << ": \"" << l.fit.lines << "\" is taller than its box";
 }
 
 TEST_F(ShippedText, EveryTextOfEverySceneFitsItsBox) {
@@ -132,8 +132,7 @@ TEST_F(ShippedText, EveryTextOfEverySceneFitsItsBox) {
 
 // The coin label shows the balance as the wallet writes it: plain digits, a minus sign.
 TEST_F(ShippedText, EveryBalanceFitsBesideTheTitle) {
-  const std::string balances[] = {std::to_string(INT_MIN), std::to_string(INT_MAX), "0",
-                                  "10000"};
+  const std::string balances[] = {std::to_string(INT_MIN), std::to_string(INT_MAX), "0", "10000"};
   const BuildList& build = rt->Build();
   ASSERT_GT(build.levelCount, 0);
   const std::string lastLevel = "LEVEL " + std::to_string(build.levelCount);

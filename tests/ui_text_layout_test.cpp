@@ -1,7 +1,7 @@
 // Fitting text into a box: where lines break, and how far a text that asks to shrink shrinks.
-#include "platform/ui/text_layout.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/ui/text_layout.h"
 
 namespace tj {
 namespace {
@@ -42,8 +42,8 @@ TEST(TextLayout, WrapsAtWordBoundariesToTheBoxWidth) {
        "Sound: the speaker\nbutton. Skins: the\nshop"},
       {"a word wider than the box keeps its own line", "a bbbbbbbbbbbbbbbbbbbbbbbbb c", true,
        "a\nbbbbbbbbbbbbbbbbbbbbbbbbb\nc"},
-      {"explicit breaks are kept and each part wraps", "one\ntwo three four five six seven",
-       true, "one\ntwo three four five\nsix seven"},
+      {"explicit breaks are kept and each part wraps", "one\ntwo three four five six seven", true,
+       "one\ntwo three four five\nsix seven"},
       {"spaces inside a kept line stay as written", "a  b", true, "a  b"},
       {"no wrap: only explicit breaks", "Sound: the speaker button. Skins\nshop", false,
        "Sound: the speaker button. Skins\nshop"},
@@ -83,13 +83,12 @@ TEST(TextLayout, ShrinkStopsAtTheFirstSizeThatFitsOrAtTheMinimum) {
       {"a number too wide for its box", "-2147483648", Box(240, 100, 70, true, true, 20), 43.7f,
        40.0f, true},
       {"fits as asked: keeps its size", "0", Box(240, 100, 70, true, true, 20), 70, 70, true},
-      {"never below the minimum", "-2147483648", Box(100, 100, 70, true, true, 30), 30, 30,
-       false},
+      {"never below the minimum", "-2147483648", Box(100, 100, 70, true, true, 30), 30, 30, false},
       {"not asked to shrink: overflows at its size", "-2147483648",
        Box(240, 100, 70, true, false, 20), 70, 70, false},
       // Wrapped to two lines at 40 (90 wide each) it is 100 high; it must also fit 60 high.
-      {"height counts too", "aaaaaaaaa bbbbbbbbb", Box(180, 60, 40, true, true, 10), 24.1f,
-       20.0f, true},
+      {"height counts too", "aaaaaaaaa bbbbbbbbb", Box(180, 60, 40, true, true, 10), 24.1f, 20.0f,
+       true},
   };
   const HalfEm measure;
   for (const Case& c : cases) {

@@ -1,5 +1,10 @@
 // Writes the UI sprites (assets/sprites/*.png), drawn from signed distance fields.
-// Usage: make_sprites [output folder]   (default: the source tree's assets/sprites)
+// Also the application icon at the sizes the desktop's icon theme wants (assets/icons).
+// Usage: make_sprites [sprites folder [icons folder]]
+//        (default: the source tree's assets/sprites and assets/icons)
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,9 +14,6 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/frame/meshes.h"
 
@@ -106,8 +108,8 @@ class Image {
         out.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(s[i], 0.0f, 1.0f) * 255)));
     }
     // RGBA32 names the byte order R, G, B, A in memory, whatever the machine.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        out.data(), size_, size_, 32, size_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), size_, size_, 32,
+                                                              size_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
       error = SDL_GetError();
       return false;
@@ -357,7 +359,9 @@ float Hit(const CharacterPart& part, vec3 o, vec3 d, vec3& normal) {
   return t;
 }
 
-Image Portrait(int variant) {
+// Paints character build `variant` over `im`, its origin at `origin` (pixels), at
+// `pixelsPerUnit` pixels per unit of character space.
+void DrawCharacter(Image& im, int variant, vec2 origin, float pixelsPerUnit) {
   const SkinColors& skin = kSkins[static_cast<std::size_t>(variant - 1)];
   const vec3 main = skin.main / 255.0f, accent = skin.accent / 255.0f;
   struct Placed {
@@ -377,8 +381,7 @@ Image Portrait(int variant) {
   const vec3 toLight = glm::normalize(vec3(0.35f, 0.8f, -1.0f));
   const vec3 toEye(0, 0, -1);
   constexpr float kAmbient = 0.72f, kSun = 1.1f;
-  constexpr float kPixelsPerUnit = 100.0f;
-  const vec2 origin(64, 63);   // where the character's origin lands
+  const float kPixelsPerUnit = pixelsPerUnit;
   constexpr int kSamples = 4;  // per side of a pixel
 
   const auto shade = [&](vec2 pixel) {
@@ -412,8 +415,30 @@ Image Portrait(int variant) {
       }
     return sum / static_cast<float>(kSamples * kSamples);
   };
-  Image im(kSize);
   im.Shade(shade);
+}
+
+Image Portrait(int variant) {
+  Image im(kSize);
+  DrawCharacter(im, variant, {64, 63}, 100.0f);
+  return im;
+}
+
+// The application icon at `size` pixels: the first skin hopping over a platform, on a
+// rounded square of the level's sky. Drawn in a 128-unit space and scaled, so every size
+// is the same picture.
+Image AppIcon(int size) {
+  Image im(size);
+  const float k = 128.0f / static_cast<float>(size);
+  const auto scaled = [k](auto shape) { return [k, shape](vec2 p) { return shape(p * k) / k; }; };
+  im.Fill({0.13f, 0.2f, 0.34f, 1},
+          scaled([](vec2 p) { return RoundBox(p, kCenter, {60, 60}, 24); }));
+  im.Fill({0.19f, 0.3f, 0.47f, 1},
+          scaled([](vec2 p) { return RoundBox(p, {64, 58}, {56, 52}, 20); }));
+  im.Fill({0.3f, 0.78f, 0.5f, 1},
+          scaled([](vec2 p) { return RoundBox(p, {64, 104}, {40, 7}, 4); }));
+  im.Fill({1.0f, 0.84f, 0.25f, 1}, scaled([](vec2 p) { return Circle(p, {98, 30}, 9); }));
+  DrawCharacter(im, 1, vec2(64, 56) / k, 70.0f / k);
   return im;
 }
 
@@ -425,15 +450,17 @@ Image Skin() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const std::filesystem::path out = argc > 1
-                                        ? std::filesystem::path(argv[1])
-                                        : std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "sprites";
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  if (ec) {
-    std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", out.string().c_str(),
-                 ec.message().c_str());
-    return 1;
+  const std::filesystem::path assets(TAPJUMP_SOURCE_ASSETS);
+  const std::filesystem::path out = argc > 1 ? std::filesystem::path(argv[1]) : assets / "sprites";
+  const std::filesystem::path icons = argc > 2 ? std::filesystem::path(argv[2]) : assets / "icons";
+  for (const std::filesystem::path& dir : {out, icons}) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", dir.string().c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
   }
   struct Entry {
     const char* name;
@@ -445,16 +472,26 @@ int main(int argc, char* argv[]) {
       {"sound_off", SoundOff}, {"settings", Gear},       {"shop", Shirt},
       {"coin", Coin},          {"play", Play},           {"retry", Retry},
       {"lock", Lock},          {"check", Check},         {"video", Video},
-      {"wait", Wait},         {"skin1", Skin<1>},
-      {"skin2", Skin<2>},      {"skin3", Skin<3>},       {"skin4", Skin<4>},
-      {"skin5", Skin<5>},      {"skin6", Skin<6>},       {"skin7", Skin<7>},
-      {"skin8", Skin<8>},      {"skin9", Skin<9>},
+      {"wait", Wait},          {"skin1", Skin<1>},       {"skin2", Skin<2>},
+      {"skin3", Skin<3>},      {"skin4", Skin<4>},       {"skin5", Skin<5>},
+      {"skin6", Skin<6>},      {"skin7", Skin<7>},       {"skin8", Skin<8>},
+      {"skin9", Skin<9>},
   };
   int failures = 0;
   for (const Entry& s : sprites) {
     const std::string path = (out / (std::string(s.name) + ".png")).string();
     std::string error;
     if (s.make().Save(path, error)) {
+      std::printf("wrote %s\n", path.c_str());
+    } else {
+      std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", path.c_str(), error.c_str());
+      ++failures;
+    }
+  }
+  for (int size : {48, 128, 256}) {
+    const std::string path = (icons / ("tapjump-" + std::to_string(size) + ".png")).string();
+    std::string error;
+    if (AppIcon(size).Save(path, error)) {
       std::printf("wrote %s\n", path.c_str());
     } else {
       std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", path.c_str(), error.c_str());

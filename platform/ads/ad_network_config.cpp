@@ -18,9 +18,9 @@ namespace tj::ads {
 
 namespace {
 
-constexpr std::array<const char*, 7> kFields = {
-    "gameId", "readyDelaySeconds", "adSeconds",         "failureRate",
-    "seed",   "placements",        "rewardedPlacements"};
+constexpr std::array<const char*, 8> kFields = {
+    "gameId", "readyDelaySeconds", "adSeconds",          "failureRate",
+    "seed",   "placements",        "rewardedPlacements", "titles"};
 
 std::string Got(const nlohmann::json& v) {
   return ", got " + v.dump();
@@ -52,6 +52,19 @@ std::string ReadNames(const nlohmann::json& v, std::vector<std::string>& out) {
   return "";
 }
 
+std::string ReadTitles(const nlohmann::json& v, std::map<std::string, std::string>& out) {
+  if (!v.is_object()) return "expected an object of placement names and their titles" + Got(v);
+  std::map<std::string, std::string> titles;
+  for (const auto& [name, title] : v.items()) {
+    if (!title.is_string() || title.get<std::string>().empty()) {
+      return "expected a non-empty title for \"" + name + "\"" + Got(title);
+    }
+    titles[name] = title.get<std::string>();
+  }
+  out = std::move(titles);
+  return "";
+}
+
 std::string ReadField(const std::string& key, const nlohmann::json& v, AdSettings& s) {
   if (key == "gameId") {
     if (!v.is_string() || !IsValidGameId(v.get<std::string>())) {
@@ -77,6 +90,8 @@ std::string ReadField(const std::string& key, const nlohmann::json& v, AdSetting
     return ReadNames(v, s.network.placements);
   } else if (key == "rewardedPlacements") {
     return ReadNames(v, s.network.rewardedPlacements);
+  } else if (key == "titles") {
+    return ReadTitles(v, s.network.titles);
   }
   return "";
 }
@@ -109,8 +124,22 @@ std::string ParseAdSettings(const std::string& text, const std::string& label, A
       return label + ": /rewardedPlacements: \"" + name + "\" is not one of /placements";
     }
   }
+  for (const auto& [name, title] : read.network.titles) {
+    const auto& all = read.network.placements;
+    if (std::find(all.begin(), all.end(), name) == all.end()) {
+      return label + ": /titles: \"" + name + "\" is not one of /placements";
+    }
+  }
   out = std::move(read);
   return "";
+}
+
+std::string PlacementTitle(const AdNetworkConfig& config, const std::string& placement) {
+  if (auto it = config.titles.find(placement); it != config.titles.end()) return it->second;
+  const auto& rewarded = config.rewardedPlacements;
+  return std::find(rewarded.begin(), rewarded.end(), placement) != rewarded.end()
+             ? "Rewarded video"
+             : "Video advert";
 }
 
 std::string LoadAdSettings(const std::filesystem::path& file, AdSettings& out) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,13 @@ struct AdNetworkConfig {
   bool automatic = false;          // false: scripted, nothing happens unless a script says so
   std::vector<std::string> placements = {"video", "rewardedVideo", "skipLevelAd"};
   std::vector<std::string> rewardedPlacements = {"rewardedVideo", "skipLevelAd"};
+  // What the advert shows a player for each placement ("Skip this level"); the ids are the
+  // game's and the network's, never a player's.
+  std::map<std::string, std::string> titles;
 };
+
+// The words shown for `placement`: its title, else plain words for a kind of advert.
+std::string PlacementTitle(const AdNetworkConfig& config, const std::string& placement);
 
 // What assets/ads.json holds. The mode is not in the file: the backend picks it.
 struct AdSettings {

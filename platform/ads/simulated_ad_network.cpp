@@ -290,6 +290,7 @@ SimulatedAdNetwork::Placement& SimulatedAdNetwork::FindOrAdd(const std::string& 
   Placement p;
   p.name = name;
   p.rewarded = Contains(config_.rewardedPlacements, name);
+  p.title = PlacementTitle(config_, name);
   placements_.push_back(std::move(p));
   return placements_.back();
 }
@@ -310,12 +311,14 @@ void SimulatedAdNetwork::Publish() {
   if (showing_) {
     const Placement& p = placements_[showingIndex_];
     view.placement = p.name;
+    view.title = p.title;
     view.rewarded = p.rewarded;
     // A scripted advert does not count down: the script says when it ends.
     view.secondsLeft = static_cast<float>(config_.automatic ? std::max(0.0, showEndsAt_ - now_)
                                                             : config_.adSeconds);
   } else {
     view.placement.clear();
+    view.title.clear();
     view.rewarded = false;
     view.secondsLeft = 0.0f;
   }

@@ -95,6 +95,7 @@ class SimulatedAdNetwork : public AdSdk {
   };
   struct Placement {
     std::string name;
+    std::string title;
     bool rewarded = false;
     bool ready = false;
     bool reloading = false;  // becomes ready at readyAt

@@ -23,10 +23,11 @@ enum class MeshShape { Box, Sphere, Character };
 
 struct MeshItem {
   MeshShape shape = MeshShape::Box;
-  int variant = 1;        // for Character: which of the nine skin builds (1..9)
-  glm::mat4 model{1.0f};  // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
-  Color color;            // main colour
-  Color accent;           // second colour (Character only: hat, belt, eyes...)
+  int variant = 1;           // for Character: which of the nine skin builds (1..9)
+  glm::mat4 model{1.0f};     // world matrix; a unit box is 1 x 1 x 1, a unit sphere has diameter 1
+  Color color;               // main colour
+  Color accent;              // second colour (Character only: hat, belt, eyes...)
+  bool castsShadow = false;  // a soft blob on the top of the nearest box below it
 };
 
 struct ParticleItem {
@@ -44,6 +45,17 @@ struct CameraData {
   Color clear{49, 77, 121, 255};
   // Moves only the view drawn, along the camera's right and up (a shake); world units.
   glm::vec2 viewOffset{0.0f};
+  // The sky: `clear` at the bottom of the screen fading to this at the top; alpha 0 = a plain
+  // clear colour.
+  Color skyTop{0, 0, 0, 0};
+  // Two ranges of distant hills drawn with the sky, scrolling slower than the level; alpha 0
+  // = none. Only with a sky.
+  Color farHills{0, 0, 0, 0};
+  Color nearHills{0, 0, 0, 0};
+  // Fog: from fogStart to fogEnd world units from the camera, surfaces fade into fogColor;
+  // no fog when fogEnd is not beyond fogStart.
+  Color fogColor{255, 255, 255, 255};
+  float fogStart = 0.0f, fogEnd = 0.0f;
 };
 
 struct LightData {
@@ -61,18 +73,18 @@ struct UiItem {
   Kind kind = Kind::Image;
   float x = 0, y = 0, w = 0, h = 0;  // rect, bottom-left corner and size
   Color color;
-  std::string sprite;                // Image: file name in assets/sprites, empty = plain rect
-  float fill = 1.0f;                 // Image: 0..1
-  bool fillHorizontal = false;       // Image: only the left `fill` share of the rect is drawn
-  std::string text;                  // Text
-  float fontSize = 48.0f;            // Text, canvas units, with the scale of its parents
+  std::string sprite;           // Image: file name in assets/sprites, empty = plain rect
+  float fill = 1.0f;            // Image: 0..1
+  bool fillHorizontal = false;  // Image: only the left `fill` share of the rect is drawn
+  std::string text;             // Text
+  float fontSize = 48.0f;       // Text, canvas units, with the scale of its parents
   TextAlign align = TextAlign::Center;
-  bool wrap = true;                  // Text: break lines at spaces to keep within w
-  bool shrink = false;               // Text: draw smaller, down to minFontSize, to fit the rect
-  float minFontSize = 12.0f;         // Text, canvas units, with the scale of its parents
-  bool pressed = false;              // a button held down under the pointer: draw darker
-  bool disabled = false;             // on or inside a button that is not interactable: greyed
-  bool notReady = false;             // the image of such a button: it carries a waiting badge
+  bool wrap = true;           // Text: break lines at spaces to keep within w
+  bool shrink = false;        // Text: draw smaller, down to minFontSize, to fit the rect
+  float minFontSize = 12.0f;  // Text, canvas units, with the scale of its parents
+  bool pressed = false;       // a button held down under the pointer: draw darker
+  bool disabled = false;      // on or inside a button that is not interactable: greyed
+  bool notReady = false;      // the image of such a button: it carries a waiting badge
 };
 
 // The advert covering the screen while one shows: the ad network publishes it, the renderer
@@ -80,6 +92,7 @@ struct UiItem {
 struct AdView {
   bool visible = false;
   std::string placement;
+  std::string title;         // what the player reads: the placement's words, never its id
   float secondsLeft = 0.0f;  // until the advert counts as watched
   bool rewarded = false;
   bool testMode = false;  // the network was initialised in test mode: label it "Test ad"

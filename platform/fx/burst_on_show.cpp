@@ -7,13 +7,13 @@
 namespace tj {
 
 namespace {
-[[maybe_unused]] const bool registered =
-    RegisterComponent<BurstOnShow>("BurstOnShow", [](TypeBuilder<BurstOnShow>& t) {
-      t.Required("watch", &BurstOnShow::watch);
-    });
+[[maybe_unused]] const bool registered = RegisterComponent<BurstOnShow>(
+    "BurstOnShow", [](TypeBuilder<BurstOnShow>& t) { t.Required("watch", &BurstOnShow::watch); });
 }  // namespace
 
-void BurstOnShow::OnStart() { seen_.Shown(watch); }
+void BurstOnShow::OnStart() {
+  seen_.Shown(watch);
+}
 
 void BurstOnShow::OnFrame() {
   if (!seen_.Shown(watch)) return;

@@ -13,7 +13,13 @@ namespace {
       t.Field("fieldOfView", &Camera::fieldOfView, checks::Within(1.0f, 179.0f));
       t.Field("nearPlane", &Camera::nearPlane, checks::Above(0.0f));
       t.Field("farPlane", &Camera::farPlane, checks::Above(0.0f));
-      t.Field("clearColor", &Camera::clearColor);
+      t.Field("clearColor", &Camera::clearColor)
+          .Field("skyTopColor", &Camera::skyTopColor)
+          .Field("farHillColor", &Camera::farHillColor)
+          .Field("nearHillColor", &Camera::nearHillColor)
+          .Field("fogColor", &Camera::fogColor)
+          .Field("fogStart", &Camera::fogStart, checks::Within(0.0f, 1e6f))
+          .Field("fogEnd", &Camera::fogEnd, checks::Within(0.0f, 1e6f));
     });
 
 }  // namespace
@@ -29,6 +35,12 @@ frame::CameraData Camera::Data() const {
   // a far plane at or before the near one would draw nothing.
   d.farPlane = farPlane > nearPlane ? farPlane : nearPlane * 2.0f;
   d.clear = clearColor;
+  d.skyTop = skyTopColor;
+  d.farHills = farHillColor;
+  d.nearHills = nearHillColor;
+  d.fogColor = fogColor;
+  d.fogStart = fogStart;
+  d.fogEnd = fogEnd;
   return d;
 }
 

@@ -12,6 +12,12 @@ class Camera : public Component {
   float nearPlane = 0.3f;     // world units, above 0
   float farPlane = 1000.0f;   // world units, beyond nearPlane
   Color clearColor{49, 77, 121, 255};
+  Color skyTopColor{0, 0, 0, 0};  // the sky fades from clearColor up to this; alpha 0 = none
+  Color farHillColor{0, 0, 0, 0};   // distant hills in the sky, alpha 0 = none
+  Color nearHillColor{0, 0, 0, 0};
+  Color fogColor{255, 255, 255, 255};
+  float fogStart = 0.0f;  // world units from the camera
+  float fogEnd = 0.0f;    // no fog unless beyond fogStart
 
   // What the renderer needs of this camera: its object's world position and rotation, the
   // lens and the clear colour.

@@ -29,7 +29,9 @@ glm::vec2 CameraShake::Offset() const {
   return {a * std::sin(age_ * 61.0f), a * 0.7f * std::sin(age_ * 83.0f + 1.3f)};
 }
 
-void CameraShake::OnStart() { seen_.Shown(watch); }
+void CameraShake::OnStart() {
+  seen_.Shown(watch);
+}
 
 void CameraShake::OnFrame() {
   if (seen_.Shown(watch)) Shake();

@@ -12,7 +12,7 @@ namespace tj {
 // camera object itself stays where the game put it.
 class CameraShake : public Component {
  public:
-  Ref<SceneObject> watch;  // e.g. the retry panel: the shake marks the fall
+  Ref<SceneObject> watch;   // e.g. the retry panel: the shake marks the fall
   float amplitude = 0.25f;  // world units at the start, fading to 0
   float seconds = 0.4f;
 

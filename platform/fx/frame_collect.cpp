@@ -33,6 +33,7 @@ struct Collector {
         item.model = object.GetTransform().WorldMatrix();
         item.color = mesh->color;
         item.accent = mesh->accent;
+        item.castsShadow = mesh->castShadow;
       } else if (auto* particles = dynamic_cast<const ParticleSystem*>(c)) {
         const auto& positions = particles->Particles();
         for (std::size_t i = 0; i < positions.size(); ++i) {

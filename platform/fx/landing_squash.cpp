@@ -19,7 +19,8 @@ namespace {
           .Field("dust", &LandingSquash::dust)
           .Field("amount", &LandingSquash::amount, checks::Within(0.0f, 0.9f))
           .Field("seconds", &LandingSquash::seconds, checks::Above(0.0f))
-          .Field("minDownwardNormal", &LandingSquash::minDownwardNormal, checks::Within(0.0f, 1.0f));
+          .Field("minDownwardNormal", &LandingSquash::minDownwardNormal,
+                 checks::Within(0.0f, 1.0f));
     });
 }  // namespace
 
@@ -27,9 +28,10 @@ glm::vec3 LandingSquash::SquashAt(float t, float amount, float seconds) {
   if (t < 0.0f || t >= seconds || seconds <= 0.0f) return glm::vec3(1.0f);
   // Down fast, back slower: a sine over the first third, then a cosine ease back to rest.
   const float u = t / seconds;
-  const float depth = u < 1.0f / 3.0f
-                          ? std::sin(u * 1.5f * std::numbers::pi_v<float>)
-                          : 0.5f + 0.5f * std::cos((u - 1.0f / 3.0f) * 1.5f * std::numbers::pi_v<float>);
+  const float depth =
+      u < 1.0f / 3.0f
+          ? std::sin(u * 1.5f * std::numbers::pi_v<float>)
+          : 0.5f + 0.5f * std::cos((u - 1.0f / 3.0f) * 1.5f * std::numbers::pi_v<float>);
   const float squash = amount * depth;
   // Wider as it gets shorter, keeping roughly its volume.
   return {1.0f + squash * 0.6f, 1.0f - squash, 1.0f + squash * 0.6f};
@@ -43,7 +45,8 @@ void LandingSquash::OnContactBegin(const Contact& contact) {
   // The normal runs from this body towards the other: straight down is a landing on top.
   if (-contact.normal.y < minDownwardNormal) return;
   t_ = 0.0f;
-  if (SceneObject* m = model.Get()) m->GetTransform().SetLocalScale(rest_ * SquashAt(0, amount, seconds));
+  if (SceneObject* m = model.Get())
+    m->GetTransform().SetLocalScale(rest_ * SquashAt(0, amount, seconds));
   if (ParticleSystem* puff = dust.Get()) {
     puff->Object().GetTransform().SetPosition({contact.point.x, contact.point.y, 0.0f});
     puff->Play();

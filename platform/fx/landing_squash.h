@@ -16,11 +16,12 @@ class ParticleSystem;
 // only: a collider sized from a squashed scale would change the physics.
 class LandingSquash : public Component {
  public:
-  Ref<SceneObject> model;       // drawing-only child scaled by the squash
-  Ref<ParticleSystem> dust;     // moved to the contact point and played; may be unset
-  float amount = 0.22f;         // how much shorter at the deepest point, 0..0.9
-  float seconds = 0.2f;         // how long the squash and recovery take
-  float minDownwardNormal = 0.6f;  // a contact counts as a landing below this share of straight down
+  Ref<SceneObject> model;    // drawing-only child scaled by the squash
+  Ref<ParticleSystem> dust;  // moved to the contact point and played; may be unset
+  float amount = 0.22f;      // how much shorter at the deepest point, 0..0.9
+  float seconds = 0.2f;      // how long the squash and recovery take
+  float minDownwardNormal =
+      0.6f;  // a contact counts as a landing below this share of straight down
 
   // The scale factor of `model` at `t` seconds into a squash of `amount` over `seconds`.
   static glm::vec3 SquashAt(float t, float amount, float seconds);

@@ -20,7 +20,8 @@ constexpr NamedValue<frame::MeshShape> kShapes[] = {
       t.Field("variant", &MeshRenderer::variant, checks::Within(1, 9));
       t.Field("color", &MeshRenderer::color)
           .Field("accent", &MeshRenderer::accent)
-          .Field("rendering", &MeshRenderer::rendering);
+          .Field("rendering", &MeshRenderer::rendering)
+          .Field("castShadow", &MeshRenderer::castShadow);
     });
 
 }  // namespace

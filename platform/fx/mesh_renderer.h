@@ -17,6 +17,8 @@ class MeshRenderer : public Component {
   // Whether the mesh is drawn. Switching it leaves the object's active flag alone, so the
   // object keeps its frames, contacts and children.
   bool rendering = true;
+  // Whether a soft shadow falls from it onto the top of the nearest box below.
+  bool castShadow = false;
 
   void SetRendering(bool on) { rendering = on; }
   bool Rendering() const { return rendering; }

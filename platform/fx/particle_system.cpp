@@ -39,8 +39,8 @@ std::uint32_t HashPath(const std::string& path) {
   return h;
 }
 
-constexpr Color kPartyColors[] = {{255, 80, 90, 255},  {255, 200, 40, 255}, {80, 200, 255, 255},
-                                   {120, 230, 110, 255}, {200, 110, 255, 255}, {255, 255, 255, 255}};
+constexpr Color kPartyColors[] = {{255, 80, 90, 255},   {255, 200, 40, 255},  {80, 200, 255, 255},
+                                  {120, 230, 110, 255}, {200, 110, 255, 255}, {255, 255, 255, 255}};
 constexpr std::size_t kPartyColorCount = sizeof(kPartyColors) / sizeof(kPartyColors[0]);
 
 }  // namespace
@@ -120,7 +120,8 @@ void ParticleSystem::OnEngineStep(double dt) {
 Color ParticleSystem::ParticleColor(std::size_t i) const {
   Color c = multicolor ? kPartyColors[tints_[i]] : color;
   float left = lifetime > 0.0f ? 1.0f - ages_[i] / lifetime : 0.0f;
-  c.a = static_cast<std::uint8_t>(std::lround(std::clamp(left, 0.0f, 1.0f) * (multicolor ? 255 : color.a)));
+  c.a = static_cast<std::uint8_t>(
+      std::lround(std::clamp(left, 0.0f, 1.0f) * (multicolor ? 255 : color.a)));
   return c;
 }
 

@@ -94,6 +94,12 @@ struct ComponentType {
   // holding such a component must hold one of each.
   std::vector<std::type_index> managersCalled;
   std::vector<LookedUpPath> lookedUp;
+  // Components that a component of this type finds on its own object when it runs.
+  struct OwnObjectNeed {
+    std::type_index type;
+    std::function<bool(const SceneObject&)> present;
+  };
+  std::vector<OwnObjectNeed> ownObjectNeeds;
 
   const FieldSpec* FindField(const std::string& field) const;
   const Handler* FindHandler(const std::string& handler) const;
@@ -412,6 +418,13 @@ class TypeBuilder {
   template <class M>
   TypeBuilder& CallsManager() {
     type_.managersCalled.push_back(typeid(M));
+    return *this;
+  }
+  // Components of this type find a C on their own object.
+  template <class C>
+  TypeBuilder& NeedsOnOwnObject() {
+    type_.ownObjectNeeds.push_back(
+        {typeid(C), [](const SceneObject& o) { return o.template GetComponent<C>() != nullptr; }});
     return *this;
   }
   // Components of this type find the object at `path` (and its child `children - 1`).

@@ -140,6 +140,13 @@ std::string CheckReliances(Scene& scene,
              (managerType ? managerType->name : std::string("manager")) +
              ", and the scene has none";
     }
+    for (const ComponentType::OwnObjectNeed& need : type->ownObjectNeeds) {
+      if (need.present(component->Object())) continue;
+      const ComponentType* needed = registry.Find(need.type);
+      return where + ": " + type->name + " needs a component \"" +
+             (needed ? needed->name : std::string("?")) + "\" on its own object \"" +
+             component->Object().Path() + "\"";
+    }
     for (const LookedUpPath& lookUp : type->lookedUp) {
       const SceneObject* object = scene.Find(lookUp.path);
       if (!object) {
@@ -206,7 +213,8 @@ struct FaultLocator : nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t at, const std::string& token, const nlohmann::json::exception&) override {
+  bool parse_error(std::size_t at, const std::string& token,
+                   const nlohmann::json::exception&) override {
     // Where the offending token starts.
     position = at >= token.size() ? at - token.size() : 0;
     return false;
@@ -230,7 +238,8 @@ std::string ParseJson(const std::string& text, const std::string& label, nlohman
       line += text[i] == '\n' ? 1 : 0;
     }
     std::string reason = e.what();
-    if (auto bracket = reason.find("] "); reason.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
+    if (auto bracket = reason.find("] ");
+        reason.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
       reason.erase(0, bracket + 2);
     }
     return label + ": " + fault + " at line " + std::to_string(line) + ", column " +

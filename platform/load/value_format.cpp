@@ -18,7 +18,9 @@ std::string FormatFloat(double value) {
   return s;
 }
 
-std::string FormatVec2(glm::vec2 v) { return "(" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ")"; }
+std::string FormatVec2(glm::vec2 v) {
+  return "(" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ")";
+}
 
 std::string FormatVec3(glm::vec3 v) {
   return "(" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z) + ")";

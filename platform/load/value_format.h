@@ -14,6 +14,8 @@ std::string FormatFloat(double value);
 std::string FormatVec2(glm::vec2 v);
 std::string FormatVec3(glm::vec3 v);
 std::string FormatColor(Color c);
-inline std::string FormatBool(bool b) { return b ? "true" : "false"; }
+inline std::string FormatBool(bool b) {
+  return b ? "true" : "false";
+}
 
 }  // namespace tj

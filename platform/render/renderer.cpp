@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/frame/blob_shadows.h"
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/meshes.h"
 #include "platform/render/gl_util.h"
@@ -50,7 +51,13 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end; no fog unless end > start
 out vec4 fragColor;
+float FogAmount(float dist) {
+  if (uFogRange.y <= uFogRange.x) return 0.0;
+  return clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+}
 void main() {
   vec3 n = normalize(vNormal);
   float diff = max(dot(n, uToLight), 0.0);
@@ -61,6 +68,7 @@ void main() {
   float specular = diff > 0.0 ? pow(max(dot(n, h), 0.0), 24.0) * 0.16 : 0.0;
   vec3 lit = uColor.rgb * (uAmbient * hemi + (1.0 - uAmbient) * diff * uLightColor)
            + specular * uLightColor;
+  lit = mix(lit, uFogColor, FogAmount(length(uCameraPos - vWorld)));
   fragColor = vec4(lit * uColor.a, uColor.a);
 }
 )";
@@ -102,6 +110,51 @@ void main() {
   vec3 c = mix(lit, vColor.rgb, 0.3);
   float a = vColor.a * (1.0 - smoothstep(0.8, 1.0, sqrt(r2)));
   fragColor = vec4(c * a, a);
+}
+)";
+
+// The sky: a full-screen gradient drawn before anything else, bottom colour to top colour.
+// The sky and its far hills: flat-coloured triangles in screen space (0..1), coloured per
+// vertex. Built on the CPU each frame: a software rasteriser pays per pixel, so the shading is
+// the cheapest there is, and the gradient and the ridges live in the few vertices.
+const char* const kSkyVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec3 aColor;
+out vec3 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// A blob shadow: a flat ellipse on a box's top face, dark in the middle, fading to nothing.
+const char* const kShadowVs = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec3 uCenter;
+uniform vec2 uRadius;
+out vec2 vCorner;
+void main() {
+  vCorner = aCorner * 2.0;
+  vec3 world = uCenter + vec3(vCorner.x * uRadius.x, 0.0, vCorner.y * uRadius.y);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kShadowFs = R"(
+in vec2 vCorner;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = uStrength * (1.0 - smoothstep(0.25, 1.0, r));
+  fragColor = vec4(0.02, 0.03, 0.08, 1.0) * a;
 }
 )";
 
@@ -160,7 +213,7 @@ struct Sprite {
 };
 
 struct MeshUniforms {
-  GLint mvp, model, normalMat, color, toLight, lightColor, ambient, cameraPos;
+  GLint mvp, model, normalMat, color, toLight, lightColor, ambient, cameraPos, fogColor, fogRange;
 };
 struct ParticleUniforms {
   GLint viewProj, right, up, forward, toLight, lightColor, ambient;
@@ -168,13 +221,64 @@ struct ParticleUniforms {
 struct UiUniforms {
   GLint rect, uv, canvas, tex, color;
 };
+// A ridge of hills as a height over the screen (0..1) at a scrolled X.
+float Ridge(float x, float base, float seed) {
+  return base + 0.035f * std::sin(x * 1.7f + seed) + 0.022f * std::sin(x * 3.9f + seed * 2.3f) +
+         0.012f * std::sin(x * 8.3f + seed * 4.1f);
+}
+
+void SkyVertex(std::vector<float>& out, float x, float y, glm::vec3 c) {
+  out.insert(out.end(), {x, y, c.r, c.g, c.b});
+}
+
+// Appends the sky gradient (bottom to top, eased) and two ranges of hills that scroll with
+// the camera at a small share of its speed, as triangles of (x, y, r, g, b).
+void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out) {
+  out.clear();
+  const glm::vec3 bottom = glm::vec3(ToVec4(cam.clear)), top = glm::vec3(ToVec4(cam.skyTop));
+  constexpr int kBands = 8;
+  for (int i = 0; i < kBands; ++i) {
+    const float y0 = static_cast<float>(i) / kBands, y1 = static_cast<float>(i + 1) / kBands;
+    const glm::vec3 c0 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y0));
+    const glm::vec3 c1 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y1));
+    SkyVertex(out, 0, y0, c0), SkyVertex(out, 1, y0, c0), SkyVertex(out, 1, y1, c1);
+    SkyVertex(out, 0, y0, c0), SkyVertex(out, 1, y1, c1), SkyVertex(out, 0, y1, c1);
+  }
+  struct Range {
+    Color color;
+    float speed, base, seed;
+  };
+  const Range ranges[] = {{cam.farHills, 0.05f, 0.47f, 1.3f}, {cam.nearHills, 0.12f, 0.38f, 4.7f}};
+  constexpr int kColumns = 72;
+  for (const Range& r : ranges) {
+    if (r.color.a == 0) continue;
+    const glm::vec3 c = glm::mix(bottom, glm::vec3(ToVec4(r.color)), r.color.a / 255.0f);
+    auto height = [&](float sx) {
+      return Ridge((sx - 0.5f) * aspect * 4.0f + cam.position.x * r.speed, r.base, r.seed);
+    };
+    for (int i = 0; i < kColumns; ++i) {
+      const float x0 = static_cast<float>(i) / kColumns, x1 = static_cast<float>(i + 1) / kColumns;
+      const float h0 = height(x0), h1 = height(x1);
+      SkyVertex(out, x0, 0, c), SkyVertex(out, x1, 0, c), SkyVertex(out, x1, h1, c);
+      SkyVertex(out, x0, 0, c), SkyVertex(out, x1, h1, c), SkyVertex(out, x0, h0, c);
+    }
+  }
+}
+struct ShadowUniforms {
+  GLint viewProj, center, radius, strength;
+};
 
 }  // namespace
 
 struct Renderer::Impl {
   bool gles = false;
   std::string assetsDir;
-  GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
+  GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0, skyProgram = 0, shadowProgram = 0;
+  GLuint skyVao = 0, skyVbo = 0;
+  GLsizeiptr skyCapacity = 0;  // bytes allocated in skyVbo
+  std::vector<float> skyData;
+  ShadowUniforms shu{};
+  std::vector<BlobShadow> shadows;
   MeshUniforms mu{};
   ParticleUniforms pu{};
   UiUniforms uu{};
@@ -252,11 +356,30 @@ bool Renderer::Impl::Init(std::string& error) {
   if (particleProgram == 0) return false;
   uiProgram = BuildProgram(gles, kUiVs, kUiFs, error);
   if (uiProgram == 0) return false;
+  skyProgram = BuildProgram(gles, kSkyVs, kSkyFs, error);
+  if (skyProgram == 0) return false;
+  shadowProgram = BuildProgram(gles, kShadowVs, kShadowFs, error);
+  if (shadowProgram == 0) return false;
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   mu = {loc(meshProgram, "uMvp"),       loc(meshProgram, "uModel"),
         loc(meshProgram, "uNormalMat"), loc(meshProgram, "uColor"),
         loc(meshProgram, "uToLight"),   loc(meshProgram, "uLightColor"),
-        loc(meshProgram, "uAmbient"),   loc(meshProgram, "uCameraPos")};
+        loc(meshProgram, "uAmbient"),   loc(meshProgram, "uCameraPos"),
+        loc(meshProgram, "uFogColor"),  loc(meshProgram, "uFogRange")};
+  glGenVertexArrays(1, &skyVao);
+  glBindVertexArray(skyVao);
+  glGenBuffers(1, &skyVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+  skyData.reserve(5 * 6 * (8 + 2 * 72));
+  shu = {loc(shadowProgram, "uViewProj"), loc(shadowProgram, "uCenter"),
+         loc(shadowProgram, "uRadius"), loc(shadowProgram, "uStrength")};
+  shadows.reserve(64);
   pu = {loc(particleProgram, "uViewProj"), loc(particleProgram, "uRight"),
         loc(particleProgram, "uUp"),       loc(particleProgram, "uForward"),
         loc(particleProgram, "uToLight"),  loc(particleProgram, "uLightColor"),
@@ -349,6 +472,13 @@ void Renderer::Impl::Shutdown() {
   glDeleteProgram(meshProgram);
   glDeleteProgram(particleProgram);
   glDeleteProgram(uiProgram);
+  glDeleteProgram(skyProgram);
+  glDeleteProgram(shadowProgram);
+  skyProgram = shadowProgram = 0;
+  glDeleteBuffers(1, &skyVbo);
+  glDeleteVertexArrays(1, &skyVao);
+  skyVbo = skyVao = 0;
+  skyCapacity = 0;
   particleVao = particleCornerVbo = particleInstanceVbo = uiVbo = uiVao = whiteTexture = 0;
   meshProgram = particleProgram = uiProgram = 0;
   particleCapacity = 0;
@@ -407,6 +537,9 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
     glUniform3fv(mu.lightColor, 1, glm::value_ptr(lightColor));
     glUniform1f(mu.ambient, ambient);
     glUniform3fv(mu.cameraPos, 1, glm::value_ptr(cam.position));
+    const glm::vec3 fogColor = glm::vec3(ToVec4(cam.fogColor));
+    glUniform3fv(mu.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform2f(mu.fogRange, cam.fogStart, cam.fogEnd);
     for (const MeshItem& item : frame.meshes) {
       const glm::vec4 main = Premultiply(ToVec4(item.color));
       switch (item.shape) {
@@ -428,6 +561,23 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
         }
       }
     }
+  }
+
+  ComputeBlobShadows(frame.meshes, shadows);
+  if (!shadows.empty()) {
+    // Over the opaque faces they lie on, tested against their depth but not writing it.
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(particleVao);
+    for (const BlobShadow& blob : shadows) {
+      glUniform3fv(shu.center, 1, glm::value_ptr(blob.center));
+      glUniform2fv(shu.radius, 1, glm::value_ptr(blob.radius));
+      glUniform1f(shu.strength, blob.strength);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      ++drawCalls;
+    }
+    glDepthMask(GL_TRUE);
   }
 
   if (!frame.particles.empty()) {
@@ -543,9 +693,8 @@ void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::ve
   constexpr std::size_t kMaxFits = 256;
   fitKey.assign(item.text);
   char style[96];
-  std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h,
-                item.fontSize, item.minFontSize, item.wrap ? 1 : 0, item.shrink ? 1 : 0,
-                canvas.scale);
+  std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h, item.fontSize,
+                item.minFontSize, item.wrap ? 1 : 0, item.shrink ? 1 : 0, canvas.scale);
   fitKey.append(style);
   auto it = fits.find(fitKey);
   if (it == fits.end()) {
@@ -615,8 +764,7 @@ void Renderer::Impl::DrawAd(const AdView& ad) {
   Quad({0, ch * 0.52f, cw, 420}, {0, 0, 1, 1}, whiteTexture,
        Premultiply({0.16f, 0.42f, 0.86f, 1.0f}));
   Text("AD", {0, ch * 0.52f + 120, cw, 300}, 240, TextAlign::Center, white);
-  Text(ad.placement, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center,
-       {0.85f, 0.92f, 1.0f, 1.0f});
+  Text(ad.title, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center, {0.85f, 0.92f, 1.0f, 1.0f});
   Text(AdKindLabel(ad), {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center,
        {1.0f, 0.82f, 0.3f, 1.0f});
 
@@ -688,6 +836,23 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (frame.camera.skyTop.a > 0) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(d.skyProgram);
+    BuildSky(frame.camera, static_cast<float>(drawableW) / static_cast<float>(drawableH),
+             d.skyData);
+    const auto bytes = static_cast<GLsizeiptr>(d.skyData.size() * sizeof(float));
+    glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
+    if (bytes > d.skyCapacity) {
+      d.skyCapacity = bytes;
+      glBufferData(GL_ARRAY_BUFFER, d.skyCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.skyData.data());
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.skyData.size() / 5));
+    ++d.drawCalls;
+  }
 
   d.DrawScene(frame, drawableW, drawableH);
 

@@ -90,7 +90,9 @@ bool Window::Fail(std::string message) {
 }
 
 bool Window::Open(const WindowOptions& options) {
-  Close();
+  // A second Open (the same window again with other GL settings) keeps SDL's video running:
+  // closing the display connection would let a virtual X server reset under the new window.
+  DropWindow();
   error_.clear();
   if (options.forceOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // Touches become SDL mouse events too (filtered out below); mouse clicks must not become
@@ -98,13 +100,15 @@ bool Window::Open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return Fail(std::string("Cannot start SDL video: ") + SDL_GetError() +
-                ". Is there a display? Try `xvfb-run -a`, or run with --headless.");
+  if (!videoInitialised_) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      return Fail(std::string("Cannot start SDL video: ") + SDL_GetError() +
+                  ". Is there a display? Try `xvfb-run -a`, or run with --headless.");
+    }
+    videoInitialised_ = true;
+    // A game controller is a nicety: without the subsystem the keyboard and mouse still play.
+    controllersInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
-  videoInitialised_ = true;
-  // A game controller is a nicety: without the subsystem the keyboard and mouse still play.
-  controllersInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   const char* driver = SDL_GetCurrentVideoDriver();
   videoDriver_ = driver != nullptr ? driver : "";
   const bool offscreenAsked =
@@ -269,13 +273,7 @@ void Window::CloseController(std::int32_t instanceId) {
   }
 }
 
-void Window::Close() {
-  for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
-  controllers_.clear();
-  if (controllersInitialised_) {
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    controllersInitialised_ = false;
-  }
+void Window::DropWindow() {
   if (context_ != nullptr) {
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -284,6 +282,17 @@ void Window::Close() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
+  windowW_ = windowH_ = drawableW_ = drawableH_ = 0;
+}
+
+void Window::Close() {
+  for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+  controllers_.clear();
+  if (controllersInitialised_) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllersInitialised_ = false;
+  }
+  DropWindow();
   if (videoInitialised_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoInitialised_ = false;

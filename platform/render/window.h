@@ -119,6 +119,7 @@ class Window {
  private:
   void RefreshSizes();
   bool Fail(std::string message);
+  void DropWindow();  // the window and its context; SDL's subsystems stay
   void FitToDisplay();
   void SetIcon(const std::string& path);
   void OpenController(int deviceIndex);

@@ -36,25 +36,13 @@ bool Component::CallLater(const std::string& handler, double seconds) {
   return true;
 }
 
-std::string Component::Describe() const {
-  const ComponentType* type = ComponentRegistry::Instance().TypeOf(*this);
-  return (type ? type->name : std::string("component")) + " on \"" +
-         (object_ ? object_->Path() : std::string("?")) + "\"";
-}
-
-void Component::WarnOnce(std::string_view field, std::string_view message) {
-  for (const std::string& done : warned_) {
-    if (done == field) return;
-  }
-  warned_.emplace_back(field);
-  Warn(Describe() + ": " + std::string(message));
-}
-
 void Component::StartRoutine(Routine routine) {
   SceneServices& services = Services();
   services.Timers().Start(*this, std::move(routine), services.Now());
 }
 
-SceneServices& Component::Services() const { return GetScene().Services(); }
+SceneServices& Component::Services() const {
+  return GetScene().Services();
+}
 
 }  // namespace tj

@@ -4,8 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/scene/ref.h"
 #include "platform/time/routine.h"
@@ -54,12 +52,6 @@ class Component {
   // Starts a routine of this component: its first step runs now, inside this call.
   void StartRoutine(Routine routine);
 
-  // "PlayerController on "Player"", for messages about this component.
-  std::string Describe() const;
-  // A fault of the scene met at run time (a looked-up component that is not there), on stderr
-  // once per component and `field` (what is missing), however often the step meeting it runs.
-  void WarnOnce(std::string_view field, std::string_view message);
-
   const ComponentType* Type() const { return type_; }
   std::shared_ptr<Liveness> LivenessToken() const { return token_; }
 
@@ -71,7 +63,6 @@ class Component {
   SceneObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool started_ = false;
-  std::vector<std::string> warned_;  // the fields WarnOnce has reported
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();
 };
 

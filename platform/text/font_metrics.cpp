@@ -15,7 +15,9 @@ constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 400;
 }  // namespace
 
-FontMetrics::~FontMetrics() { Close(); }
+FontMetrics::~FontMetrics() {
+  Close();
+}
 
 bool FontMetrics::Open(const std::string& path, std::string& error) {
   Close();

@@ -54,8 +54,7 @@ void Wrap(std::string_view text, float boxWidth, float fontSize, bool wrap,
           }
         }
         lineWidth = measure.Width(
-            std::string_view(out.lines.data() + lineStart, out.lines.size() - lineStart),
-            fontSize);
+            std::string_view(out.lines.data() + lineStart, out.lines.size() - lineStart), fontSize);
         w = next + 1;
       }
       out.width = std::max(out.width, lineWidth);

@@ -28,7 +28,7 @@ class UiRect : public Component {
   // The rect of `object` in canvas units, laid out from its nearest Canvas ancestor (or
   // itself); false when no Canvas is above it.
   static bool WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::CanvasRect& out);
-  // The same on the current runtime's canvas (the reference 1080 x 1920 without a runtime).
+  // The same on the canvas of the object's scene.
   static bool WorldRect(const SceneObject& object, frame::CanvasRect& out);
 
  private:

@@ -29,6 +29,11 @@ MOVING = [250, 170, 70, 255]
 WALL = [150, 120, 200, 255]
 GROUND = [70, 60, 90, 255]
 FINISH_POST = [245, 245, 245, 255]
+SKY_HORIZON = [178, 222, 245, 255]
+SKY_TOP = [72, 140, 214, 255]
+# Distant hills drawn with the sky; the fog colour keeps them far.
+HILLS_FAR = [150, 200, 205, 255]
+HILLS_NEAR = [118, 182, 168, 255]
 CHEQUER_DARK = [35, 35, 45, 255]
 WHITE = [255, 255, 255, 255]
 
@@ -103,7 +108,7 @@ def label(name, value, size=56, color=WHITE, box=(600, 120), shrink_to=None):
 
 def coin_label():
     """The balance beside the coin icon: any 32-bit balance shrinks to fit beside the title."""
-    return ui("Coins", (1, 1), (-238, -110), (205, 100),
+    return ui("Coins", (1, 1), (-245, -110), (230, 100),
               [text("0", 70, align="right", shrink_to=16, wrap=False)])
 
 
@@ -118,14 +123,17 @@ def advert_button(name, anchor, local, pivot, color, caption, bindings, extra=()
     ])
 
 
-def box_mesh(color, shape="box"):
-    return {"type": "MeshRenderer", "shape": shape, "color": list(color)}
+def box_mesh(color, shape="box", shadow=False):
+    m = {"type": "MeshRenderer", "shape": shape, "color": list(color)}
+    if shadow:
+        m["castShadow"] = True
+    return m
 
 
-def static_box(name, x, y, w, h, color, tag=None, depth=2.0):
+def static_box(name, x, y, w, h, color, tag=None, depth=2.0, shadow=True):
     return obj(name, (x, y, 0), [
         {"type": "BoxCollider", "size": [1, 1]},
-        box_mesh(color),
+        box_mesh(color, shadow=shadow),
     ], scale=(w, h, depth), tag=tag)
 
 
@@ -146,7 +154,7 @@ def moving_platform(name, x, y, w, dx, dy, seconds):
         {"type": "BoxCollider", "size": [w, h + 1.2], "offset": [0, 0.6], "isTrigger": True},
         {"type": "PlatformAttach", "Player": "Player"},
     ])
-    visual = obj("Visual", (0, 0, 0), [box_mesh(MOVING)], scale=(w, h, 2.0))
+    visual = obj("Visual", (0, 0, 0), [box_mesh(MOVING, shadow=True)], scale=(w, h, 2.0))
     return obj(name, (x, y, 0), [
         {"type": "RigidBody", "bodyType": "kinematic"},
         {"type": "BoxCollider", "size": [w, h]},
@@ -181,6 +189,7 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
         skins.append(obj("Skin%03d" % k, (0, 0, 0), [{
             "type": "MeshRenderer", "shape": "character", "variant": k,
             "color": color + [255], "accent": accent + [255], "rendering": k == 1,
+            "castShadow": True,
         }]))
     player = obj("Player", (player_start[0], player_start[1], 0), [
         {"type": "RigidBody", "bodyType": "dynamic", "fixedRotation": True},
@@ -219,11 +228,13 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
         obj("Light", (0, 0, 0), [{"type": "Light", "direction": [-0.4, -1.0, 0.6],
                                   "color": [255, 246, 226, 255], "ambient": 0.5}]),
         obj("Camera", (player_start[0], 3.0, -21), [
-            {"type": "Camera", "fieldOfView": 55, "clearColor": [120, 190, 235, 255]},
+            {"type": "Camera", "fieldOfView": 55, "clearColor": SKY_HORIZON,
+             "skyTopColor": SKY_TOP, "farHillColor": HILLS_FAR, "nearHillColor": HILLS_NEAR,
+             "fogColor": SKY_HORIZON, "fogStart": 22, "fogEnd": 90},
             {"type": "CameraShake", "watch": "Canvas/RetryPanel", "amplitude": 0.3,
              "seconds": 0.45}],
             rotation=(6, 0, 0)),
-        static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND),
+        static_box("Ground", (fx - 20) / 2.0 + 10, -6.0, fx + 60, 2.0, GROUND, shadow=False),
     ]
     for i, (x, y, w, h) in enumerate(platforms):
         world.append(static_box("Platform%02d" % (i + 1), x, y, w, h, PLATFORM))
@@ -300,7 +311,7 @@ def canvas_for_level(number):
             {"type": "SettingsButton", "settingsAnimOpen": "Canvas",
              "settingsAnimClose": "Canvas", "isSettingsOpen": True}]),
         ui("LevelText", (0.5, 1), (0, -110), (440, 110),
-           [text("LEVEL %d" % number, 68, shrink_to=40, wrap=False)]),
+           [text("LEVEL %d" % number, 62, shrink_to=40, wrap=False)]),
         ui("ProgressBar", (0.5, 1), (0, -215), (700, 44),
            [image("bar_bg", [255, 255, 255, 200], hits=False)],
            [ui("Fill", (0.5, 0.5), (0, 0), (700, 44),
@@ -314,25 +325,26 @@ def canvas_for_level(number):
                       [("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")]),
         advert_button("RewardButton", (0.5, 0), (250, 150), (0.5, 0.5), [255, 190, 60, 255],
                       "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}]),
-        ui("WinPanel", (0.5, 0.5), (0, 560), (860, 200),
+        ui("WinPanel", (0.5, 0.5), (0, 600), (860, 200),
            [image("panel", dark, hits=False)],
            [label("Title", "LEVEL COMPLETE!", 72, [255, 215, 60, 255], box=(780, 120),
                   shrink_to=30)], active=False),
-        ui("ContinueButton", (0.5, 0.5), (0, 300), (520, 160),
+        ui("ContinueButton", (0.5, 0.5), (0, -330), (520, 160),
            [image("button", [90, 200, 110, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressNextLevelButton")])],
            [label("Label", "NEXT LEVEL", 60, box=(480, 120), shrink_to=30)], active=False),
         # The retry screen sits in the upper half: the fire burns where the character fell,
-        # low on the screen, and stays in view.
+        # low on the screen, and stays in view. The win keeps the middle clear for the finish
+        # and its confetti, and the shop button between the two serves both.
         ui("RetryPanel", (0.5, 0.5), (0, 0), (860, 700), [], [
-            ui("Backdrop", (0.5, 0.5), (0, 560), (860, 200), [image("panel", dark, hits=False)],
+            ui("Backdrop", (0.5, 0.5), (0, 600), (860, 200), [image("panel", dark, hits=False)],
                [label("Title", "OUCH!", 80, [255, 120, 90, 255])]),
-            ui("RetryButton", (0.5, 0.5), (0, 300), (520, 160),
+            ui("RetryButton", (0.5, 0.5), (0, 330), (520, 160),
                [image("button", [240, 110, 90, 255]),
                 button([(gm, "UIManager", "OnReplayButtonClick")])],
                [label("Label", "RETRY", 60)]),
         ], active=False),
-        ui("TapToRetry", (0.5, 0.5), (0, 420), (900, 76), [{
+        ui("TapToRetry", (0.5, 0.5), (0, 455), (900, 76), [{
             "type": "Animator", "states": {"TapToRetry": {"duration": 1.0, "loop": True, "tracks": [
                 {"path": "Label", "property": "active",
                  "keys": [{"t": 0, "value": True}]},
@@ -341,7 +353,7 @@ def canvas_for_level(number):
                     {"t": 1.0, "value": [1, 1, 1]}]}]}}}],
            [ui("Label", (0.5, 0.5), (0, 0), (820, 76),
                [text("TAP RETRY TO PLAY AGAIN", 44, shrink_to=24)], active=False)]),
-        ui("ShopButton", (0.5, 0.5), (0, 110), (420, 130),
+        ui("ShopButton", (0.5, 0.5), (0, -150), (420, 130),
            [image("button", [170, 120, 240, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
            [label("Label", "SKINS", 56, box=(380, 110))], active=False),

@@ -1,0 +1,84 @@
+#!/bin/sh
+# The game under a window manager on a laptop-sized screen (Xvfb 1366x768 with openbox): the
+# first window lies wholly inside the screen, title bar included, at 9:16; and a mute change
+# made just before the window is minimised survives a SIGKILL right after.
+# Usage: desktop_test.sh PATH_TO_TAPJUMP
+set -eu
+
+bin=${1:?usage: desktop_test.sh PATH_TO_TAPJUMP}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in xvfb-run openbox xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null 2>&1 ||
+    fail "$tool is missing; the project's setup script installs it"
+done
+unset SDL_VIDEODRIVER
+
+timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
+  bin=$1 work=$2
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  SDL_AUDIODRIVER=dummy "$bin" --level 1 --save-dir "$work/save" >"$work/game.log" 2>&1 &
+  pid=$!
+  tries=0
+  until win=$(xdotool search --name "^TapJump$" 2>/dev/null | head -1) && [ -n "$win" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "the window never appeared"; cat "$work/game.log"; kill "$pid" "$wm" 2>/dev/null; exit 3
+    fi
+    sleep 0.1
+  done
+  sleep 1.5
+  # On a software rasteriser the game opens its window a second time, without multisampling:
+  # the window to look at is the one there now.
+  win=$(xdotool search --name "^TapJump$" | tail -1)
+  # xwininfo gives the client area on the root window; xdotool adds the frame in once more.
+  info=$(xwininfo -id "$win")
+  X=$(echo "$info" | sed -n "s/.*Absolute upper-left X: *//p")
+  Y=$(echo "$info" | sed -n "s/.*Absolute upper-left Y: *//p")
+  WIDTH=$(echo "$info" | sed -n "s/^ *Width: *//p")
+  HEIGHT=$(echo "$info" | sed -n "s/^ *Height: *//p")
+  extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed "s/.*= //; s/,//g")
+  set -- $extents
+  left=${1:-0} right=${2:-0} top=${3:-0} bottom=${4:-0}
+  echo "window ${WIDTH}x${HEIGHT} at ${X},${Y}, frame $left $right $top $bottom"
+  status=0
+  [ $((X - left)) -ge 0 ] && [ $((Y - top)) -ge 0 ] &&
+    [ $((X + WIDTH + right)) -le 1366 ] && [ $((Y + HEIGHT + bottom)) -le 768 ] || {
+    echo "the framed window does not lie inside the 1366x768 screen"; status=4; }
+  [ "$top" -gt 0 ] || { echo "no title bar was reported: is the window manager running?"; status=4; }
+  diff=$((WIDTH * 16 - HEIGHT * 9))
+  [ "${diff#-}" -le 16 ] || { echo "the window is not 9:16"; status=4; }
+
+  # The sound button: 110 by 260 canvas units from the top-left corner, 1080 to the width.
+  # A click and a minimise in one poll would pause the game before the click reached it, so
+  # the game is given time to play it first, even on a busy machine.
+  xdotool mousemove --window "$win" $((WIDTH * 110 / 1080)) $((WIDTH * 260 / 1080)) click 1
+  sleep 1.5
+  if grep -q "^SoundIconOn 1" "$work/save/progress.sav" 2>/dev/null; then
+    echo "the mute change was on disk before the minimise: this proves nothing"; status=4
+  fi
+  xdotool windowminimize "$win"
+  sleep 1
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  kill "$wm" 2>/dev/null
+  exit $status
+' desktop-test "$bin" "$work" >"$work/run.log" 2>&1 || {
+  sed 's/^/  | /' "$work/run.log" >&2
+  fail "the desktop run failed"
+}
+grep '^window ' "$work/run.log"
+echo "ok: the first window lies inside the screen, title bar included, at 9:16"
+grep -q '^SoundIconOn 1' "$work/save/progress.sav" 2>/dev/null || {
+  sed 's/^/  | /' "$work/run.log" >&2
+  fail "the mute change made before minimising was lost to the kill"
+}
+echo "ok: minimise then SIGKILL keeps the mute change"

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Takes the README's pictures from fresh launches of the game in a real X window (Xvfb with
+# openbox), tapped with xdotool. Usage: tools/take_screenshots.sh [BUILD_DIR] [OUT_DIR]
+# Needs xvfb, openbox, xdotool and imagemagick (scripts/setup.sh installs the first and last).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bin=${1:-$here/build}/tapjump
+out=${2:-$here/docs/screenshots}
+mkdir -p "$out"
+for tool in Xvfb openbox xdotool import; do
+  command -v "$tool" >/dev/null || { echo "take_screenshots: $tool is missing" >&2; exit 1; }
+done
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+game=""
+work=$(mktemp -d)
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  kill "$wm" "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+sleep 1
+DISPLAY=$display openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+export DISPLAY=$display
+
+# launch NAME [game flags...]: a fresh game on an empty save folder (or $SAVE when set).
+launch() {
+  local save=${SAVE:-$work/$1}
+  shift
+  mkdir -p "$save"
+  "$bin" --save-dir "$save" "$@" >/dev/null 2>&1 &
+  game=$!
+  for _ in $(seq 50); do
+    win=$(xdotool search --pid "$game" --onlyvisible 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || { echo "take_screenshots: no game window" >&2; exit 1; }
+  sleep 1.5
+}
+quit() { kill "$game"; wait "$game" 2>/dev/null || true; game=""; }
+# Window coordinates are half the canvas's at the default 540 x 960 window.
+tap() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+shot() { import -window "$win" "$out/$1"; echo "wrote $out/$1"; }
+
+# A balance for the rich screens, written as the game would save it.
+rich=$work/rich
+mkdir -p "$rich"
+printf 'prefs set CoinAmount 2147483647\nquit\n' |
+  "$bin" --headless --level 1 --save-dir "$rich" --script - >/dev/null
+
+# 1. A first launch: the settings drop-down is open on the sound and shop buttons.
+launch first
+shot level.png
+# 2. A tap on the play area: of the drop-down only the sound button stays, and it works.
+tap 270 560
+sleep 0.35
+tap 54 130
+sleep 0.5
+shot playing.png
+quit
+
+# 3. The +500 advert once it is ready.
+launch advert --level 2
+sleep 6
+tap 395 882
+sleep 1.2
+shot advert.png
+quit
+
+# 4. Level 1 won as in assets/replays/level01.txt: the confetti.
+launch win
+tap 270 560
+sleep 2
+tap 270 560
+sleep 0.7
+tap 270 560
+sleep 2.5
+tap 270 560
+sleep 0.9
+shot win.png
+quit
+
+# 5. The largest balance beside the titles, in a level and in the shop.
+SAVE=$rich launch rich --level 5
+shot level-rich.png
+quit
+SAVE=$rich launch shop --scene MainMenuScene
+shot shop.png
+quit
