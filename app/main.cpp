@@ -26,7 +26,7 @@ namespace {
 
 // The folder the running executable lies in: the kernel's word first, since argv[0] is only
 // a name when the game was started through PATH.
-std::filesystem::path ExecutableFolder(const char* argv0) {
+[[maybe_unused]] std::filesystem::path ExecutableFolder(const char* argv0) {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec || self.empty()) self = std::filesystem::absolute(argv0, ec);
@@ -36,6 +36,10 @@ std::filesystem::path ExecutableFolder(const char* argv0) {
 // $TAPJUMP_ASSETS; else assets beside the executable (a copied build); else the installed
 // ones under the executable's prefix (bin/../share/tapjump); else the source tree's.
 std::filesystem::path DefaultAssets(const char* argv0) {
+#ifdef __EMSCRIPTEN__
+  (void)argv0;
+  return "/assets";  // where the page's packed assets are mounted
+#else
   if (const char* env = std::getenv("TAPJUMP_ASSETS"); env && *env) return env;
   const std::filesystem::path folder = ExecutableFolder(argv0);
   for (const std::filesystem::path& candidate :
@@ -44,6 +48,7 @@ std::filesystem::path DefaultAssets(const char* argv0) {
     if (std::filesystem::exists(candidate / "scenes" / "build.json", ec)) return candidate;
   }
   return TAPJUMP_SOURCE_ASSETS;
+#endif
 }
 
 // --save-dir, else TAPJUMP_SAVE_DIR, else the platform's folder for the user's data.
@@ -187,10 +192,14 @@ int main(int argc, char* argv[]) {
       c.levels.push_back(n);
     }
     if (jobs <= 0) {
+#ifdef __EMSCRIPTEN__
+      jobs = 1;  // a browser page has no cores to share out
+#else
       // The cores this process may run on, so `taskset -c 0,1` means two.
       cpu_set_t set;
       jobs = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
                                                          : static_cast<int>(std::thread::hardware_concurrency());
+#endif
     }
     c.jobs = std::max(1, jobs);
     c.json = checkJson;

@@ -63,10 +63,10 @@ class SkinManager : public tj::Component {
   // The fields of skin `number` (1..9); skin 1 has no last-clicked flag.
   std::int32_t* LastClickedFlag(std::int32_t number);
   std::int32_t& OwnedFlag(std::int32_t number);
-  tj::Ref<tj::Image>& SlotImage(std::int32_t number);
-  tj::Ref<tj::Image>& CharacterImage(std::int32_t number);
 
  private:
+  tj::Ref<tj::Image>& SlotImage(std::int32_t number);
+  tj::Ref<tj::Image>& CharacterImage(std::int32_t number);
   void SelectPaidSkin(std::int32_t number);
   // Only `number`'s equipped marker stays active; markers are looked up at every use.
   void ShowEquippedMarker(std::int32_t number);

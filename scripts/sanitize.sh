@@ -53,7 +53,7 @@ pass_address() {
 pass_thread() {
   echo "== sanitize: TSan advert and runtime tests"
   configure build-tsan -DTAPJUMP_SANITIZE=thread \
-    "-DTAPJUMP_TEST_GLOB=tests/ads_*.cpp;tests/core_*.cpp;tests/headless_runner_test.cpp"
+    "-DTAPJUMP_TEST_GLOB=tests/ads/*.cpp;tests/platform/ads/*.cpp;tests/platform/load/scene_loader_test.cpp;tests/platform/runtime_test.cpp;tests/platform/scene/*.cpp;tests/platform/time/*.cpp;tests/app/headless/headless_runner_test.cpp"
   cmake --build build-tsan --parallel "$jobs" --target tapjump tapjump_tests
   (cd build-tsan && ctest --output-on-failure --parallel "$jobs" -E "_NOT_BUILT$")
 }

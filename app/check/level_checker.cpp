@@ -15,6 +15,7 @@
 #include "platform/log/log.h"
 #include "platform/runtime.h"
 #include "platform/store/save_store.h"
+#include "platform/time/frame_length.h"
 
 namespace tj::check {
 
@@ -42,7 +43,7 @@ std::string ReadText(const std::filesystem::path& file, bool& ok) {
 
 std::string Seconds(int frames) {
   std::ostringstream s;
-  s << std::fixed << std::setprecision(2) << frames / 60.0;
+  s << std::fixed << std::setprecision(2) << frames / static_cast<double>(kFramesPerSecond);
   return s.str();
 }
 
@@ -127,7 +128,7 @@ void PrintJson(const std::vector<LevelReport>& reports, std::ostream& out) {
     if (r.found) {
       l["source"] = r.source;
       l["winFrame"] = r.winFrame;
-      l["seconds"] = r.winFrame / 60.0;
+      l["seconds"] = r.winFrame / static_cast<double>(kFramesPerSecond);
       l["difficulty"] = std::round(r.difficulty * 1000.0) / 1000.0;
       nlohmann::json taps = nlohmann::json::array();
       for (const TapSlack& s : r.taps) {

@@ -30,6 +30,16 @@
 #include "platform/store/save_store.h"
 #include "platform/time/frame_length.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "app/headless/property_printer.h"
+#include "app/window/page_fit.h"
+#include "platform/ui/ui_input.h"
+#endif
+
 namespace tj::app {
 
 namespace {
@@ -47,6 +57,7 @@ double Seconds() {
 // still try and print a line of its own to stderr; leaving Wayland out of the drivers keeps
 // the no-display case to the one clear line. An explicit SDL_VIDEODRIVER is left alone.
 void SkipUnreachableWayland() {
+#ifndef __EMSCRIPTEN__  // a browser has the one video driver
   const char* driver = SDL_getenv("SDL_VIDEODRIVER");
   const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
@@ -55,6 +66,7 @@ void SkipUnreachableWayland() {
   }
   if (wayland != nullptr && wayland[0] == '/') return;  // a socket by absolute path
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+#endif
 }
 
 // Mesa's CPU rasterisers, as glGetString names them.
@@ -70,7 +82,7 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
+[[maybe_unused]] SaveStore MakeStore(const std::filesystem::path& saveDir, SaveFolderLock& lock) {
   if (saveDir.empty()) {
     Warn(
         "no folder for the save file (neither HOME nor XDG_DATA_HOME is set, and no "
@@ -97,8 +109,13 @@ struct WindowApp::Impl {
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
-    // A screenshot is a picture of the size asked, not a window a player must reach.
+    // A screenshot is a picture of the size asked, not a window a player must reach. In a
+    // browser the page decides the size (FitCanvasToPage).
+#ifdef __EMSCRIPTEN__
+    wo.fitToDisplay = false;
+#else
     wo.fitToDisplay = options.screenshot.empty();
+#endif
     wo.iconPath = (options.assetsDir / "icons" / "tapjump-128.png").string();
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
     wo.vsync = options.screenshot.empty();
@@ -117,7 +134,11 @@ struct WindowApp::Impl {
     audio.Open();
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
+#ifdef __EMSCRIPTEN__
+    store.emplace(MakeBrowserStore());
+#else
     store.emplace(MakeStore(options.saveDir, saveLock));
+#endif
     // In the window the simulated network plays the part of the real one: adverts load by
     // themselves and the player watches or closes them.
     game.emplace(options.assetsDir, true, *store, log);
@@ -229,10 +250,113 @@ struct WindowApp::Impl {
         frame::AdCloseButtonRect(canvas.x, canvas.y));
     if (outcome.closeAdvert) ads->Close();
 
-    runtime->Frame(clock.Next(now), render);
+    const double dt = clock.Next(now);
+    runtime->Frame(exactFramesLeft >= 0 ? kFrameSeconds : dt, render);
     window.SwapBuffers();
     return Turn::Played;
   }
+
+#ifdef __EMSCRIPTEN__
+  // The save folder lives on IndexedDB (mounted and read back by the page before main), and
+  // every flush that reaches the file is copied on to it. A page is one copy of the game in
+  // its own memory, so there is no folder lock to take. Without storage the store stays in
+  // memory: the page has said so once already.
+  static SaveStore MakeBrowserStore() {
+    const bool kept =
+        EM_ASM_INT({ return Module.tapjumpStorage && Module.tapjumpStorage.available ? 1 : 0; });
+    if (!kept) return SaveStore();
+    SaveStore saved(kBrowserSaveDir);
+    saved.SetWrittenHook([] { EM_ASM({ Module.tapjumpKeepSave(); }); });
+    return saved;
+  }
+
+  // The browser calls the frames from here on: the function never returns.
+  void RunInBrowser() {
+    SDL_AddEventWatch(&Impl::WatchPage, this);
+    FitCanvasToPage();
+    // A replay in the browser test starts held, so that its frames count from the first.
+    if (EM_ASM_INT({ return typeof tapjumpTest === 'object' && tapjumpTest.startHeld ? 1 : 0; })) {
+      exactFramesLeft = 0;
+    }
+    EM_ASM({ Module.tapjumpReady = true; });
+    emscripten_set_main_loop_arg(&Impl::BrowserFrame, this, 0, 1);
+  }
+
+  static void BrowserFrame(void* self) { static_cast<Impl*>(self)->OneBrowserFrame(); }
+
+  void OneBrowserFrame() {
+    FitCanvasToPage();
+    if (exactFramesLeft == 0) return;  // held: the picture stays, the page's events wait
+    const Turn turn = Step(Seconds());
+    if (turn == Turn::Quit) {
+      store->Flush();
+      emscripten_cancel_main_loop();
+      return;
+    }
+    if (turn != Turn::Played) return;
+    if (exactFramesLeft > 0) --exactFramesLeft;
+    if (++framesRun == 1) EM_ASM({ if (Module.tapjumpFirstFrame) Module.tapjumpFirstFrame(); });
+  }
+
+  // A hidden tab gets no animation frames, so its next frame could be long in coming: the
+  // pause and the flush happen here, as the page reports it, as a phone app's must.
+  static int WatchPage(void* self, SDL_Event* e) {
+    auto* impl = static_cast<Impl*>(self);
+    frame::WindowEvents page;
+    if (e->type == SDL_APP_TERMINATING ||
+        (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)) {
+      page.enteringBackground = true;
+    } else if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN) {
+      page.enteredForeground = true;
+    } else {
+      return 1;
+    }
+    const bool focusNow =
+        (SDL_GetWindowFlags(impl->window.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    impl->Apply(impl->gate.Apply(page, focusNow));
+    return 1;
+  }
+
+  // The canvas is the largest 9:16 rect in the page, and follows the page's size.
+  void FitCanvasToPage() {
+    const glm::ivec2 fit = FitToAspect(EM_ASM_INT({ return window.innerWidth; }),
+                                       EM_ASM_INT({ return window.innerHeight; }));
+    if (fit.x <= 0 || fit.y <= 0 || fit == fitted) return;
+    fitted = fit;
+    SDL_SetWindowSize(window.Handle(), fit.x, fit.y);
+  }
+
+  // The page's test hooks: a property by the headless runner's names, a saved key, and
+  // where a UI object is, in CSS pixels from the canvas's top-left.
+  std::string Print(const std::string& path, const std::string& property) const {
+    return headless::PrintProperty(runtime->ActiveScene(), path, property);
+  }
+  std::string Saved(const std::string& key) const {
+    return store->HasKey(key) ? std::to_string(store->GetInt(key, 0)) : "<missing>";
+  }
+  std::string PointOf(const std::string& path) const {
+    Scene* scene = runtime->ActiveScene();
+    SceneObject* object = scene != nullptr ? scene->Find(path) : nullptr;
+    glm::vec2 at{0.0f};
+    if (object == nullptr || !runtime->Ui().CenterOf(*object, at)) return "<missing>";
+    const glm::ivec2 drawable = window.DrawableSize();
+    const glm::ivec2 css = window.WindowSize();
+    const float scale = frame::ComputeCanvasSize(drawable.x, drawable.y).scale;
+    if (drawable.x <= 0 || drawable.y <= 0 || scale <= 0.0f) return "<missing>";
+    const float x = at.x * scale * static_cast<float>(css.x) / static_cast<float>(drawable.x);
+    const float y = (static_cast<float>(drawable.y) - at.y * scale) * static_cast<float>(css.y) /
+                    static_cast<float>(drawable.y);
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  // From now on frames are exactly 1/60 s and only `frames` more run; the page's input waits
+  // in SDL's queue meanwhile, so a tap lands in the frame after the call. For a replay.
+  void RunExactFrames(int frames) { exactFramesLeft = std::max(frames, 0); }
+
+  static constexpr const char* kBrowserSaveDir = "/save";
+  int framesRun = 0;
+  glm::ivec2 fitted{0, 0};
+#endif
+  int exactFramesLeft = -1;  // -1: real time; else exact 1/60 s frames, this many more
 
   // Real time, until the window closes.
   int Play() {
@@ -345,7 +469,27 @@ int WindowApp::MenuFocus() const { return impl_->menu.Focus(); }
 bool WindowApp::GameRunning() const { return impl_->gate.Running(); }
 std::uint64_t WindowApp::FramesDrawn() const { return impl_->framesDrawn; }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's one game, for the page's calls below; it lives as long as the page.
+WindowApp::Impl* browserGame = nullptr;
+std::string browserAnswer;  // the last text handed to the page, valid until the next call
+}  // namespace
+#endif
+
 int RunWindowApp(const AppOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls the frames: the game and its options stay for the page's whole life.
+  static const AppOptions kept = options;
+  auto* app = new WindowApp(kept);
+  if (StartResult started = app->Start(); started.exitCode != 0) {
+    Fail(started.message);
+    return started.exitCode;
+  }
+  browserGame = &app->Inner();
+  browserGame->RunInBrowser();
+  return 0;
+#endif
   int code = 0;
   {
     WindowApp app(options);
@@ -361,3 +505,40 @@ int RunWindowApp(const AppOptions& options) {
 }
 
 }  // namespace tj::app
+
+#ifdef __EMSCRIPTEN__
+// The test hooks the page reaches through Module.ccall. Before the game has started they
+// answer as for an empty game.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int tapjump_frames() {
+  return tj::app::browserGame != nullptr ? tj::app::browserGame->framesRun : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tapjump_print(const char* path, const char* property) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && path != nullptr && property != nullptr
+                               ? tj::app::browserGame->Print(path, property)
+                               : "<missing>";
+  return tj::app::browserAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tapjump_saved(const char* key) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && key != nullptr
+                               ? tj::app::browserGame->Saved(key)
+                               : "<missing>";
+  return tj::app::browserAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tapjump_point(const char* path) {
+  tj::app::browserAnswer = tj::app::browserGame != nullptr && path != nullptr
+                               ? tj::app::browserGame->PointOf(path)
+                               : "<missing>";
+  return tj::app::browserAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void tapjump_run_exact_frames(int frames) {
+  if (tj::app::browserGame != nullptr) tj::app::browserGame->RunExactFrames(frames);
+}
+
+}  // extern "C"
+#endif

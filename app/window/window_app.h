@@ -54,8 +54,13 @@ class WindowApp {
   bool GameRunning() const;
   std::uint64_t FramesDrawn() const;
 
- private:
+  // Defined in window_app.cpp. A browser build's page hooks reach the game through Inner().
   struct Impl;
+#ifdef __EMSCRIPTEN__
+  Impl& Inner() { return *impl_; }
+#endif
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 

@@ -28,7 +28,9 @@ std::string Quoted(const std::string& text) {
 SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkConfig config)
     : config_(std::move(config)), rng_(config_.seed) {
   for (const auto& name : config_.placements) FindOrAdd(name);
+#if TJ_ADS_WORKER_THREAD
   worker_ = std::thread([this] { WorkerLoop(); });
+#endif
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -37,7 +39,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     stopping_ = true;
   }
   workCv_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 void SimulatedAdNetwork::Post(Command command) {
@@ -108,6 +110,9 @@ void SimulatedAdNetwork::DeliverPending() {
   {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = postedCount_;
+#if !TJ_ADS_WORKER_THREAD
+    if (!commands_.empty()) ProcessPosted(lock);
+#endif
     doneCv_.wait(lock, [&] { return processedCount_ >= target; });
     delivering_.swap(reports_);
     if (publishedVersion_ != mirrorVersion_) {
@@ -146,18 +151,22 @@ void SimulatedAdNetwork::WorkerLoop() {
   while (true) {
     workCv_.wait(lock, [&] { return stopping_ || !commands_.empty(); });
     if (stopping_) return;
-    batch_.swap(commands_);
-    lock.unlock();
-    for (const Command& c : batch_) Process(c);
-    const std::size_t done = batch_.size();
-    batch_.clear();
-    lock.lock();
-    for (Report& r : made_) reports_.push_back(std::move(r));
-    made_.clear();
-    if (changed_) Publish();
-    processedCount_ += done;
-    doneCv_.notify_all();
+    ProcessPosted(lock);
   }
+}
+
+void SimulatedAdNetwork::ProcessPosted(std::unique_lock<std::mutex>& lock) {
+  batch_.swap(commands_);
+  lock.unlock();
+  for (const Command& c : batch_) Process(c);
+  const std::size_t done = batch_.size();
+  batch_.clear();
+  lock.lock();
+  for (Report& r : made_) reports_.push_back(std::move(r));
+  made_.clear();
+  if (changed_) Publish();
+  processedCount_ += done;
+  doneCv_.notify_all();
 }
 
 void SimulatedAdNetwork::Process(const Command& c) {

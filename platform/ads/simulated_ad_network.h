@@ -14,6 +14,14 @@
 #include "platform/ads/ad_sdk.h"
 #include "platform/frame/frame_data.h"
 
+// A browser build has no threads: there the worker's part runs on the main thread, inside
+// DeliverPending, with the same commands in the same order and the same reports.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TJ_ADS_WORKER_THREAD 0
+#else
+#define TJ_ADS_WORKER_THREAD 1
+#endif
+
 namespace tj::ads {
 
 using frame::AdView;
@@ -105,6 +113,8 @@ class SimulatedAdNetwork : public AdSdk {
   void Post(Command command);
   bool ScriptedOnly(const char* what) const;
   void WorkerLoop();
+  // Processes every command posted so far; called with mutex_ held, returns with it held.
+  void ProcessPosted(std::unique_lock<std::mutex>& lock);
   // Worker thread only, from here to the end of the worker's state.
   void Process(const Command& c);
   void Advance();
@@ -151,7 +161,7 @@ class SimulatedAdNetwork : public AdSdk {
   std::size_t showingIndex_ = 0;
   double showEndsAt_ = 0.0;
 
-  std::thread worker_;  // last, so it starts after every member above exists
+  std::thread worker_;  // last, so it starts after every member above exists; none without threads
 };
 
 }  // namespace tj::ads

@@ -88,7 +88,7 @@ std::string AnimationClip::ReadTrack(const nlohmann::json& doc, Track& out) {
     if (v == k.end()) return at + ": a key needs a \"value\"";
     Key parsed;
     if (auto fault = fields::ReadFloat(*t, parsed.time); !fault.empty()) return at + "/t: " + fault;
-    if (parsed.time < 0.0f) return at + "/t: a key time cannot be negative";
+    if (auto fault = checks::AtLeast(0.0f)(parsed.time); !fault.empty()) return at + "/t: " + fault;
     if (!out.keys.empty() && parsed.time < out.keys.back().time) {
       return at + "/t: key times must not decrease (" + FormatFloat(parsed.time) + " after " +
              FormatFloat(out.keys.back().time) + ")";
@@ -113,7 +113,9 @@ std::string AnimationClip::Read(const nlohmann::json& doc, AnimationClip& out) {
       if (auto fault = fields::ReadFloat(value, out.duration_); !fault.empty()) {
         return "/duration: " + fault;
       }
-      if (out.duration_ < 0.0f) return "/duration: a duration cannot be negative";
+      if (auto fault = checks::AtLeast(0.0f)(out.duration_); !fault.empty()) {
+        return "/duration: " + fault;
+      }
       durationGiven = true;
     } else if (key == "loop") {
       if (auto fault = fields::ReadBool(value, out.loop_); !fault.empty()) return "/loop: " + fault;

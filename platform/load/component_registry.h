@@ -115,8 +115,6 @@ class ComponentRegistry {
   const ComponentType* TypeOf(const Component& component) const;
   std::unique_ptr<Component> Make(const ComponentType& type) const;
   std::unique_ptr<Component> Copy(const Component& component) const;
-  // Every registered type, by name.
-  const std::map<std::string, ComponentType>& Types() const { return byName_; }
 
  private:
   std::map<std::string, ComponentType> byName_;

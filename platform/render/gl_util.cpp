@@ -2,7 +2,7 @@
 #include "platform/render/gl_util.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 
 namespace tj::render {

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <cstring>
 #include <optional>
@@ -171,9 +171,16 @@ bool Window::Open(const WindowOptions& options) {
       window_ = nullptr;
       continue;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser an ES 3.0 context is WebGL 2, which the page was built to require.
+    const int version = 30;
+    const bool desktopGl = false;
+#else
     const int version = epoxy_gl_version();
+    const bool desktopGl = epoxy_is_desktop_gl();
+#endif
     const bool enough = attempt.gles ? version >= 30 : version >= 33;
-    if (epoxy_is_desktop_gl() == attempt.gles || !enough) {
+    if (desktopGl == attempt.gles || !enough) {
       failures += std::string("\n  ") + attempt.name + ": got version " +
                   std::to_string(version / 10) + "." + std::to_string(version % 10);
       SDL_GL_DeleteContext(context_);
@@ -191,7 +198,10 @@ bool Window::Open(const WindowOptions& options) {
   if (fit_) FitToDisplay();
 
   SDL_GL_MakeCurrent(window_, context_);
+#ifndef __EMSCRIPTEN__
+  // A browser paces the frames itself, with its animation frames.
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#endif
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   glVersion_ = std::string(version != nullptr ? version : "?") + " (" +

@@ -29,15 +29,15 @@ class Transform {
   // The scale in the world: its own times its parents', axis by axis (a rotated parent's
   // scale is taken along the child's axes, so a skewed result is not represented).
   glm::vec3 WorldScale() const;
-  glm::mat4 LocalMatrix() const;
   glm::mat4 WorldMatrix() const;
 
-  static glm::quat EulerToQuat(glm::vec3 degrees);
   static glm::vec3 QuatToEuler(glm::quat q);
-  static glm::vec3 NormalizeEuler(glm::vec3 degrees);
 
  private:
   friend class SceneObject;
+  static glm::quat EulerToQuat(glm::vec3 degrees);
+  static glm::vec3 NormalizeEuler(glm::vec3 degrees);
+  glm::mat4 LocalMatrix() const;
   // True when no ancestor is rotated, so world Euler angles are the local ones plus nothing.
   bool ParentsUnrotated() const;
   glm::mat4 ParentMatrix() const;

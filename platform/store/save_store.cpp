@@ -69,9 +69,12 @@ bool SyncPath(const std::filesystem::path& path, int flags) {
 
 // Renames `from` to `to` unless `to` exists. Returns 0, or the errno.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the no-replace flag: check, then rename.
+#endif
+  // A file system (or a C library: the browser build's) without the no-replace flag: check,
+  // then rename.
   struct stat st {};
   if (::lstat(to.c_str(), &st) == 0) return EEXIST;
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -283,6 +286,7 @@ bool SaveStore::Flush() {
     Warn("could not write the save file " + file_.string() + ": " + std::strerror(error));
     if (fd >= 0) ::unlink(tmp.c_str());
   }
+  if (ok && written_) written_();
   return ok;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ class SaveStore {
   // over the old one and syncs the folder. Returns false (and warns) when the disk refused;
   // the values stay in memory.
   bool Flush();
+  // Called after every flush that reached the file, and only then: a browser build copies
+  // the folder on to the page's persistent storage from here.
+  void SetWrittenHook(std::function<void()> hook) { written_ = std::move(hook); }
 
   const std::map<std::string, std::int32_t>& Values() const { return values_; }
   const std::filesystem::path& FilePath() const { return file_; }
@@ -61,6 +65,7 @@ class SaveStore {
   std::filesystem::path file_;
   std::filesystem::path setAside_;
   bool writes_ = false;
+  std::function<void()> written_;
 };
 
 }  // namespace tj

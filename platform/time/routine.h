@@ -1,9 +1,23 @@
 // Routine: a resumable routine of a component whose steps are separated by waits in seconds.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace tj::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace tj::coro
+#else
+// The browser build's C++ library still keeps coroutines under std::experimental.
+#include <experimental/coroutine>
+namespace tj::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace tj::coro
+#endif
 
 namespace tj {
 
@@ -14,11 +28,11 @@ class Routine {
   struct promise_type {
     double waitSeconds = 0.0;
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
     // A new routine is not started: its first step runs when the scheduler starts it.
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
@@ -53,15 +67,15 @@ class Routine {
   void Dispose() {}
 
  private:
-  explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
-  std::coroutine_handle<promise_type> handle_;
+  explicit Routine(coro::coroutine_handle<promise_type> h) : handle_(h) {}
+  coro::coroutine_handle<promise_type> handle_;
 };
 
 // co_await WaitSeconds{0.05}: suspend the routine for that many seconds of the frame clock.
 struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+  void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const noexcept {
     h.promise().waitSeconds = seconds;
   }
   void await_resume() const noexcept {}

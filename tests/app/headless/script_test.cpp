@@ -1,0 +1,208 @@
+// Scenario scripts: one idea of whitespace, bounded input, and the executable's refusals of
+// script sources and flags it cannot use.
+#include "app/headless/script.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/store/save_lock.h"
+#include "tests/test_support.h"
+
+namespace tj::test {
+namespace {
+
+using headless::Op;
+using headless::ParseScript;
+
+// The parsed commands in a form two scripts can be compared by.
+std::string Summary(const headless::ParseResult& r) {
+  std::ostringstream s;
+  s << r.error;
+  for (const auto& c : r.commands) {
+    s << "|" << static_cast<int>(c.op) << " " << c.count << " " << c.seconds << " " << c.path
+      << " " << c.property << " " << c.value << " " << c.position.x << "," << c.position.y;
+  }
+  return s.str();
+}
+
+TEST(ScriptWhitespace, LinesOfOnlyWhitespaceAreBlankWhateverTheirCharacters) {
+  for (const char* blank : {"\v", "\f", "\r", "\r\r", " \t\v\f\r ", "\v# comment", "\f\f\f\f"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+    headless::ParseResult r = ParseScript(std::string(blank) + "\nframes 2\n", "s");
+    EXPECT_EQ(r.error, "");
+    ASSERT_EQ(r.commands.size(), 1u);
+    EXPECT_EQ(r.commands[0].line, 2);
+  }
+}
+
+TEST(ScriptWhitespace, AnyWhitespaceSeparatesWordsAndACrlfScriptIsTheSameScript) {
+  const std::string lf =
+      "frames 3\nwait 0.5\ntap 10 20\ntouch 1 5 6 began\nprint Player position\n"
+      "prefs set CoinAmount -4\nads error no fill  here\nads finish video skipped\nquit\n";
+  std::string crlf, odd;
+  for (char ch : lf) {
+    crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    odd += ch == ' ' ? std::string("\t\v") : ch == '\n' ? std::string("\f\r\n") : std::string(1, ch);
+  }
+  const std::string expected = Summary(ParseScript(lf, "s"));
+  EXPECT_EQ(expected.find('|'), 0u) << "the script parses: " << expected;
+  EXPECT_EQ(Summary(ParseScript(crlf, "s")), expected);
+  EXPECT_EQ(ParseScript(crlf, "s").commands[6].path, "no fill  here")
+      << "an advert error message keeps its inner spaces, not the line's end";
+  // Inner runs of whitespace in the message come out as written, so only compare the rest.
+  headless::ParseResult r = ParseScript(odd, "s");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.commands.size(), 9u);
+  EXPECT_EQ(r.commands[3].op, Op::Touch);
+  EXPECT_EQ(r.commands[3].property, "began");
+  EXPECT_EQ(r.commands[5].value, -4);
+}
+
+TEST(ScriptBounds, OverlongLinesAndScriptsAreRefusedWithAClearMessage) {
+  headless::ParseResult longLine =
+      ParseScript("frames 1\nprint " + std::string(headless::kMaxLineBytes, 'a') + " x\n", "s");
+  EXPECT_NE(longLine.error.find("s:2: a line is at most 4096 characters"), std::string::npos)
+      << longLine.error;
+  EXPECT_TRUE(longLine.commands.empty());
+
+  std::string huge;
+  while (huge.size() <= headless::kMaxScriptBytes) huge += "frames 0\n";
+  headless::ParseResult big = ParseScript(huge, "s");
+  EXPECT_NE(big.error.find("s: a script is at most 4 MiB"), std::string::npos) << big.error;
+  EXPECT_TRUE(big.commands.empty());
+
+  headless::ParseResult edge = ParseScript(std::string(headless::kMaxLineBytes - 1, ' ') + "x\n", "s");
+  EXPECT_NE(edge.error.find("unknown command \"x\""), std::string::npos)
+      << "a line of exactly the limit is parsed: " << edge.error;
+}
+
+TEST(ScriptBounds, ControlCharactersInARefusedLineAreSpelledOut) {
+  headless::ParseResult r = ParseScript(std::string("jump\x01\x1b[2J\r\n"), "s");
+  EXPECT_NE(r.error.find("(in \"jump\\x01\\x1b[2J\")"), std::string::npos) << r.error;
+}
+
+struct ScriptSourceTest : ::testing::Test {
+  TempDir dir;
+  std::istringstream noInput;
+  std::string text;
+};
+
+TEST_F(ScriptSourceTest, ARegularFileAndStandardInputAreRead) {
+  dir.Write("s.txt", "frames 1\r\nquit\r\n");
+  EXPECT_EQ(headless::ReadScriptSource((dir.Path() / "s.txt").string(), noInput, text), "");
+  EXPECT_EQ(text, "frames 1\r\nquit\r\n");
+  std::istringstream in("scene\n");
+  EXPECT_EQ(headless::ReadScriptSource("-", in, text), "");
+  EXPECT_EQ(text, "scene\n");
+}
+
+TEST_F(ScriptSourceTest, FoldersDevicesPipesMissingAndOversizedFilesAreRefused) {
+  ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+  {
+    std::ofstream big(dir.Path() / "big.txt");
+    big << std::string(headless::kMaxScriptBytes + 1, '#');
+  }
+  struct Case {
+    std::string source;
+    const char* fault;
+  } cases[] = {
+      {dir.Path().string(), "is a folder, not a file"},
+      {"/dev/zero", "is not a regular file"},
+      {(dir.Path() / "pipe").string(), "is not a regular file"},  // and returns at once
+      {(dir.Path() / "absent.txt").string(), "cannot read the script"},
+      {(dir.Path() / "big.txt").string(), "is over 4 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string err = headless::ReadScriptSource(c.source, noInput, text);
+    EXPECT_NE(err.find(c.source), std::string::npos) << err;
+    EXPECT_NE(err.find(c.fault), std::string::npos) << err;
+    EXPECT_EQ(text, "");
+  }
+  std::istringstream flood(std::string(headless::kMaxScriptBytes + 1, '#'));
+  EXPECT_NE(headless::ReadScriptSource("-", flood, text).find("on standard input is over 4 MiB"),
+            std::string::npos);
+}
+
+#ifdef TAPJUMP_BINARY
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the executable with `args` and standard input from `input`.
+Outcome RunGame(const TempDir& dir, const std::string& args, const std::string& input = "") {
+  dir.Write("stdin.txt", input);
+  std::string cmd = std::string(TAPJUMP_BINARY) + " " + args + " <" + (dir.Path() / "stdin.txt").string() +
+                    " 2>" + (dir.Path() / "stderr.txt").string();
+  Outcome o;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return o;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) o.out.append(buf, n);
+  int status = pclose(p);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream e(dir.Path() / "stderr.txt");
+  std::stringstream s;
+  s << e.rdbuf();
+  o.err = s.str();
+  return o;
+}
+
+TEST(GameCommandLine, ScriptsAndFlagsItCannotUseAreUsageErrorsInOneLine) {
+  TempDir dir;
+  const std::string save = " --save-dir " + (dir.Path() / "save").string();
+  struct Case {
+    std::string args;
+    const char* fault;
+  } cases[] = {
+      {"--headless --script " + dir.Path().string() + save, "is a folder, not a file"},
+      {"--headless --script /dev/zero" + save, "is not a regular file"},
+      {"--headless --level 0x2" + save, "decimal digits"},
+      {"--headless --level 2.0" + save, "decimal digits"},
+      {"--headless --level 010" + save, "--level 10: the game has"},  // decimal, not octal
+      {"--headless --scene ''" + save, "a scene name cannot be empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome o = RunGame(dir, c.args);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find(c.fault), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+  // Whitespace-only lines of any kind, on standard input.
+  Outcome o = RunGame(dir, "--headless --script -" + save, "\v\n\r\r\n\f\nscene\r\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "scene Level01 0\n");
+}
+
+TEST(GameCommandLine, ASecondCopyOnALockedSaveFolderSaysSoAndRunsWithoutSaving) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.Path() / "save";
+  Outcome first = RunGame(dir, "--headless --script - --save-dir " + folder.string(),
+                          "prefs set CoinAmount 7\nquit\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  SaveFolderLock other(folder);  // another copy of the game, running
+  ASSERT_EQ(other.GetState(), SaveFolderLock::State::Held);
+  Outcome second = RunGame(dir, "--headless --script - --save-dir " + folder.string(),
+                           "prefs\nprefs set CoinAmount 99\nquit\n");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, "prefs CoinAmount = 7\n") << "it still reads the save";
+  EXPECT_NE(second.err.find("is in use by another copy of the game; this copy runs without saving"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+  Outcome reset = RunGame(dir, "--headless --reset-progress --save-dir " + folder.string());
+  EXPECT_EQ(reset.status, 1);
+  EXPECT_NE(reset.err.find("not resetting"), std::string::npos) << reset.err;
+  EXPECT_EQ(SaveStore(folder).GetInt("CoinAmount", 0), 7) << "the save is as the first copy left it";
+}
+#endif
+
+}  // namespace
+}  // namespace tj::test

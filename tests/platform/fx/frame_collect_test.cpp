@@ -1,0 +1,96 @@
+// What a frame hands the renderer: camera, light, meshes and particles of the active objects.
+#include "platform/fx/frame_collect.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/fx/particle_system.h"
+#include "platform/runtime.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class FrameCollectTest : public tj::test::SceneFixture {
+ protected:
+  tj::frame::FrameData frame_;
+};
+
+const char* kScene = R"({"objects": [
+  {"name": "OffCamera", "active": false, "components": [{"type": "Camera", "fieldOfView": 30}]},
+  {"name": "Main", "position": [1, 2, -10], "rotation": [10, 0, 0], "components": [
+    {"type": "Camera", "fieldOfView": 50, "nearPlane": 0.5, "farPlane": 200,
+     "clearColor": [1, 2, 3, 255]}]},
+  {"name": "Sun", "components": [{"type": "Light", "direction": [0, -2, 0],
+    "color": [10, 20, 30, 255], "ambient": 0.25}]},
+  {"name": "Platform", "position": [5, 0, 0], "scale": [2, 1, 1], "components": [
+    {"type": "MeshRenderer", "shape": "box", "color": [9, 9, 9, 255]}],
+   "children": [{"name": "Gem", "position": [1, 1, 0], "components": [
+     {"type": "MeshRenderer", "shape": "sphere", "accent": [7, 7, 7, 255]}]}]},
+  {"name": "Hidden", "active": false, "children": [{"name": "Inside", "components": [
+    {"type": "MeshRenderer"}, {"type": "ParticleSystem", "playOnStart": true}]}]},
+  {"name": "Sparks", "components": [{"type": "ParticleSystem", "count": 6, "size": 0.5,
+    "playOnStart": true}]}
+]})";
+
+TEST_F(FrameCollectTest, ActiveThingsInSceneOrderWithTheirWorldPlacement) {
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
+
+  EXPECT_EQ(frame_.camera.fieldOfView, 50.0f) << "the first active camera";
+  EXPECT_EQ(frame_.camera.position, glm::vec3(1, 2, -10));
+  EXPECT_NEAR(frame_.camera.eulerDegrees.x, 10.0f, 1e-4f);
+  EXPECT_EQ(frame_.camera.nearPlane, 0.5f);
+  EXPECT_EQ(frame_.camera.farPlane, 200.0f);
+  EXPECT_EQ(frame_.camera.clear, (tj::Color{1, 2, 3, 255}));
+
+  EXPECT_EQ(frame_.light.direction, glm::vec3(0, -1, 0));
+  EXPECT_EQ(frame_.light.color, (tj::Color{10, 20, 30, 255}));
+  EXPECT_EQ(frame_.light.ambient, 0.25f);
+
+  ASSERT_EQ(frame_.meshes.size(), 2u) << "nothing of the inactive subtree";
+  EXPECT_EQ(frame_.meshes[0].shape, tj::frame::MeshShape::Box);
+  EXPECT_EQ(frame_.meshes[0].color, (tj::Color{9, 9, 9, 255}));
+  EXPECT_EQ(frame_.meshes[1].shape, tj::frame::MeshShape::Sphere);
+  EXPECT_EQ(frame_.meshes[1].accent, (tj::Color{7, 7, 7, 255}));
+  // The child's centre goes through its parent's scale: x 5 + 2 * 1.
+  glm::vec4 gemCentre = frame_.meshes[1].model * glm::vec4(0, 0, 0, 1);
+  EXPECT_EQ(glm::vec3(gemCentre), glm::vec3(7, 1, 0));
+
+  ASSERT_EQ(frame_.particles.size(), 6u);
+  EXPECT_EQ(frame_.particles[0].size, 0.5f);
+}
+
+TEST_F(FrameCollectTest, WithoutCameraOrLightTheDefaultsApply) {
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
+  ASSERT_EQ(rt->LoadSceneFromText("U", 0, R"({"objects": [{"name": "Lone"}]})"), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
+  tj::frame::FrameData fresh;
+  EXPECT_EQ(frame_.camera.fieldOfView, fresh.camera.fieldOfView);
+  EXPECT_EQ(frame_.camera.position, fresh.camera.position);
+  EXPECT_EQ(frame_.camera.clear, fresh.camera.clear);
+  EXPECT_EQ(frame_.light.direction, fresh.light.direction);
+  EXPECT_TRUE(frame_.meshes.empty());
+  EXPECT_TRUE(frame_.particles.empty());
+}
+
+TEST_F(FrameCollectTest, SteadyFramesReuseTheSameStorage) {
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
+  const tj::frame::MeshItem* meshes = frame_.meshes.data();
+  const tj::frame::ParticleItem* particles = frame_.particles.data();
+  for (int i = 0; i < 5; ++i) {
+    rt->Frame(1.0 / 60);
+    rt->CollectFrame(frame_);
+  }
+  EXPECT_EQ(frame_.meshes.data(), meshes);
+  EXPECT_EQ(frame_.particles.data(), particles);
+  EXPECT_EQ(frame_.particles.size(), 6u);
+}
+
+}  // namespace
