@@ -1,60 +1,432 @@
-// How long a level takes to load and one frame takes to run, headless, on the shipped scenes.
+// The game's headless costs side by side with baselines measured in the same run: a level's
+// frame against Box2D alone stepping the same scene file, the cost of each extra platform and
+// mover, scene load against reading and parsing the file, the shipped replays in process and
+// as whole processes, and the heap allocations of frames of play. `tapjump_bench` prints the
+// Google Benchmark lines and then one table of ratios.
 #include <benchmark/benchmark.h>
 
-#include "flow/game_scene_manager.h"
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/headless/headless_runner.h"
+#include "app/start/game_start.h"
+#include "bench/counting_allocator.h"
+#include "bench/raw_world.h"
 #include "platform/runtime.h"
 #include "platform/time/frame_length.h"
-#include "platform/scene/class_state.h"
+
+extern char** environ;
 
 namespace {
 
-struct Session {
+const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
+constexpr int kLevels = 5;
+const int kExtraPlatforms[] = {0, 50, 100, 200, 400};
+const int kExtraMovers[] = {0, 10, 20, 40, 80};
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string LevelName(int level) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Level%02d", level);
+  return name;
+}
+
+// The game as the headless runner has it: the start routine, its runtime and ad network.
+struct Game {
   tj::SaveStore store;
   tj::DebugLog log;
-  tj::Runtime rt;
-  Session() : rt(Options(), store, log) {
+  tj::app::GameSession session;
+  explicit Game(int level) : session(kAssets, false, store, log) {
     log.SetSink(tj::DebugLog::Sink::CaptureOnly);
-    tj::ResetClassState();
-    game::GameSceneManager::loaded = true;
-    if (!rt.LoadBuildList().empty()) std::abort();
+    tj::app::StartChoice choice;
+    choice.kind = tj::app::StartChoice::Kind::Level;
+    choice.level = level;
+    if (session.Start(choice).exitCode != 0) std::abort();
   }
-  static tj::RuntimeOptions Options() {
-    tj::RuntimeOptions o;
-    o.assetsDir = TAPJUMP_SOURCE_ASSETS;
-    return o;
+  tj::Runtime& Rt() { return session.Rt(); }
+};
+
+// Level 5 with `platforms` extra static platforms beyond the finish and `movers` extra
+// copies of its first moving platform, each on a path of its own.
+nlohmann::json GeneratedScene(int platforms, int movers) {
+  nlohmann::json scene = nlohmann::json::parse(ReadFile(kAssets / "scenes" / "Level05.json"));
+  nlohmann::json& objects = scene["objects"];
+  nlohmann::json mover;
+  for (const auto& o : objects) {
+    if (o.value("name", "") == "Mover01") mover = o;
+  }
+  if (mover.is_null()) std::abort();
+  for (int i = 0; i < platforms; ++i) {
+    float x = 60.0f + 4.0f * static_cast<float>(i);
+    objects.push_back({{"name", "Extra" + std::to_string(i)},
+                       {"position", {x, -0.5f + static_cast<float>(i % 5), 0}},
+                       {"scale", {3, 1, 2}},
+                       {"components",
+                        {{{"type", "BoxCollider"}, {"size", {1, 1}}},
+                         {{"type", "MeshRenderer"}, {"shape", "box"}, {"color", {120, 200, 90, 255}}}}}});
+  }
+  for (int i = 0; i < movers; ++i) {
+    nlohmann::json m = mover;
+    float x = 60.0f + 6.0f * static_cast<float>(i);
+    float y = -20.0f;
+    m["name"] = "ExtraMover" + std::to_string(i);
+    m["position"] = {x, y, 0};
+    for (auto& [state, body] : m["components"][2]["states"].items()) {
+      for (auto& track : body["tracks"]) {
+        for (auto& key : track["keys"]) {
+          float dx = key["value"][0].get<float>() - 12.5f;
+          key["value"] = {x + dx, y, 0};
+        }
+      }
+    }
+    objects.push_back(m);
+  }
+  return scene;
+}
+
+void Warm(tj::Runtime& rt) {
+  for (int i = 0; i < 60; ++i) rt.Frame(tj::kFrameSeconds);
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)));
+  Warm(g.Rt());
+  for (auto _ : state) g.Rt().Frame(tj::kFrameSeconds);
+}
+
+void BM_RawFrame(benchmark::State& state) {
+  auto scene = nlohmann::json::parse(ReadFile(kAssets / "scenes" / (LevelName(static_cast<int>(state.range(0))) + ".json")));
+  tj::bench::RawWorld raw(scene);
+  for (int i = 0; i < 60; ++i) raw.Step();
+  for (auto _ : state) raw.Step();
+}
+
+void BM_GameFrameExtra(benchmark::State& state) {
+  Game g(5);
+  std::string text = GeneratedScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).dump();
+  if (!g.Rt().LoadSceneFromText("Level05", 4, text).empty()) std::abort();
+  Warm(g.Rt());
+  for (auto _ : state) g.Rt().Frame(tj::kFrameSeconds);
+}
+
+void BM_RawFrameExtra(benchmark::State& state) {
+  tj::bench::RawWorld raw(GeneratedScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  for (int i = 0; i < 60; ++i) raw.Step();
+  for (auto _ : state) raw.Step();
+}
+
+void BM_SceneLoad(benchmark::State& state) {
+  Game g(1);
+  // From the file each time: the loader keeps what it parsed, and that copy would skip the
+  // read and the parse the baseline pays for.
+  int level = static_cast<int>(state.range(0));
+  std::string name = LevelName(level);
+  std::filesystem::path file = kAssets / "scenes" / (name + ".json");
+  for (auto _ : state) {
+    if (!g.Rt().LoadSceneFromText(name, level - 1, ReadFile(file)).empty()) std::abort();
+  }
+}
+
+void BM_RawParse(benchmark::State& state) {
+  std::filesystem::path file = kAssets / "scenes" / (LevelName(static_cast<int>(state.range(0))) + ".json");
+  for (auto _ : state) {
+    auto json = nlohmann::json::parse(ReadFile(file));
+    benchmark::DoNotOptimize(json.size());
+  }
+}
+
+void Register() {
+  for (int level = 1; level <= kLevels; ++level) {
+    benchmark::RegisterBenchmark("GameFrame", BM_GameFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawFrame", BM_RawFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
+  }
+  for (int p : kExtraPlatforms) {
+    benchmark::RegisterBenchmark("GameFrameExtra", BM_GameFrameExtra)->Args({p, 0})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawFrameExtra", BM_RawFrameExtra)->Args({p, 0})->Unit(benchmark::kMicrosecond);
+  }
+  for (int m : kExtraMovers) {
+    if (m == 0) continue;
+    benchmark::RegisterBenchmark("GameFrameExtra", BM_GameFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawFrameExtra", BM_RawFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
+  }
+  for (int level = 1; level <= kLevels; ++level) {
+    benchmark::RegisterBenchmark("SceneLoad", BM_SceneLoad)->Arg(level)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawParse", BM_RawParse)->Arg(level)->Unit(benchmark::kMicrosecond);
+  }
+}
+
+// Keeps each run's time per iteration (microseconds) by its name, "GameFrame/3".
+class Collecting : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> micros;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration) micros[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
   }
 };
 
-void BM_LoadLevel(benchmark::State& state) {
-  Session s;
-  for (auto _ : state) {
-    if (!s.rt.LoadSceneNow(static_cast<int>(state.range(0))).empty()) std::abort();
+// --- the shipped replays ---
+
+struct Replay {
+  std::string name;
+  tj::app::StartChoice start;
+  std::vector<std::string> flags;
+  std::string script;
+};
+
+std::vector<Replay> ShippedReplays() {
+  std::vector<Replay> replays;
+  std::istringstream list(ReadFile(kAssets / "replays" / "replays.list"));
+  std::string tail = ReadFile(kAssets / "replays" / "after-each.script");
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    Replay r;
+    r.name = w[0];
+    if (w.size() == 3 && w[1] == "level") {
+      r.start.kind = tj::app::StartChoice::Kind::Level;
+      r.start.level = std::stoi(w[2]);
+      r.flags = {"--level", w[2]};
+    } else if (w.size() == 3 && w[1] == "scene") {
+      r.start.kind = tj::app::StartChoice::Kind::Scene;
+      r.start.scene = w[2];
+      r.flags = {"--scene", w[2]};
+    } else {
+      r.flags = {"--boot"};
+    }
+    std::string text = ReadFile(kAssets / "replays" / (r.name + ".txt"));
+    r.script = text + (!text.empty() && text.back() != '\n' ? "\n" : "") + tail;
+    replays.push_back(std::move(r));
+  }
+  return replays;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// All the replays once, in this process: the seconds it took and the frames played.
+std::pair<double, long> ReplaysInProcess(const std::vector<Replay>& replays) {
+  long frames = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  for (const Replay& r : replays) {
+    tj::headless::RunOptions o;
+    o.start = r.start;
+    o.assetsDir = kAssets;
+    o.script = r.script;
+    o.afterFrame = [&frames](tj::Runtime&) {
+      ++frames;
+      return true;
+    };
+    std::ostringstream out, err;
+    if (tj::headless::Run(o, out, err).exitCode != 0) std::abort();
+  }
+  return {Seconds(t0), frames};
+}
+
+// All the replays once, each as a whole `tapjump --headless` process with a fresh save folder.
+double ReplaysAsProcesses(const std::vector<Replay>& replays, const std::filesystem::path& work) {
+  double total = 0.0;
+  for (const Replay& r : replays) {
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work / "save");
+    { std::ofstream(work / "script") << r.script; }
+    std::vector<std::string> args = {TAPJUMP_BINARY, "--headless"};
+    args.insert(args.end(), r.flags.begin(), r.flags.end());
+    args.insert(args.end(), {"--assets", kAssets.string(), "--save-dir", (work / "save").string(),
+                             "--script", (work / "script").string()});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    bool ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+              waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    total += Seconds(t0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ok) {
+      std::cerr << "tapjump_bench: " << TAPJUMP_BINARY << " failed on replay " << r.name << "\n";
+      std::exit(1);
+    }
+  }
+  return total;
+}
+
+// --- allocations in play ---
+
+struct AllocationCount {
+  long steadyFrames = 0, steadyAllocating = 0, steadyMax = 0;
+  long tapFrames = 0, tapAllocating = 0, tapMax = 0;
+  long loadFrames = 0;  // frames that loaded a scene (a retry), left out of the counts
+};
+
+// Level 5 played for `frames` frames with a tap every 54 frames; each frame's allocations.
+AllocationCount CountAllocations(int frames) {
+  Game g(5);
+  tj::Runtime& rt = g.Rt();
+  Warm(rt);
+  AllocationCount c;
+  for (int i = 0; i < frames; ++i) {
+    bool tap = i % 54 == 0;
+    tj::InputState& in = rt.Input();
+    if (tap) {
+      glm::vec2 centre = rt.CanvasSize() * 0.5f;
+      in.mousePresent = true;
+      in.mousePosition = centre;
+      in.pointerDown = true;
+      in.pointerHeld = true;
+    } else if (in.pointerHeld) {
+      in.pointerUp = true;
+      in.pointerHeld = false;
+    }
+    const tj::Scene* before = rt.ActiveScene();
+    std::uint64_t a0 = tj::bench::AllocationsSoFar();
+    rt.Frame(tj::kFrameSeconds);
+    long n = static_cast<long>(tj::bench::AllocationsSoFar() - a0);
+    if (rt.ActiveScene() != before) {
+      ++c.loadFrames;
+    } else if (tap) {
+      ++c.tapFrames;
+      c.tapAllocating += n > 0;
+      c.tapMax = std::max(c.tapMax, n);
+    } else {
+      ++c.steadyFrames;
+      c.steadyAllocating += n > 0;
+      c.steadyMax = std::max(c.steadyMax, n);
+    }
+  }
+  return c;
+}
+
+// --- the table ---
+
+std::string Fixed(double v, int digits) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.*f", digits, v);
+  return s;
+}
+
+void Row(const std::string& what, const std::string& baseline, const std::string& game,
+         const std::string& ratio, const std::string& goal) {
+  std::printf("| %s | %s | %s | %s | %s |\n", what.c_str(), baseline.c_str(), game.c_str(),
+              ratio.c_str(), goal.c_str());
+}
+
+void PrintTable(const std::map<std::string, double>& us) {
+  auto at = [&us](const std::string& name) {
+    auto it = us.find(name);
+    return it == us.end() ? -1.0 : it->second;
+  };
+  std::printf("\n| what | baseline | the game | ratio | goal |\n|---|---|---|---|---|\n");
+  for (int level = 1; level <= kLevels; ++level) {
+    std::string k = "/" + std::to_string(level);
+    double raw = at("RawFrame" + k), game = at("GameFrame" + k);
+    if (raw <= 0 || game <= 0) continue;
+    Row("headless frame, level " + std::to_string(level), "raw Box2D, same scene file: " + Fixed(raw, 2) + " us",
+        Fixed(game, 2) + " us", Fixed(game / raw, 1) + "x", "<= 2x");
+  }
+  auto extra = [&](const std::string& label, int p, int m, int count) {
+    std::string base = "/0/0", with = "/" + std::to_string(p) + "/" + std::to_string(m);
+    double raw = (at("RawFrameExtra" + with) - at("RawFrameExtra" + base)) / count;
+    double game = (at("GameFrameExtra" + with) - at("GameFrameExtra" + base)) / count;
+    Row(label, "raw Box2D: " + Fixed(raw, 3) + " us", Fixed(game, 3) + " us",
+        raw > 0 ? Fixed(game / raw, 1) + "x" : "-", "<= 2x");
+  };
+  for (int p : kExtraPlatforms) {
+    if (p) extra("each extra platform, per frame (" + std::to_string(p) + " extra)", p, 0, p);
+  }
+  for (int m : kExtraMovers) {
+    if (m) extra("each extra mover, per frame (" + std::to_string(m) + " extra)", 0, m, m);
+  }
+  for (int level = 1; level <= kLevels; ++level) {
+    std::string k = "/" + std::to_string(level);
+    double raw = at("RawParse" + k), game = at("SceneLoad" + k);
+    if (raw <= 0 || game <= 0) continue;
+    Row("scene load, level " + std::to_string(level), "read + JSON parse: " + Fixed(raw, 1) + " us",
+        Fixed(game, 1) + " us", Fixed(game / raw, 2) + "x", "<= 1.5x");
+  }
+
+  std::vector<Replay> replays = ShippedReplays();
+  std::vector<double> inProcess, asProcesses;
+  long frames = 0;
+  std::filesystem::path work = std::filesystem::temp_directory_path() /
+                               ("tapjump_bench." + std::to_string(getpid()));
+  for (int i = 0; i < 5; ++i) {  // interleaved, medians
+    auto [seconds, played] = ReplaysInProcess(replays);
+    inProcess.push_back(seconds);
+    frames = played;
+    asProcesses.push_back(ReplaysAsProcesses(replays, work));
+  }
+  std::filesystem::remove_all(work);
+  double playSeconds = static_cast<double>(frames) * tj::kFrameSeconds;
+  double in = Median(inProcess), out = Median(asProcesses);
+  Row("the " + std::to_string(replays.size()) + " shipped replays, in process",
+      Fixed(playSeconds, 1) + " s of play", Fixed(in * 1000, 1) + " ms",
+      Fixed(playSeconds / in, 0) + "x real time", ">= 3000x real time");
+  Row("the same, each a whole `tapjump --headless` process (fresh save folder)",
+      "in process: " + Fixed(in * 1000, 1) + " ms", Fixed(out * 1000, 1) + " ms",
+      Fixed(out / in, 1) + "x (" + Fixed(playSeconds / out, 0) + "x real time)", "<= 2x in process");
+
+  constexpr int kAllocationFrames = 10000;
+  AllocationCount c = CountAllocations(kAllocationFrames);
+  Row("heap allocations, steady frames (level 5, " + std::to_string(kAllocationFrames) + " frames)", "0",
+      "max " + std::to_string(c.steadyMax) + " in a frame; " + std::to_string(c.steadyAllocating) + " of " +
+          std::to_string(c.steadyFrames) + " frames allocate",
+      "-", "0");
+  Row("heap allocations, tap frames", "0",
+      "max " + std::to_string(c.tapMax) + " in a frame; " + std::to_string(c.tapAllocating) + " of " +
+          std::to_string(c.tapFrames) + " frames allocate",
+      "-", "0");
+  if (c.loadFrames) {
+    std::printf("(%ld frames that loaded a scene, a retry, are left out of the allocation counts)\n", c.loadFrames);
   }
 }
-BENCHMARK(BM_LoadLevel)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
-
-// A frame of play on a level with moving platforms: physics, UI, animators, the HUD.
-void BM_LevelFrame(benchmark::State& state) {
-  Session s;
-  if (!s.rt.LoadSceneNow(4).empty()) std::abort();
-  for (int i = 0; i < 60; ++i) s.rt.Frame(tj::kFrameSeconds);
-  for (auto _ : state) s.rt.Frame(tj::kFrameSeconds);
-}
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
-
-// The same frame plus filling the renderer's draw data.
-void BM_LevelFrameWithCollect(benchmark::State& state) {
-  Session s;
-  if (!s.rt.LoadSceneNow(4).empty()) std::abort();
-  tj::frame::FrameData frame;
-  for (auto _ : state) {
-    s.rt.Frame(tj::kFrameSeconds);
-    s.rt.CollectFrame(frame);
-    benchmark::DoNotOptimize(frame.meshes.data());
-  }
-}
-BENCHMARK(BM_LevelFrameWithCollect)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Collecting reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  PrintTable(reporter.micros);
+  return 0;
+}

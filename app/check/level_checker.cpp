@@ -106,13 +106,13 @@ void PrintTable(const std::vector<LevelReport>& reports, std::ostream& out) {
     }
     out << "\n";
   }
-  std::vector<double> groups = GroupDifficulties(reports);
+  std::vector<GroupDifficulty> groups = GroupDifficulties(reports);
   if (!groups.empty()) {
     out << "difficulty by group of five:";
-    for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const GroupDifficulty& g : groups) {
       char cell[64];
-      std::snprintf(cell, sizeof cell, " %d-%d %.2f", static_cast<int>(g) * kGroup + 1,
-                    static_cast<int>(g + 1) * kGroup, groups[g]);
+      std::snprintf(cell, sizeof cell, " %d-%d %.2f", g.firstLevel, g.firstLevel + kGroup - 1,
+                    g.mean);
       out << cell;
     }
     out << "\n";
@@ -144,14 +144,16 @@ void PrintJson(const std::vector<LevelReport>& reports, std::ostream& out) {
     doc["levels"].push_back(l);
   }
   nlohmann::json groups = nlohmann::json::array();
-  for (double g : GroupDifficulties(reports)) groups.push_back(std::round(g * 1000.0) / 1000.0);
+  for (const GroupDifficulty& g : GroupDifficulties(reports)) {
+    groups.push_back({{"firstLevel", g.firstLevel}, {"difficulty", std::round(g.mean * 1000.0) / 1000.0}});
+  }
   doc["groups"] = groups;
   out << doc.dump(1) << "\n";
 }
 
 }  // namespace
 
-std::vector<double> GroupDifficulties(const std::vector<LevelReport>& reports) {
+std::vector<GroupDifficulty> GroupDifficulties(const std::vector<LevelReport>& reports) {
   std::vector<double> sum, count;
   for (const LevelReport& r : reports) {
     if (!r.found || r.level < 1) continue;
@@ -163,9 +165,9 @@ std::vector<double> GroupDifficulties(const std::vector<LevelReport>& reports) {
     sum[g] += r.difficulty;
     count[g] += 1.0;
   }
-  std::vector<double> mean;
+  std::vector<GroupDifficulty> mean;
   for (std::size_t g = 0; g < sum.size(); ++g) {
-    if (count[g] > 0) mean.push_back(sum[g] / count[g]);
+    if (count[g] > 0) mean.push_back({static_cast<int>(g) * kGroup + 1, sum[g] / count[g]});
   }
   return mean;
 }

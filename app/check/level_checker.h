@@ -40,8 +40,13 @@ struct LevelReport {
   std::string written;  // the replay file written, if any
 };
 
-// The mean difficulty of each group of five levels (1-5, 6-10, ...), of the levels reported.
-std::vector<double> GroupDifficulties(const std::vector<LevelReport>& reports);
+// The mean difficulty of each group of five levels (1-5, 6-10, ...) that has a level found
+// among the reports: the group's first level number and the mean.
+struct GroupDifficulty {
+  int firstLevel = 1;
+  double mean = 0.0;
+};
+std::vector<GroupDifficulty> GroupDifficulties(const std::vector<LevelReport>& reports);
 
 // The replay text of a winning schedule, with each tap's slack in a comment.
 std::string ReplayText(const LevelReport& report);

@@ -18,6 +18,8 @@ constexpr int kWinTail = 300;
 constexpr std::size_t kWaysKept = 3;
 // A way on must take the character at least this far right (metres).
 constexpr float kMinProgress = 0.3f;
+// How long after the earliest working wait the chosen one comes (frames).
+constexpr int kSettle = 12;
 // Ways on that end within this much of each other (metres) count as one.
 constexpr float kBucket = 0.5f;
 
@@ -25,15 +27,15 @@ constexpr float kBucket = 0.5f;
 // the air, coarser for the longer waits that time a moving platform.
 std::vector<int> Waits() {
   std::vector<int> w;
-  for (int g = 2; g <= 60; g += 3) w.push_back(g);
-  for (int g = 64; g <= 240; g += 6) w.push_back(g);
+  for (int g = 2; g <= 58; g += 4) w.push_back(g);
+  for (int g = 64; g <= 240; g += 8) w.push_back(g);
   return w;
 }
 
 // The second tap of a double jump, in frames after the first; 0 is a single jump.
 std::vector<int> Seconds() {
   std::vector<int> d = {0};
-  for (int s = 6; s <= 50; s += 4) d.push_back(s);
+  for (int s = 6; s <= 46; s += 5) d.push_back(s);
   return d;
 }
 
@@ -89,8 +91,9 @@ SearchResult SearchLevel(int level, const Evaluator& evaluate, const SearchLimit
     std::vector<TrialResult> results = evaluate(batch);
     result.trials += static_cast<std::int64_t>(batch.size());
 
-    // Among the winning moves, and among the ways on that end at one place, the middle one
-    // by the time of its last tap: the run of waits around it also works, so it has slack.
+    // Among the winning moves, and among the ways on that end at one place, the one whose last
+    // tap comes kSettle frames after the earliest's (or the latest, if none is that late): the
+    // waits just before it also work, so it has slack, and it does not stand about.
     std::vector<std::size_t> wins;
     std::map<long, std::vector<std::size_t>> ways;  // by where they end, the farthest first
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -108,7 +111,13 @@ SearchResult SearchLevel(int level, const Evaluator& evaluate, const SearchLimit
       std::sort(v.begin(), v.end(), [&](std::size_t a, std::size_t b) {
         return batch[a].taps.back() < batch[b].taps.back();
       });
-      return v[v.size() / 2];
+      const int aim = batch[v.front()].taps.back() + kSettle;
+      std::size_t pick = v.front();
+      for (std::size_t i : v) {
+        if (batch[i].taps.back() > aim) break;
+        pick = i;
+      }
+      return pick;
     };
     if (progress) progress(result.trials, bestX);
     if (!wins.empty()) {
@@ -131,9 +140,9 @@ SearchResult SearchLevel(int level, const Evaluator& evaluate, const SearchLimit
   }
 
   // Nudge each tap, in turn, to the middle of the frames at which the schedule still wins
-  // (again while a side was cut off at the cap, a few times at most).
+  // (again while a side was cut off at the cap, once more at most).
   for (std::size_t i = 0; i < result.taps.size(); ++i) {
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
       std::int64_t used = 0;
       std::vector<TapSlack> slack =
           MeasureSlack(level, result.taps, evaluate, used, static_cast<int>(i));

@@ -48,7 +48,7 @@ struct TapSlack {
   int later = 0;
   int Window() const { return earlier + later + 1; }
 };
-inline constexpr int kSlackCap = 30;
+inline constexpr int kSlackCap = 8;
 
 // Measures the slack of every tap of a winning schedule (or of tap `only` alone, the others
 // then left at 0); `trials` grows by those it ran.

@@ -120,6 +120,7 @@ std::vector<int> TapsOfScript(const std::string& text, const std::string& label,
       case Op::Frame:
       case Op::Sounds:
       case Op::Log:
+      case Op::LogFrames:
       case Op::AdsShown:
         break;
       case Op::Quit:

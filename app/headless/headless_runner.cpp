@@ -28,7 +28,10 @@ class Session {
         game_(options.assetsDir, options.adsAutomatic, store_, log_),
         runtime_(game_.Rt()),
         ads_(game_.Ads()) {
-    log_.SetForward([this](std::string_view line) { out_ << "log: " << line << "\n"; });
+    log_.SetForward([this](std::string_view line) {
+      logFrames_.push_back(runtime_.FrameCount());
+      out_ << "log: " << line << "\n";
+    });
     runtime_.SetAudioOutput(&audio_);
   }
 
@@ -163,6 +166,12 @@ class Session {
       case Op::Log:
         for (const auto& line : log_.Lines()) out_ << "log: " << line << "\n";
         break;
+      case Op::LogFrames:
+        for (std::size_t i = 0; i < log_.Lines().size(); ++i) {
+          out_ << "log frame " << (i < logFrames_.size() ? logFrames_[i] : 0) << ": "
+               << log_.Lines()[i] << "\n";
+        }
+        break;
       case Op::AdsReady:
         ads_.ScriptReady(c.path);
         break;
@@ -202,6 +211,7 @@ class Session {
   ads::SimulatedAdNetwork& ads_;
   bool releaseNext_ = false;
   bool stopped_ = false;  // afterFrame asked to end the run
+  std::vector<std::uint64_t> logFrames_;  // the frame of each debug log line
 };
 
 }  // namespace

@@ -144,9 +144,13 @@ std::string ParseLine(const std::string& line, Command& c) {
     } else {
       return "expected: prefs, prefs set KEY VALUE or prefs delete KEY";
     }
+  } else if (verb == "log" && w.size() == 2 && w[1] == "frames") {
+    c.op = Op::LogFrames;
   } else if (verb == "scene" || verb == "frame" || verb == "sounds" || verb == "log" ||
              verb == "quit" || verb == "crash") {
-    if (auto e = want(1, verb.c_str()); !e.empty()) return verb + " takes no arguments";
+    if (auto e = want(1, verb.c_str()); !e.empty()) {
+      return verb == "log" ? "expected: log or log frames" : verb + " takes no arguments";
+    }
     c.op = verb == "scene"    ? Op::Scene
            : verb == "frame"  ? Op::Frame
            : verb == "sounds" ? Op::Sounds

@@ -25,6 +25,7 @@ enum class Op {
   Frame,        // frame: frames run so far
   Sounds,       // sounds
   Log,          // log: every debug log line so far
+  LogFrames,    // log frames: every debug log line so far with the frame it came in
   AdsReady,     // ads ready PLACEMENT
   AdsStart,     // ads start PLACEMENT
   AdsFinish,    // ads finish PLACEMENT finished|skipped|failed

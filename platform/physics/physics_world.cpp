@@ -202,6 +202,9 @@ struct PhysicsWorld::Impl {
   }
 
   void AddNew() {
+    // Only a change to the scene's structure can bring a body or collider not yet seen.
+    if (scene.StructureVersion() == scannedVersion) return;
+    scannedVersion = scene.StructureVersion();
     scene.CollectComponents(scratch);
     for (Component* c : scratch) {
       if (auto* rb = dynamic_cast<RigidBody*>(c)) {
@@ -492,6 +495,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Fixture>> fixtures;
   std::vector<Component*> scratch;
   std::vector<WriteEntry> writeOrder;
+  std::uint64_t scannedVersion = 0;
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}

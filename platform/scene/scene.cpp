@@ -102,8 +102,12 @@ void CollectObjectsFrom(SceneObject& o, std::vector<SceneObject*>& out) {
 }  // namespace
 
 void Scene::CollectComponents(std::vector<Component*>& out) const {
-  out.clear();
-  for (const auto& root : roots_) CollectFrom(*root, out);
+  if (collectedVersion_ != structureVersion_) {
+    collected_.clear();
+    for (const auto& root : roots_) CollectFrom(*root, collected_);
+    collectedVersion_ = structureVersion_;
+  }
+  out.assign(collected_.begin(), collected_.end());
 }
 
 void Scene::CollectObjects(std::vector<SceneObject*>& out) const {
@@ -114,6 +118,7 @@ void Scene::CollectObjects(std::vector<SceneObject*>& out) const {
 void Scene::Sweep() {
   if (!sweepNeeded_) return;
   sweepNeeded_ = false;
+  StructureChanged();
   std::erase_if(roots_, [](const std::unique_ptr<SceneObject>& o) { return o->Destroyed(); });
   for (auto& root : roots_) root->Sweep();
 }
@@ -128,6 +133,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
     if (it->get() == &object) {
       std::unique_ptr<SceneObject> owned = std::move(*it);
       siblings.erase(it);
+      StructureChanged();
       object.parent_ = nullptr;
       return owned;
     }
@@ -136,6 +142,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 }
 
 void Scene::AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+  StructureChanged();
   object->parent_ = parent;
   if (parent && parent->Destroyed()) object->MarkDestroyed();
   (parent ? parent->children_ : roots_).push_back(std::move(object));

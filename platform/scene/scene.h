@@ -1,6 +1,7 @@
 // Scene: owns the objects of one loaded scene, in scene order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +45,12 @@ class Scene {
   void Create(SceneObject& object);
 
   // Every live component, depth first in scene order, into `out` (reused, not reallocated).
+  // The walk is kept and walked again only after the scene's structure has changed.
   void CollectComponents(std::vector<Component*>& out) const;
+  // Counts changes to what CollectComponents would list or its order: a component added, an
+  // object added, moved to another parent, destroyed or freed.
+  std::uint64_t StructureVersion() const { return structureVersion_; }
+  void StructureChanged() { ++structureVersion_; }
   // Every live object, depth first in scene order.
   void CollectObjects(std::vector<SceneObject*>& out) const;
   // Frees what was destroyed.
@@ -62,6 +68,9 @@ class Scene {
   SceneServices& services_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   bool sweepNeeded_ = false;
+  std::uint64_t structureVersion_ = 1;
+  mutable std::uint64_t collectedVersion_ = 0;
+  mutable std::vector<Component*> collected_;
 };
 
 }  // namespace tj

@@ -97,12 +97,14 @@ Component* SceneObject::GetComponent(std::type_index type) const {
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
+  scene_->StructureChanged();
   if (Destroyed()) component->token_->alive = false;
   components_.push_back(std::move(component));
   return *components_.back();
 }
 
 void SceneObject::MarkDestroyed() {
+  scene_->StructureChanged();
   token_->alive = false;
   for (auto& c : components_) c->token_->alive = false;
   for (auto& child : children_) child->MarkDestroyed();

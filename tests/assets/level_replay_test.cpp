@@ -1,9 +1,11 @@
 // Every shipped level is won by its shipped tap script, and the fall script ends on the floor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "app/check/trial.h"
 #include "app/headless/headless_runner.h"
 #include "tests/test_support.h"
 
@@ -32,18 +34,18 @@ std::string Play(const std::string& script, int level, const std::filesystem::pa
 }
 
 TEST(LevelReplayTest, EachLevelIsWonByItsReplay) {
-  for (int level = 1; level <= 5; ++level) {
+  for (int level = 1; level <= 30; ++level) {
     TempDir save;
-    std::string name = "level0" + std::to_string(level) + ".txt";
+    char name[32], scene[64];
+    std::snprintf(name, sizeof name, "level%02d.txt", level);
+    std::snprintf(scene, sizeof scene, "scene Level%02d %d", level, level - 1);
     std::string script = ReadReplay(name);
     ASSERT_FALSE(script.empty()) << name;
     // Level 1 starts like a launch on an empty save folder; the others are opened directly.
     std::string out = Play(script + "scene\n", level == 1 ? 0 : level, save.Path());
     EXPECT_NE(out.find("log: Hit Finish Line"), std::string::npos) << name << "\n" << out;
     EXPECT_EQ(out.find("log: Hit floor"), std::string::npos) << name << "\n" << out;
-    EXPECT_NE(out.find("scene Level0" + std::to_string(level) + " " + std::to_string(level - 1)),
-              std::string::npos)
-        << name << "\n" << out;
+    EXPECT_NE(out.find(scene), std::string::npos) << name << "\n" << out;
   }
 }
 
@@ -70,6 +72,27 @@ TEST(LevelReplayTest, FallReplayEndsOnTheFloor) {
   EXPECT_NE(out.find("Player active = false"), std::string::npos) << out;
   EXPECT_NE(out.find("Canvas/RetryPanel active = true"), std::string::npos) << out;
   EXPECT_EQ(out.find("Hit Finish Line"), std::string::npos) << out;
+}
+
+TEST(LevelReplayTest, LogFramesGivesTheFrameEachLineCameIn) {
+  const std::string replay = ReadReplay("level02.txt");
+  TempDir save;
+  const std::string out = Play(replay + "log frames\n", 2, save.Path());
+  const std::string mark = "log frame ";
+  const std::size_t at = out.find(mark);
+  ASSERT_NE(at, std::string::npos) << out;
+  const int frame = std::stoi(out.substr(at + mark.size()));
+  EXPECT_EQ(out.substr(out.find(':', at)), ": Hit Finish Line\n") << out;
+  // The same taps stopped one frame before it have not won yet; stopped at it, they have.
+  int end = 0;
+  std::string error;
+  const std::vector<int> taps = check::TapsOfScript(replay, "level02.txt", end, error);
+  ASSERT_EQ(error, "");
+  TempDir before, on;
+  EXPECT_EQ(Play(check::ScheduleScript(taps, frame - 1), 2, before.Path()).find("Hit Finish Line"),
+            std::string::npos);
+  EXPECT_NE(Play(check::ScheduleScript(taps, frame), 2, on.Path()).find("Hit Finish Line"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../test_support.h"
+#include "tests/test_support.h"
 
 extern char** environ;
 
@@ -72,11 +72,14 @@ TEST(CheckLevelsTest, EveryLevelIsWonByItsReplayAndTheRampNeverFalls) {
     EXPECT_GT(level["difficulty"].get<double>(), 0.0);
   }
   const nlohmann::json& groups = doc["groups"];
+  ASSERT_EQ(groups.size(), (doc["levels"].size() + 4) / 5);
   for (std::size_t g = 1; g < groups.size(); ++g) {
-    EXPECT_GE(groups[g].get<double>(), groups[g - 1].get<double>()) << "group " << g + 1;
+    EXPECT_GE(groups[g]["difficulty"].get<double>(), groups[g - 1]["difficulty"].get<double>())
+        << "the group from level " << groups[g]["firstLevel"] << " is easier than the one before";
   }
   if (groups.size() > 1) {
-    EXPECT_GE(groups.back().get<double>(), 1.5 * groups.front().get<double>())
+    EXPECT_GE(groups.back()["difficulty"].get<double>(),
+              1.5 * groups.front()["difficulty"].get<double>())
         << "the last group of five is not clearly harder than the first";
   }
 }

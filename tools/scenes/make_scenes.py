@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the game's scene files (assets/scenes/Level01..05.json and MainMenuScene.json).
+"""Writes the game's scene files (assets/scenes/LevelNN.json, MainMenuScene.json) and the
+build list (assets/scenes/build.json: the levels in order, then the shop and the sample).
 
 The levels share one layout of managers, camera, character and UI; each level adds its own
-platforms, moving platforms and walls. Run it after changing a level, then replay
-assets/replays/*.txt to check the levels can still be won.
+platforms, moving platforms, walls and hazards: levels 1-5 as explicit tables, the later ones
+as courses of segments. Run it after changing a level, then
+`build/tapjump --check-levels N --write-replays assets/replays` to prove level N winnable and
+write its replay (the shipped replays of levels 1-5 are kept as they are).
 """
 import json
 import os
@@ -162,6 +165,30 @@ def moving_platform(name, x, y, w, dx, dy, seconds):
     ], [visual, volume])
 
 
+HAZARD = [225, 60, 70, 255]
+
+
+def moving_hazard(name, x, y, w, h, dx, dy, seconds):
+    """A kinematic block going to (x+dx, y+dy) and back, tagged "Floor": touching it ends the
+    run as the ground does."""
+    move = {
+        "type": "Animator",
+        "defaultState": "Move",
+        "states": {"Move": {"duration": seconds, "loop": True, "tracks": [{
+            "path": "", "property": "localPosition", "keys": [
+                {"t": 0, "value": [x, y, 0]},
+                {"t": seconds / 2, "value": [x + dx, y + dy, 0]},
+                {"t": seconds, "value": [x, y, 0]},
+            ]}]}},
+    }
+    visual = obj("Visual", (0, 0, 0), [box_mesh(HAZARD)], scale=(w, h, 2.0))
+    return obj(name, (x, y, 0), [
+        {"type": "RigidBody", "bodyType": "kinematic"},
+        {"type": "BoxCollider", "size": [w, h]},
+        move,
+    ], [visual], tag="Floor")
+
+
 def finish_decor(fx, fy):
     """Black bands on the white finish post and a chequered flag at its top; drawings only,
     the post's own box is what the character touches."""
@@ -181,8 +208,9 @@ def finish_decor(fx, fy):
     return obj("FinishFlag", (0, 0, 0), None, parts)
 
 
-def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0)):
-    """platforms/walls: (x, y, w, h); movers: (x, y, w, dx, dy, seconds); finish: (x, y)."""
+def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0), hazards=()):
+    """platforms/walls: (x, y, w, h); movers: (x, y, w, dx, dy, seconds); finish: (x, y);
+    hazards: (x, y, w, h, dx, dy, seconds)."""
     fx, fy = finish
     skins = []
     for k, color, accent in SKINS:
@@ -242,6 +270,8 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
         world.append(moving_platform("Mover%02d" % (i + 1), x, y, w, dx, dy, s))
     for i, (x, y, w, h) in enumerate(walls):
         world.append(static_box("Wall%02d" % (i + 1), x, y, w, h, WALL))
+    for i, hazard in enumerate(hazards):
+        world.append(moving_hazard("Hazard%02d" % (i + 1), *hazard))
     world.append(static_box("FinishLine", fx, fy, 0.4, 3.0, FINISH_POST))
     world.append(finish_decor(fx, fy))
     # Confetti from the finish as the win panel appears.
@@ -250,8 +280,8 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0))
          "color": [255, 255, 255, 255], "gravity": -7.0, "upward": 0.9, "multicolor": True},
         {"type": "BurstOnShow", "watch": "Canvas/WinPanel"}]))
     world.append(obj("LandingDust", (0, -30, 0), [{
-        "type": "ParticleSystem", "count": 14, "lifetime": 0.45, "speed": 1.8, "size": 0.3,
-        "color": [240, 236, 226, 190], "gravity": 1.5}]))
+        "type": "ParticleSystem", "count": 20, "lifetime": 0.5, "speed": 2.6, "size": 0.36,
+        "color": [240, 236, 226, 200], "gravity": 1.5}]))
     # High enough that the bar keeps filling through ordinary jumps, low enough to fill most
     # of the way at the finish line.
     world.append(obj("EndLine", (fx, fy + 2.0, 0)))
@@ -482,10 +512,204 @@ def write(name, scene):
         f.write("\n")
 
 
+def course(segments):
+    """Lays a course out left to right from the start platform, one segment after another.
+
+    Each segment starts where the last one's landing ends (its right edge and top):
+      ("hop", gap, rise, width)             a platform after a gap, `rise` higher (or lower)
+      ("wall", gap, height, width)          a platform with a wall of `height` in its middle
+      ("slide", reach, seconds, width)      a platform sliding `reach` right and back, then a
+                                            landing just past where it turns
+      ("lift", rise, seconds, width)        a platform going `rise` up and back, then a ledge at
+                                            its top
+      ("bob", gap, travel, seconds, width)  a platform in a gap going `travel` up and back; the
+                                            next segment starts from it at its lowest
+      ("hazard", gap, travel, seconds, width)  a red block rising `travel` in the middle of a
+                                            gap and going back down; touching it is the floor
+      ("sweep", width, seconds)             a long platform with a red block sliding along it
+      ("finish", gap, width)                the last platform, with the finish line on it
+    Units are metres and seconds; the start platform is 6 m wide with its top at 0.
+    """
+    platforms, movers, walls, hazards = [(0, -0.5, 6, 1)], [], [], []
+    right, top = 3.0, 0.0
+    finish = None
+
+    def landing(left, new_top, width):
+        platforms.append((left + width / 2.0, new_top - 0.5, width, 1))
+        return left + width, new_top
+
+    for seg in segments:
+        kind, args = seg[0], seg[1:]
+        if kind == "hop":
+            gap, rise, width = args
+            right, top = landing(right + gap, top + rise, width)
+        elif kind == "wall":
+            gap, height, width = args
+            left = right + gap
+            walls.append((left + width / 2.0, top + height / 2.0, 0.6, height))
+            right, top = landing(left, top, width)
+        elif kind == "slide":
+            reach, seconds, width = args
+            w = 3.0
+            movers.append((right + 0.3 + w / 2.0, top - 0.25, w, reach, 0, seconds))
+            right, top = landing(right + 0.3 + w + reach + 0.6, top, width)
+        elif kind == "lift":
+            rise, seconds, width = args
+            w = 2.5
+            movers.append((right + 0.3 + w / 2.0, top - 0.25, w, 0, rise, seconds))
+            right, top = landing(right + 0.3 + w + 0.4, top + rise, width)
+        elif kind == "bob":
+            gap, travel, seconds, width = args
+            movers.append((right + gap + width / 2.0, top - 0.25, width, 0, travel, seconds))
+            right = right + gap + width
+        elif kind == "hazard":
+            gap, travel, seconds, width = args
+            # At the top of its travel it stands where a single jump over the gap peaks.
+            hazards.append((right + gap / 2.0, top + 2.0 - travel, 0.8, 1.0, 0, travel, seconds))
+            right, top = landing(right + gap, top, width)
+        elif kind == "sweep":
+            width, seconds = args
+            left = right
+            right, top = landing(right, top, width)
+            hazards.append((left + 1.0, top + 0.35, 0.7, 0.7, width - 2.0, 0, seconds))
+        elif kind == "finish":
+            gap, width = args
+            left = right + gap
+            right, top = landing(left, top, width)
+            finish = (right - 1.5, top + 1.5)
+        else:
+            raise ValueError("unknown course segment %r" % (kind,))
+    if finish is None:
+        raise ValueError("a course ends with a finish segment")
+    return dict(platforms=platforms, movers=movers, walls=walls, finish=finish, hazards=hazards)
+
+
+# Levels 6 on: each a course of segments (see course()). New things come one at a time and
+# are then combined; the runs grow from about 10 s to about 30 s.
+COURSES = {
+    # Group 2: one new thing a level, then the first mix.
+    # Platforms that move up and down.
+    6: [("hop", 2.0, 0, 4), ("bob", 2.5, 2.0, 3.0, 2.5), ("hop", 2.5, 0, 4),
+        ("bob", 2.5, 2.5, 3.5, 2.5), ("finish", 2.5, 6)],
+    # Lifts that carry the character up to a ledge.
+    7: [("hop", 2.0, 0, 4), ("lift", 3.0, 4.0, 4), ("hop", 2.5, -1.5, 4),
+        ("lift", 2.5, 3.5, 4), ("finish", 2.5, 6)],
+    # Landings that narrow.
+    8: [("hop", 2.5, 0, 4), ("hop", 2.5, 0.5, 3), ("hop", 3.0, 0, 2.2), ("hop", 3.0, -0.5, 1.6),
+        ("hop", 3.0, 0.5, 1.2), ("finish", 3.0, 6)],
+    # Walls to hop over, each higher.
+    9: [("wall", 2.0, 1.5, 6), ("wall", 2.5, 2.0, 6), ("hop", 2.0, 0.5, 4),
+        ("wall", 2.0, 2.5, 6), ("finish", 2.5, 6)],
+    # The four together.
+    10: [("bob", 2.5, 2.0, 3.0, 2.5), ("hop", 2.5, 0, 3), ("lift", 2.5, 4.0, 3),
+         ("hop", 2.5, -1.5, 2), ("wall", 2.5, 2.0, 5), ("hop", 3.0, 0, 1.6), ("finish", 2.5, 6)],
+    # Group 3: timing against two movers, and moving hazards.
+    # Two sliding platforms one after the other, at different speeds.
+    11: [("hop", 2.0, 0, 4), ("slide", 4.0, 4.0, 1.6), ("slide", 3.5, 3.0, 4),
+         ("hop", 2.5, 0, 2.5), ("hop", 3.0, 0.5, 1.4), ("slide", 3.5, 2.6, 1.4),
+         ("hop", 3.0, 0, 1.2), ("hop", 3.0, -0.5, 1.2), ("finish", 2.5, 6)],
+    # Red blocks rising in the gaps: touching one ends the run.
+    12: [("hop", 2.0, 0, 5), ("hazard", 3.0, 2.5, 3.0, 5), ("hop", 2.5, 0, 4),
+         ("hazard", 3.2, 3.0, 2.5, 5), ("hop", 2.5, 0.5, 2), ("hop", 3.0, -0.5, 1.6),
+         ("hazard", 3.0, 2.5, 2.2, 3), ("hop", 3.0, 0, 1.4), ("finish", 2.5, 6)],
+    # A block sweeping along a platform, and walls.
+    13: [("hop", 2.0, 0, 4), ("sweep", 9.0, 4.0), ("wall", 2.0, 2.0, 6), ("sweep", 8.0, 3.0),
+         ("hop", 2.5, 0.5, 2), ("hop", 3.0, 0, 1.4), ("sweep", 8.0, 2.6), ("hop", 3.0, -0.5, 1.2),
+         ("finish", 2.5, 6)],
+    # Two platforms bobbing out of step across one wide gap.
+    14: [("hop", 2.0, 0, 4), ("bob", 2.0, 2.0, 3.0, 2.0), ("bob", 1.5, 2.5, 2.2, 2.0),
+         ("hop", 2.0, 0, 3), ("hazard", 3.0, 2.5, 2.5, 4), ("hop", 3.0, 0, 1.6),
+         ("bob", 2.5, 2.5, 2.4, 1.8), ("hop", 2.5, 0, 1.4), ("hop", 3.0, 0.5, 1.2),
+         ("hazard", 3.0, 2.5, 2.0, 3), ("hop", 3.0, -0.5, 1.2), ("finish", 2.5, 6)],
+    # A lift, a slide and a hazard in a row.
+    15: [("hop", 2.0, 0, 3), ("lift", 2.5, 3.5, 3), ("slide", 3.5, 3.5, 2), ("hop", 2.5, -1.5, 3),
+         ("hazard", 3.0, 2.5, 2.5, 4), ("wall", 2.0, 2.0, 5), ("hop", 3.0, 0, 1.6),
+         ("hop", 3.0, 0.5, 1.2), ("hazard", 3.2, 3.0, 2.0, 3), ("finish", 2.5, 6)],
+    # Group 4: longer runs mixing everything.
+    16: [("hop", 2.5, 0, 3), ("bob", 2.5, 2.0, 2.8, 2.2), ("hop", 2.5, 0, 2.5),
+         ("slide", 4.0, 3.5, 2), ("slide", 3.0, 2.8, 3), ("hazard", 3.0, 2.5, 2.4, 4),
+         ("wall", 2.0, 2.5, 5), ("hop", 3.0, 0.5, 1.6), ("finish", 2.5, 6)],
+    17: [("sweep", 8.0, 3.0), ("lift", 3.0, 3.5, 3), ("hop", 2.5, -1.0, 2), ("hop", 3.0, -1.0, 1.6),
+         ("bob", 2.5, 2.5, 2.6, 2.0), ("hop", 2.5, 0, 3), ("hazard", 3.2, 3.0, 2.2, 4),
+         ("hop", 3.0, 0.5, 1.4), ("finish", 2.5, 6)],
+    18: [("hop", 2.0, 0, 3), ("slide", 4.0, 3.0, 1.6), ("slide", 3.5, 2.6, 1.6),
+         ("hop", 2.5, 0, 2.5), ("wall", 2.0, 2.5, 5), ("sweep", 8.0, 2.8),
+         ("lift", 2.5, 3.0, 2.5), ("hop", 3.0, -1.5, 1.6), ("hazard", 3.0, 2.5, 2.2, 4),
+         ("finish", 2.5, 6)],
+    19: [("bob", 2.5, 2.5, 2.6, 2.0), ("bob", 2.0, 2.0, 2.0, 2.0), ("hop", 2.5, 0, 2.5),
+         ("hazard", 3.0, 2.5, 2.2, 3), ("hazard", 3.2, 3.0, 2.6, 3), ("wall", 2.0, 2.5, 5),
+         ("hop", 3.0, 0.5, 1.4), ("hop", 3.0, -0.5, 1.4), ("lift", 3.0, 3.2, 2.5),
+         ("hop", 2.5, -1.5, 3), ("finish", 2.5, 6)],
+    20: [("hop", 2.5, 0, 2.5), ("slide", 4.0, 3.0, 1.6), ("bob", 2.0, 2.5, 2.4, 2.0),
+         ("hop", 2.5, 0, 2.0), ("sweep", 8.0, 2.6), ("hazard", 3.0, 2.5, 2.0, 3),
+         ("lift", 3.0, 3.0, 2.0), ("hop", 3.0, -1.5, 1.4), ("wall", 2.0, 2.5, 5),
+         ("slide", 3.5, 2.6, 2), ("finish", 2.5, 6)],
+    # Group 5: longer still, narrower landings, quicker movers.
+    21: [("hop", 3.0, 0, 1.4), ("hop", 3.0, 0.5, 1.2), ("bob", 2.5, 2.5, 2.0, 1.6),
+         ("hop", 2.5, 0, 2.0), ("slide", 4.0, 2.8, 1.4), ("slide", 3.5, 2.4, 1.6),
+         ("hazard", 3.0, 2.5, 2.0, 3), ("wall", 2.0, 2.5, 4), ("lift", 3.0, 3.0, 2.0),
+         ("hop", 3.0, -1.5, 1.4), ("sweep", 8.0, 2.4), ("hop", 3.0, 0, 1.4), ("finish", 2.5, 6)],
+    22: [("sweep", 7.0, 2.6), ("bob", 2.5, 2.5, 2.2, 1.8), ("bob", 2.0, 2.0, 1.8, 1.8),
+         ("hop", 2.5, 0, 2.0), ("hazard", 3.0, 2.5, 2.0, 3), ("hazard", 3.2, 3.0, 2.4, 3),
+         ("lift", 3.0, 3.0, 2.0), ("hop", 3.0, -1.0, 1.4), ("hop", 3.0, -0.5, 1.2),
+         ("slide", 4.0, 2.6, 1.6), ("wall", 2.0, 2.5, 4), ("hop", 3.0, 0.5, 1.2),
+         ("finish", 2.5, 6)],
+    23: [("hop", 3.0, 0, 1.6), ("slide", 4.0, 2.6, 1.4), ("slide", 3.5, 2.2, 1.4),
+         ("hop", 2.5, 0.5, 1.6), ("hazard", 3.0, 2.5, 1.8, 3), ("bob", 2.5, 2.5, 2.0, 1.8),
+         ("hop", 2.5, 0, 1.6), ("sweep", 7.0, 2.2), ("wall", 2.0, 2.5, 4),
+         ("lift", 3.0, 2.8, 2.0), ("hop", 3.0, -1.5, 1.4), ("hazard", 3.2, 3.0, 2.2, 3),
+         ("finish", 2.5, 6)],
+    24: [("bob", 2.5, 2.5, 2.0, 1.8), ("hop", 2.5, 0, 1.6), ("wall", 2.0, 2.5, 4),
+         ("slide", 4.0, 2.4, 1.4), ("hazard", 3.0, 2.5, 1.8, 3), ("hop", 3.0, 0.5, 1.2),
+         ("lift", 3.0, 2.8, 1.8), ("hop", 3.0, -1.5, 1.2), ("sweep", 7.0, 2.2),
+         ("bob", 2.5, 2.0, 1.8, 1.6), ("bob", 2.0, 2.5, 2.2, 1.6), ("hop", 2.5, 0, 1.4),
+         ("hazard", 3.2, 3.0, 2.0, 3), ("finish", 2.5, 6)],
+    25: [("hop", 3.0, 0.5, 1.4), ("hop", 3.0, -0.5, 1.2), ("slide", 4.0, 2.4, 1.4),
+         ("slide", 3.5, 2.0, 1.4), ("hazard", 3.0, 2.5, 1.8, 3), ("hazard", 3.2, 3.0, 2.2, 3),
+         ("wall", 2.0, 2.5, 4), ("lift", 3.0, 2.6, 1.8), ("hop", 3.0, -1.5, 1.2),
+         ("bob", 2.5, 2.5, 1.8, 1.6), ("hop", 2.5, 0, 1.4), ("sweep", 7.0, 2.0),
+         ("hop", 3.0, 0, 1.2), ("finish", 2.5, 6)],
+    # Group 6: the longest runs, everything at its quickest.
+    26: [("hop", 3.0, 0, 1.2), ("bob", 2.5, 2.5, 1.6, 1.4), ("hop", 2.5, 0, 1.2),
+         ("slide", 4.0, 2.0, 1.2), ("slide", 3.5, 1.8, 1.2), ("hazard", 3.0, 2.5, 1.6, 3),
+         ("wall", 2.0, 2.5, 4), ("lift", 3.0, 2.2, 1.4), ("hop", 3.0, -1.5, 1.2),
+         ("sweep", 7.0, 1.8), ("hazard", 3.2, 3.0, 1.6, 3), ("bob", 2.5, 2.5, 1.6, 1.4),
+         ("hop", 2.5, 0, 1.2), ("finish", 2.5, 6)],
+    27: [("sweep", 7.0, 1.8), ("hop", 3.0, 0.5, 1.2), ("lift", 3.0, 2.2, 1.4),
+         ("hop", 3.0, -1.5, 1.2), ("slide", 4.0, 2.0, 1.2), ("hazard", 3.0, 2.5, 1.5, 3),
+         ("bob", 2.5, 2.5, 1.6, 1.4), ("hop", 2.5, 0, 1.2), ("wall", 2.0, 2.5, 4),
+         ("hazard", 3.2, 3.0, 1.6, 3), ("slide", 3.5, 1.8, 1.2), ("hop", 3.0, 0, 1.2),
+         ("bob", 2.5, 2.0, 1.5, 1.4), ("hop", 2.5, 0, 1.2), ("finish", 2.5, 6)],
+    28: [("hop", 3.0, 0, 1.2), ("slide", 4.0, 1.8, 1.2), ("slide", 3.5, 1.6, 1.2),
+         ("hazard", 3.0, 2.5, 1.5, 3), ("hazard", 3.2, 3.0, 1.6, 3), ("wall", 2.0, 2.5, 4),
+         ("bob", 2.5, 2.5, 1.5, 1.4), ("bob", 2.0, 2.0, 1.6, 1.4), ("hop", 2.5, 0, 1.2),
+         ("lift", 3.0, 2.0, 1.4), ("hop", 3.0, -1.5, 1.2), ("sweep", 7.0, 1.6),
+         ("hop", 3.0, 0.5, 1.2), ("hazard", 3.0, 2.5, 1.5, 3), ("finish", 2.5, 6)],
+    29: [("bob", 2.5, 2.5, 1.5, 1.4), ("hop", 2.5, 0, 1.2), ("hazard", 3.0, 2.5, 1.5, 3),
+         ("slide", 4.0, 1.8, 1.2), ("hop", 3.0, 0.5, 1.2), ("wall", 2.0, 2.5, 4),
+         ("lift", 3.0, 2.0, 1.4), ("hop", 3.0, -1.5, 1.2), ("hazard", 3.2, 3.0, 1.5, 3),
+         ("sweep", 7.0, 1.6), ("bob", 2.5, 2.0, 1.5, 1.4), ("bob", 2.0, 2.5, 1.6, 1.4),
+         ("hop", 2.5, 0, 1.2), ("slide", 3.5, 1.6, 1.2), ("hop", 3.0, 0, 1.2),
+         ("finish", 2.5, 6)],
+    30: [("hop", 3.0, 0.5, 1.2), ("hop", 3.0, -0.5, 1.2), ("slide", 4.0, 1.8, 1.2),
+         ("slide", 3.5, 1.6, 1.2), ("hazard", 3.0, 2.5, 1.5, 3), ("wall", 2.0, 2.5, 4),
+         ("bob", 2.5, 2.5, 1.5, 1.4), ("bob", 2.0, 2.0, 1.5, 1.4), ("hop", 2.5, 0, 1.2),
+         ("lift", 3.0, 2.0, 1.4), ("hop", 3.0, -1.5, 1.2), ("hazard", 3.2, 3.0, 1.5, 3),
+         ("sweep", 7.0, 1.6), ("slide", 4.0, 1.8, 1.2), ("hazard", 3.0, 2.5, 1.5, 3),
+         ("hop", 3.0, 0, 1.2), ("finish", 2.5, 6)],
+}
+
+
 def main():
     for n, layout in LEVELS.items():
         write("Level%02d" % n, level_scene(n, **layout))
+    for n, segments in COURSES.items():
+        write("Level%02d" % n, level_scene(n, **course(segments)))
     write("MainMenuScene", shop_scene())
+    levels = ["Level%02d" % n for n in sorted(list(LEVELS) + list(COURSES))]
+    with open(os.path.join(SCENES, "build.json"), "w") as f:
+        f.write('{\n  "levels": %s,\n  "others": ["MainMenuScene", "Sample"]\n}\n'
+                % json.dumps(levels))
 
 
 if __name__ == "__main__":

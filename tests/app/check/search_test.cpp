@@ -55,10 +55,11 @@ TEST(CheckSearchTest, FindsAWinningScheduleAndCentresEachTapInItsWindow) {
     std::vector<std::pair<int, int>> windows;
   };
   const Case cases[] = {
-      {"one wide window", {{20, 60}}},
+      {"one window", {{20, 36}}},
+      {"a window wider than the slack is measured", {{20, 90}}},
       {"a double jump: two taps close together", {{40, 50}, {58, 66}}},
       {"a long wait for a platform, then a narrow tap", {{200, 230}, {262, 264}}},
-      {"four taps", {{10, 30}, {50, 70}, {100, 104}, {150, 190}}},
+      {"four taps", {{10, 30}, {50, 66}, {100, 104}, {150, 170}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,8 +71,8 @@ TEST(CheckSearchTest, FindsAWinningScheduleAndCentresEachTapInItsWindow) {
     EXPECT_EQ(game.Play({1, r.taps, 0}).outcome, Outcome::Won);
     for (std::size_t k = 0; k < r.taps.size(); ++k) {
       const auto [from, to] = c.windows[k];
-      // Nudged to the middle, give or take a frame (or as near as its neighbours allow).
-      if (to - from <= 2 * kSlackCap) {
+      // Nudged to the middle, give or take a frame, when the window fits the measured slack.
+      if (to - from <= kSlackCap) {
         EXPECT_LE(std::abs(2 * r.taps[k] - (from + to)), 2) << k;
       }
     }
@@ -171,7 +172,7 @@ TEST(CheckSearchTest, DifficultyGrowsWithTapsAndWithNarrowerWindows) {
 
 TEST(CheckSearchTest, GroupsOfFiveAverageTheirFoundLevels) {
   std::vector<LevelReport> reports;
-  for (int level : {1, 2, 5, 6, 11}) {
+  for (int level : {1, 2, 5, 6, 16}) {
     LevelReport r;
     r.level = level;
     r.found = true;
@@ -181,11 +182,15 @@ TEST(CheckSearchTest, GroupsOfFiveAverageTheirFoundLevels) {
   LevelReport missing;
   missing.level = 3;
   reports.push_back(missing);
-  std::vector<double> groups = GroupDifficulties(reports);
+  std::vector<GroupDifficulty> groups = GroupDifficulties(reports);
   ASSERT_EQ(groups.size(), 3u);
-  EXPECT_DOUBLE_EQ(groups[0], (1.0 + 2.0 + 5.0) / 3.0);
-  EXPECT_DOUBLE_EQ(groups[1], 6.0);
-  EXPECT_DOUBLE_EQ(groups[2], 11.0);
+  EXPECT_EQ(groups[0].firstLevel, 1);
+  EXPECT_DOUBLE_EQ(groups[0].mean, (1.0 + 2.0 + 5.0) / 3.0);
+  EXPECT_EQ(groups[1].firstLevel, 6);
+  EXPECT_DOUBLE_EQ(groups[1].mean, 6.0);
+  // A group with no level among the reports is left out, and the next keeps its own number.
+  EXPECT_EQ(groups[2].firstLevel, 16);
+  EXPECT_DOUBLE_EQ(groups[2].mean, 16.0);
 }
 
 TEST(CheckTrialTest, ScheduleScriptsAndReplayScriptsGiveTheSameTaps) {

@@ -165,7 +165,7 @@ TEST(GameCommandLine, ScriptsAndFlagsItCannotUseAreUsageErrorsInOneLine) {
       {"--headless --script /dev/zero" + save, "is not a regular file"},
       {"--headless --level 0x2" + save, "decimal digits"},
       {"--headless --level 2.0" + save, "decimal digits"},
-      {"--headless --level 010" + save, "--level 10: the game has"},  // decimal, not octal
+      {"--headless --level 0100" + save, "--level 100: the game has"},  // decimal, not octal
       {"--headless --scene ''" + save, "a scene name cannot be empty"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Scene objects, references, the manager rule and the component moments.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/load/component_registry.h"
 #include "platform/scene/manager_rule.h"
 #include "tests/test_support.h"
@@ -172,6 +174,48 @@ TEST_F(SceneTest, CopiesOfATemplateGetTheirOwnComponents) {
   EXPECT_NE(copy.GetComponent<MomentRecorder>(), Find("Fire")->GetComponent<MomentRecorder>());
   Frames(1);
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Fire create", "Fire start", "Fire frame"}));
+}
+
+// The frame visits components in the order of a walk of the scene tree as it stands at that
+// frame, whatever changed the tree since the last one.
+TEST_F(SceneTest, FrameOrderFollowsTheTreeAfterEachChange) {
+  struct Case {
+    const char* change;
+    std::function<void(Scene&)> apply;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Scene&) {}, {"A", "B", "C", "D"}},
+      {"A goes under C", [](Scene& s) { s.Find("A")->SetParent(s.Find("B/C")); },
+       {"B", "C", "A", "D"}},
+      {"C goes back to the root, last", [](Scene& s) { s.Find("B/C")->SetParent(nullptr); },
+       {"A", "B", "D", "C"}},
+      {"B is destroyed with its child",
+       [](Scene& s) { s.Destroy(*s.Find("B")); }, {"A", "D"}},
+      {"A gets a second recorder", [](Scene& s) { s.Find("A")->AddComponent<MomentRecorder>(); },
+       {"A", "A", "B", "C", "D"}},
+      {"a new object under B", [](Scene& s) {
+         s.CreateObject("E", s.Find("B")).AddComponent<MomentRecorder>();
+       }, {"A", "B", "C", "E", "D"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "TestMomentRecorder"}]},
+      {"name": "B", "components": [{"type": "TestMomentRecorder"}],
+       "children": [{"name": "C", "components": [{"type": "TestMomentRecorder"}]}]},
+      {"name": "D", "components": [{"type": "TestMomentRecorder"}]}]})");
+    Frames(1);  // the walk of the unchanged tree is taken and kept
+    c.apply(*rt->ActiveScene());
+    Frames(1);  // the destroyed are freed at the end of this frame
+    log.Clear();
+    Frames(1);
+    std::vector<std::string> framed;
+    for (const std::string& line : log.Lines()) {
+      if (line.ends_with(" frame")) framed.push_back(line.substr(0, line.size() - 6));
+    }
+    EXPECT_EQ(framed, c.order);
+  }
 }
 
 }  // namespace
