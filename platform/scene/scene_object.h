@@ -56,7 +56,7 @@ class SceneObject {
     if constexpr (std::is_final_v<T>) {
       // A class nothing derives from is matched by its exact type, far cheaper than a cast.
       for (const auto& c : components_) {
-        if (typeid(*c) == typeid(T) && !ComponentGone(*c)) return static_cast<T*>(c.get());
+        if (IsExactly(*c, typeid(T)) && !ComponentGone(*c)) return static_cast<T*>(c.get());
       }
       return nullptr;
     }
@@ -86,6 +86,8 @@ class SceneObject {
  private:
   friend class Scene;
   static bool ComponentGone(const Component& c);
+  // Whether c's dynamic type is exactly `type` (asked here, where Component is complete).
+  static bool IsExactly(const Component& c, const std::type_info& type);
   void MarkDestroyed();
   // Frees destroyed children and components, depth first.
   void Sweep();
