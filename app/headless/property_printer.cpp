@@ -21,7 +21,7 @@ bool PrintField(const SceneObject& object, const std::string& typeName, const st
     if (c->Destroyed()) continue;
     const ComponentType* type = registry.TypeOf(*c);
     if (!type || type->name != typeName) continue;
-    const FieldSpec* found = type->FindField(field);
+    const FieldDef* found = type->FindField(field);
     if (!found) return false;
     out = found->print(*c);
     return true;

@@ -77,7 +77,12 @@ void BM_DrawLevel(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   for (auto _ : state) TheStage().Draw(depth);
 }
-BENCHMARK(BM_DrawLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The GL work runs on the driver's threads, so the clock that counts is the wall clock.
+BENCHMARK(BM_DrawLevel)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 namespace tj {
 
-const FieldSpec* ComponentType::FindField(const std::string& field) const {
+const FieldDef* ComponentType::FindField(const std::string& field) const {
   for (const auto& f : fields) {
     if (f.name == field) return &f;
   }

@@ -63,7 +63,7 @@ enum class FieldKind {
   ClassWide,
 };
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;
   FieldKind kind = FieldKind::SceneSet;
   FieldSetter set;  // empty unless the kind is SceneSet
@@ -87,7 +87,7 @@ struct ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> make;
   std::function<std::unique_ptr<Component>(const Component&)> copy;
-  std::vector<FieldSpec> fields;  // in declared order
+  std::vector<FieldDef> fields;  // in declared order
   std::map<std::string, Handler> handlers;
   std::map<std::string, NumberHandler> numberHandlers;
   // Managers that components of this type reach through their class's `singleton`: a scene
@@ -101,7 +101,7 @@ struct ComponentType {
   };
   std::vector<OwnObjectNeed> ownObjectNeeds;
 
-  const FieldSpec* FindField(const std::string& field) const;
+  const FieldDef* FindField(const std::string& field) const;
   const Handler* FindHandler(const std::string& handler) const;
   const NumberHandler* FindNumberHandler(const std::string& handler) const;
 };
@@ -432,8 +432,8 @@ class TypeBuilder {
   }
 
  private:
-  TypeBuilder& Add(FieldSpec spec) {
-    type_.fields.push_back(std::move(spec));
+  TypeBuilder& Add(FieldDef field) {
+    type_.fields.push_back(std::move(field));
     return *this;
   }
   template <class M>

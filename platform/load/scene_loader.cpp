@@ -39,7 +39,7 @@ struct Reader {
     read.emplace_back(&component, where);
     for (const auto& [key, value] : c.items()) {
       if (key == "type") continue;
-      const FieldSpec* field = type->FindField(key);
+      const FieldDef* field = type->FindField(key);
       std::string at = where + "/" + key;
       if (!field) return Fail(at, type->name + " has no field \"" + key + "\"");
       if (field->kind == FieldKind::Internal) {
@@ -127,7 +127,7 @@ std::string CheckReliances(Scene& scene,
   for (const auto& [component, where] : read) {
     const ComponentType* type = component->Type();
     if (!type) continue;
-    for (const FieldSpec& field : type->fields) {
+    for (const FieldDef& field : type->fields) {
       if (field.Required() && !field.isSet(*component)) {
         return where + ": " + type->name + " needs \"" + field.name +
                "\" set to an object of the scene";

@@ -11,7 +11,7 @@ class b2Body;
 
 namespace tj {
 
-class RigidBody : public Component {
+class RigidBody final : public Component {
  public:
   enum class BodyType { Dynamic, Kinematic, Static };
 

@@ -118,12 +118,12 @@ void main() {
 // vertex. Built on the CPU each frame: a software rasteriser pays per pixel, so the shading is
 // the cheapest there is, and the gradient and the ridges live in the few vertices.
 const char* const kSkyVs = R"(
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aColor;
 out vec3 vColor;
 void main() {
   vColor = aColor;
-  gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(aPos.xy * 2.0 - 1.0, aPos.z, 1.0);
 }
 )";
 
@@ -227,28 +227,26 @@ float Ridge(float x, float base, float seed) {
          0.012f * std::sin(x * 8.3f + seed * 4.1f);
 }
 
-void SkyVertex(std::vector<float>& out, float x, float y, glm::vec3 c) {
-  out.insert(out.end(), {x, y, c.r, c.g, c.b});
+// Depths just short of the far plane, nearest first: the world's meshes lie in front of all of
+// them, and drawn in this order with the depth test each pixel of the sky is shaded once.
+constexpr float kNearHillsDepth = 0.99990f, kFarHillsDepth = 0.99993f, kSkyDepth = 0.99996f;
+constexpr int kSkyFloats = 6;  // x, y, depth, r, g, b
+
+void SkyVertex(std::vector<float>& out, float x, float y, float depth, glm::vec3 c) {
+  out.insert(out.end(), {x, y, depth, c.r, c.g, c.b});
 }
 
-// Appends the sky gradient (bottom to top, eased) and two ranges of hills that scroll with
-// the camera at a small share of its speed, as triangles of (x, y, r, g, b).
+// Appends two ranges of hills that scroll with the camera at a small share of its speed, then
+// the sky gradient (bottom to top, eased) behind them, as triangles of kSkyFloats floats.
 void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out) {
   out.clear();
   const glm::vec3 bottom = glm::vec3(ToVec4(cam.clear)), top = glm::vec3(ToVec4(cam.skyTop));
-  constexpr int kBands = 8;
-  for (int i = 0; i < kBands; ++i) {
-    const float y0 = static_cast<float>(i) / kBands, y1 = static_cast<float>(i + 1) / kBands;
-    const glm::vec3 c0 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y0));
-    const glm::vec3 c1 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y1));
-    SkyVertex(out, 0, y0, c0), SkyVertex(out, 1, y0, c0), SkyVertex(out, 1, y1, c1);
-    SkyVertex(out, 0, y0, c0), SkyVertex(out, 1, y1, c1), SkyVertex(out, 0, y1, c1);
-  }
   struct Range {
     Color color;
-    float speed, base, seed;
+    float speed, base, seed, depth;
   };
-  const Range ranges[] = {{cam.farHills, 0.05f, 0.47f, 1.3f}, {cam.nearHills, 0.12f, 0.38f, 4.7f}};
+  const Range ranges[] = {{cam.nearHills, 0.12f, 0.38f, 4.7f, kNearHillsDepth},
+                          {cam.farHills, 0.05f, 0.47f, 1.3f, kFarHillsDepth}};
   constexpr int kColumns = 72;
   for (const Range& r : ranges) {
     if (r.color.a == 0) continue;
@@ -258,10 +256,19 @@ void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out) {
     };
     for (int i = 0; i < kColumns; ++i) {
       const float x0 = static_cast<float>(i) / kColumns, x1 = static_cast<float>(i + 1) / kColumns;
-      const float h0 = height(x0), h1 = height(x1);
-      SkyVertex(out, x0, 0, c), SkyVertex(out, x1, 0, c), SkyVertex(out, x1, h1, c);
-      SkyVertex(out, x0, 0, c), SkyVertex(out, x1, h1, c), SkyVertex(out, x0, h0, c);
+      const float h0 = height(x0), h1 = height(x1), z = r.depth;
+      SkyVertex(out, x0, 0, z, c), SkyVertex(out, x1, 0, z, c), SkyVertex(out, x1, h1, z, c);
+      SkyVertex(out, x0, 0, z, c), SkyVertex(out, x1, h1, z, c), SkyVertex(out, x0, h0, z, c);
     }
+  }
+  constexpr int kBands = 8;
+  const float z = kSkyDepth;
+  for (int i = 0; i < kBands; ++i) {
+    const float y0 = static_cast<float>(i) / kBands, y1 = static_cast<float>(i + 1) / kBands;
+    const glm::vec3 c0 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y0));
+    const glm::vec3 c1 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y1));
+    SkyVertex(out, 0, y0, z, c0), SkyVertex(out, 1, y0, z, c0), SkyVertex(out, 1, y1, z, c1);
+    SkyVertex(out, 0, y0, z, c0), SkyVertex(out, 1, y1, z, c1), SkyVertex(out, 0, y1, z, c1);
   }
 }
 struct ShadowUniforms {
@@ -371,12 +378,12 @@ bool Renderer::Impl::Init(std::string& error) {
   glGenBuffers(1, &skyVbo);
   glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kSkyFloats * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                        reinterpret_cast<const void*>(2 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kSkyFloats * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
   glBindVertexArray(0);
-  skyData.reserve(5 * 6 * (8 + 2 * 72));
+  skyData.reserve(kSkyFloats * 6 * (8 + 2 * 72));
   shu = {loc(shadowProgram, "uViewProj"), loc(shadowProgram, "uCenter"),
          loc(shadowProgram, "uRadius"), loc(shadowProgram, "uStrength")};
   shadows.reserve(64);
@@ -837,7 +844,11 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (frame.camera.skyTop.a > 0) {
-    glDisable(GL_DEPTH_TEST);
+    // Front to back with the depth test: each pixel is shaded once, which is what a software
+    // rasteriser pays for.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glUseProgram(d.skyProgram);
     BuildSky(frame.camera, static_cast<float>(drawableW) / static_cast<float>(drawableH),
@@ -850,7 +861,7 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.skyData.data());
     glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.skyData.size() / 5));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.skyData.size() / kSkyFloats));
     ++d.drawCalls;
   }
 

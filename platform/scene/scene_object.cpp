@@ -88,9 +88,14 @@ std::string SceneObject::Path() const {
 
 bool SceneObject::ComponentGone(const Component& c) { return c.Destroyed(); }
 
+bool SceneObject::IsExactly(const Component& c, const std::type_info& type) {
+  return typeid(c) == type;
+}
+
 Component* SceneObject::GetComponent(std::type_index type) const {
   for (const auto& c : components_) {
-    if (std::type_index(typeid(*c)) == type && !c->Destroyed()) return c.get();
+    const Component& component = *c;
+    if (std::type_index(typeid(component)) == type && !component.Destroyed()) return c.get();
   }
   return nullptr;
 }

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/ref.h"
@@ -51,6 +53,13 @@ class SceneObject {
 
   template <class T>
   T* GetComponent() const {
+    if constexpr (std::is_final_v<T>) {
+      // A class nothing derives from is matched by its exact type, far cheaper than a cast.
+      for (const auto& c : components_) {
+        if (IsExactly(*c, typeid(T)) && !ComponentGone(*c)) return static_cast<T*>(c.get());
+      }
+      return nullptr;
+    }
     for (const auto& c : components_) {
       if (auto* t = dynamic_cast<T*>(c.get())) {
         if (!ComponentGone(*c)) return t;
@@ -77,6 +86,8 @@ class SceneObject {
  private:
   friend class Scene;
   static bool ComponentGone(const Component& c);
+  // Whether c's dynamic type is exactly `type` (asked here, where Component is complete).
+  static bool IsExactly(const Component& c, const std::type_info& type);
   void MarkDestroyed();
   // Frees destroyed children and components, depth first.
   void Sweep();

@@ -17,7 +17,7 @@ template <class T>
 class TypeBuilder;
 class LoadContext;
 
-class Button : public Component {
+class Button final : public Component {
  public:
   // A public handler of a component in the scene, named in the scene file.
   struct Binding {

@@ -7,6 +7,6 @@ namespace tj {
 
 // The UI under this object is laid out on, drawn over and hit-tested against the whole
 // canvas (canvas units, origin bottom-left, Y up), whatever the object's own transform.
-class Canvas : public Component {};
+class Canvas final : public Component {};
 
 }  // namespace tj

@@ -12,7 +12,7 @@ template <class T>
 class TypeBuilder;
 struct FileNameRule;
 
-class Image : public Component {
+class Image final : public Component {
  public:
   // A file name in assets/sprites ("button" or "button.png"); empty draws a plain rect.
   const std::string& Sprite() const { return sprite_; }

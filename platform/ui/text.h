@@ -11,7 +11,7 @@ namespace tj {
 template <class T>
 class TypeBuilder;
 
-class Text : public Component {
+class Text final : public Component {
  public:
   const std::string& GetText() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }

@@ -11,7 +11,7 @@ namespace tj {
 template <class T>
 class TypeBuilder;
 
-class UiRect : public Component {
+class UiRect final : public Component {
  public:
   // A laid-out UI object: its rect in canvas units and the scale its children inherit.
   struct Placement {

@@ -1,5 +1,7 @@
 // Any bytes as the script of a whole headless run from the boot scene: it ends with a status,
 // never a crash. Scripts that would play more than a minute are skipped to keep runs short.
+#include <sstream>
+
 #include "app/headless/headless_runner.h"
 #include "app/headless/script.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -18,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (frames > 3600) return 0;
   }
   options.adsAutomatic = size > 0 && data[0] == '#';
-  tj::headless::RunResult r = tj::headless::Run(options, tj::fuzz::Discard(), tj::fuzz::Discard());
+  std::ostringstream err;
+  tj::headless::RunResult r = tj::headless::Run(options, tj::fuzz::Discard(), err);
+  if (r.exitCode != 0 && r.exitCode != 2) std::fprintf(stderr, "exit %d: %s", r.exitCode, err.str().c_str());
   tj::fuzz::Require(r.exitCode == 0 || r.exitCode == 2, "a run ends with success or a usage error");
   tj::fuzz::Require(!parsed.error.empty() == (r.exitCode == 2), "exit 2 exactly for a bad script");
   return 0;

@@ -172,6 +172,29 @@ TEST_F(WindowAppTest, CtrlQQuits) {
   EXPECT_EQ(Step(), WindowApp::Turn::Quit);
 }
 
+TEST_F(WindowAppTest, F11AndAltEnterToggleFullscreenAndNeitherJumps) {
+  auto press = [&](SDL_Scancode code, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    Steps(3);
+  };
+  ASSERT_FALSE(app_->Window().IsFullscreen());
+  press(SDL_SCANCODE_F11, KMOD_NONE);
+  EXPECT_TRUE(app_->Window().IsFullscreen());
+  press(SDL_SCANCODE_RETURN, KMOD_LALT);
+  EXPECT_FALSE(app_->Window().IsFullscreen());
+  press(SDL_SCANCODE_KP_ENTER, KMOD_RALT);
+  EXPECT_TRUE(app_->Window().IsFullscreen());
+  EXPECT_EQ(Player().currentJump, 0) << "Alt+Enter is not Enter";
+  EXPECT_TRUE(app_->GameRunning());
+}
+
 TEST_F(WindowAppTest, LosingTheFocusOrMinimisingWritesTheSaveFileAtOnce) {
   for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
     SCOPED_TRACE(event == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "focus lost");
@@ -202,9 +225,12 @@ class VirtualPad {
     index_ = SDL_JoystickAttachVirtualEx(&desc);
     if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
   }
-  ~VirtualPad() {
+  ~VirtualPad() { Unplug(); }
+  void Unplug() {
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
     if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    joystick_ = nullptr;
+    index_ = -1;
   }
   bool Ok() const { return joystick_ != nullptr; }
   void Set(SDL_GameControllerButton button, bool down) {
@@ -244,6 +270,10 @@ TEST_F(WindowAppTest, AControllerPluggedInWhileRunningJumpsAndWorksTheOverlay) {
   EXPECT_EQ(Player().currentJump, 1) << "the press that resumed is not a jump";
   Steps(2);
   EXPECT_GT(app_->Game().Now(), pausedAt);
+
+  pad.Unplug();
+  Steps(2);
+  EXPECT_EQ(app_->Window().ControllerCount(), 0) << "an unplugged controller is let go";
 }
 
 }  // namespace

@@ -280,8 +280,8 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
          "color": [255, 255, 255, 255], "gravity": -7.0, "upward": 0.9, "multicolor": True},
         {"type": "BurstOnShow", "watch": "Canvas/WinPanel"}]))
     world.append(obj("LandingDust", (0, -30, 0), [{
-        "type": "ParticleSystem", "count": 14, "lifetime": 0.45, "speed": 1.8, "size": 0.3,
-        "color": [240, 236, 226, 190], "gravity": 1.5}]))
+        "type": "ParticleSystem", "count": 20, "lifetime": 0.5, "speed": 2.6, "size": 0.36,
+        "color": [240, 236, 226, 200], "gravity": 1.5}]))
     # High enough that the bar keeps filling through ordinary jumps, low enough to fill most
     # of the way at the finish line.
     world.append(obj("EndLine", (fx, fy + 2.0, 0)))

@@ -12,6 +12,7 @@
 #include "platform/text/font_metrics.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_tree.h"
 
 namespace tj {
@@ -128,6 +129,31 @@ TEST_F(ShippedText, EveryTextOfEverySceneFitsItsBox) {
     }
   }
   EXPECT_TRUE(sawText) << "the walk found no text at all";
+}
+
+// The win panel grows in from 0.4 of its size and overshoots to 1.1; its title stays inside
+// it all the way.
+TEST_F(ShippedText, TheWinTitleStaysInsideItsGrowingPanel) {
+  font.SetScale(0.5f);
+  for (int level = 0; level < rt->Build().levelCount; ++level) {
+    ASSERT_EQ(rt->LoadSceneNow(level), "");
+    SceneObject* panel = rt->ActiveScene()->Find("Canvas/WinPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    for (float scale : {0.4f, 0.55f, 0.7f, 0.85f, 1.0f, 1.1f}) {
+      panel->GetTransform().SetLocalScale({scale, scale, 1});
+      const std::vector<Laid> all = LayOut();
+      const Laid* title = Find(all, "Canvas/WinPanel/Title");
+      ASSERT_NE(title, nullptr);
+      frame::CanvasRect box;
+      ASSERT_TRUE(UiRect::WorldRect(*panel, rt->CanvasSize(), box));
+      const std::string where = "level " + std::to_string(level + 1) + " at panel scale " +
+                                std::to_string(scale);
+      EXPECT_GE(title->left, box.x) << where;
+      EXPECT_LE(title->right, box.x + box.w) << where;
+      EXPECT_LE(title->fit.height, box.h) << where;
+    }
+  }
 }
 
 // The coin label shows the balance as the wallet writes it: plain digits, a minus sign.

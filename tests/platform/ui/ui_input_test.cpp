@@ -500,7 +500,7 @@ TEST_F(UiFixture, GoodBindingsResolveAndPrint) {
   const Button& b = *Obj("Canvas/Btn").GetComponent<Button>();
   const ComponentType* type = b.Type();
   ASSERT_NE(type, nullptr);
-  const FieldSpec* field = type->FindField("onClick");
+  const FieldDef* field = type->FindField("onClick");
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->print(b),
             "[Canvas/Recorder:UiTestClickRecorder.OnOtherClick, "
