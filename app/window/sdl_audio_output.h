@@ -38,8 +38,8 @@ class SdlAudioOutput : public AudioOutput {
 
   std::filesystem::path soundsDir_;
   std::map<std::string, Mix_Chunk*> chunks_;
-  std::map<std::string, std::string> failures_;
-  std::vector<std::string> deferred_;  // preloads asked for before Open  // clips that would not load, with the reason
+  std::map<std::string, std::string> failures_;  // clips that would not load, with the reason
+  std::vector<std::string> deferred_;  // preloads asked for before Open
   bool tried_ = false;
   bool subsystemStarted_ = false;
   bool open_ = false;
