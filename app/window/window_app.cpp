@@ -191,6 +191,7 @@ struct WindowApp::Impl {
 
   // The render step of the frame: what the runtime shows, drawn into the back buffer.
   void Draw() {
+    if (framesDrawn == 0) timings.Mark("first frame's step");
     runtime->CollectFrame(frame);
     if (options.showFps) frame.overlayText = fpsText;
     menu.Collect(runtime->CanvasSize(), frame.appUi);
@@ -199,7 +200,9 @@ struct WindowApp::Impl {
 
   void DrawLastFrame() {
     const glm::ivec2 size = window.DrawableSize();
+    if (framesDrawn == 0) timings.Mark("first frame collected");
     if (size.x > 0 && size.y > 0) renderer.Draw(frame, size.x, size.y);
+    if (framesDrawn == 0) timings.Mark("first frame drawn");
     ++framesDrawn;
   }
 
