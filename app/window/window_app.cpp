@@ -133,6 +133,8 @@ struct WindowApp::Impl {
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
     wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
+    // The sprites are decoded while the window and its GL context come up.
+    renderer.PreloadSprites(options.assetsDir.string());
     // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
     // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
     // The choice is made before the window exists where it can be: a machine with no GPU
