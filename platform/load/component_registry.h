@@ -87,6 +87,8 @@ struct ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> make;
   std::function<std::unique_ptr<Component>(const Component&)> copy;
+  // The per-frame steps of the type (Component::StepsOf); every step unless registered.
+  ComponentSteps steps = kEveryStep;
   std::vector<FieldDef> fields;  // in declared order
   std::map<std::string, Handler> handlers;
   std::map<std::string, NumberHandler> numberHandlers;
@@ -455,6 +457,7 @@ bool RegisterComponent(const std::string& name, void (*describe)(TypeBuilder<T>&
   ComponentType type;
   type.name = name;
   type.type = typeid(T);
+  type.steps = Component::StepsOf<T>();
   type.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   type.copy = [](const Component& c) {
     return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));

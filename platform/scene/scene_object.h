@@ -29,9 +29,10 @@ class SceneObject {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
 
   bool ActiveFlag() const { return active_; }
-  // Active in the scene only when it and all its ancestors are, and it is not destroyed.
-  bool ActiveInHierarchy() const;
-  void SetActive(bool active) { active_ = active; }
+  // Active in the scene only when it and all its ancestors are, and it is not destroyed. Kept
+  // up to date when the object or an ancestor is switched, destroyed or moved.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
   bool Destroyed() const { return !token_->alive; }
 
   Transform& GetTransform() { return transform_; }
@@ -71,6 +72,7 @@ class SceneObject {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    owned->template TakeStepsOf<T>();
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;
@@ -89,6 +91,8 @@ class SceneObject {
   // Whether c's dynamic type is exactly `type` (asked here, where Component is complete).
   static bool IsExactly(const Component& c, const std::type_info& type);
   void MarkDestroyed();
+  // Works out the active-in-hierarchy flag from the parent's and passes a change down.
+  void RefreshActive();
   // Frees destroyed children and components, depth first.
   void Sweep();
 
@@ -96,6 +100,7 @@ class SceneObject {
   std::string name_;
   std::string tag_;  // empty: no tag
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
