@@ -28,6 +28,7 @@
 #include "app/start/game_start.h"
 #include "bench/counting_allocator.h"
 #include "bench/raw_world.h"
+#include "platform/audio/audio_output.h"
 #include "platform/runtime.h"
 #include "platform/time/frame_length.h"
 
@@ -296,10 +297,22 @@ struct AllocationCount {
   long loadFrames = 0;  // frames that loaded a scene (a retry), left out of the counts
 };
 
+// An output that takes each cue and keeps nothing, as the sound card's output does, so the
+// cues' own path through the engine is counted.
+class SilentAudioOutput : public tj::AudioOutput {
+ public:
+  void Play(const std::string&, float) override {}
+  void SetPaused(bool) override {}
+  void SetSuspended(bool) override {}
+  bool Preload(const std::string&, std::string&) override { return true; }
+};
+
 // Level 5 played for `frames` frames with a tap every 54 frames; each frame's allocations.
 AllocationCount CountAllocations(int frames) {
   Game g(5);
   tj::Runtime& rt = g.Rt();
+  SilentAudioOutput audio;
+  rt.SetAudioOutput(&audio);
   Warm(rt);
   AllocationCount c;
   for (int i = 0; i < frames; ++i) {
