@@ -18,22 +18,10 @@ int ToMs(float seconds) {
 constexpr std::size_t kRunningRoom = 16;
 }  // namespace
 
-TweenRunner::TweenRunner() {
-  tweens_.reserve(kRunningRoom);
-  timings_.reserve(kRunningRoom);
-}
-
-std::size_t TweenRunner::TimingFor(int durationMs) {
-  for (std::size_t i = 0; i < timings_.size(); ++i) {
-    if (timings_[i].durationMs == durationMs) return i;
-  }
-  timings_.push_back({durationMs, tweeny::from(0.0f).to(1.0f).during(durationMs)});
-  return timings_.size() - 1;
-}
+TweenRunner::TweenRunner() : unit_(tweeny::from(0.0f).to(1.0f)) { tweens_.reserve(kRunningRoom); }
 
 void TweenRunner::Add(Kind kind, SceneObject& target, float from, float to, float seconds) {
-  int ms = ToMs(seconds);
-  tweens_.push_back({kind, Ref<SceneObject>(target), from, to, TimingFor(ms), 0.0, ms});
+  tweens_.push_back({kind, Ref<SceneObject>(target), from, to, 0.0, ToMs(seconds)});
 }
 
 void TweenRunner::RotateZ(SceneObject& target, float angleDegrees, float seconds) {
@@ -57,8 +45,9 @@ void TweenRunner::Advance(double dt) {
     // The unit tween's value is exactly the fraction its default easing is given (the easing
     // from 0 to 1 of a fraction is that fraction), which the same easing then takes from
     // `from` to `to`.
-    float fraction = timings_[t.timing].unit.seek(
-        static_cast<std::uint32_t>(done ? t.durationMs : std::lround(t.elapsedMs)));
+    unit_.during(t.durationMs);
+    float fraction =
+        unit_.seek(static_cast<std::uint32_t>(done ? t.durationMs : std::lround(t.elapsedMs)));
     float value = tweeny::easing::linear.run<float>(fraction, t.from, t.to);
     Transform& tr = target->GetTransform();
     if (t.kind == Kind::RotateZ) {

@@ -29,29 +29,23 @@ class TweenRunner {
 
  private:
   enum class Kind { RotateZ, MoveLocalX };
-  // A tween's timing: tweeny from 0 to 1 over one length. Its value at a moment is the
-  // fraction of the way that the library's default easing is handed, so a tween from `a` to
-  // `b` is that easing of the fraction between `a` and `b`, as a tween from `a` to `b` of
-  // the same length gives. One per length, made the first time that length is asked for and
-  // shared by every tween of that length, so starting a tween allocates nothing after that.
-  struct Timing {
-    int durationMs;
-    tweeny::tween<float> unit;
-  };
+  // The timing of every tween: tweeny from 0 to 1, given each tween's length before it is
+  // sought. Its value at a moment is the fraction of the way that the library's default
+  // easing is handed, so a tween from `a` to `b` is that easing of the fraction between `a`
+  // and `b`, as a tween from `a` to `b` of the same length gives. Made once, so starting a
+  // tween allocates nothing.
+  tweeny::tween<float> unit_;
   struct Running_ {
     Kind kind;
     Ref<SceneObject> target;
     float from;
     float to;
-    std::size_t timing;  // index into timings_
     double elapsedMs;
     int durationMs;
   };
   void Add(Kind kind, SceneObject& target, float from, float to, float seconds);
-  std::size_t TimingFor(int durationMs);
 
   std::vector<Running_> tweens_;
-  std::vector<Timing> timings_;
 };
 
 }  // namespace tj
