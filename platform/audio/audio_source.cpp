@@ -38,6 +38,7 @@ const std::string& AudioSource::CachedClipPath() {
 }
 
 void AudioSource::OnCreate() {
+  if (!clip.empty()) CachedClipPath();
   AudioOutput* out = Services().Audio();
   if (!out) return;
   if (clip.empty()) {
