@@ -235,16 +235,10 @@ std::string Describe(const std::vector<Allocating>& frames) {
 constexpr int kFrames = 10000;
 
 TEST(PlayAllocations, NoFrameOfAShippedLevelAllocates) {
-  // One game played level after level, as a player goes on. Its first tap is its warm-up:
-  // the tween runner makes the timing of each tween length the first time it is asked for.
+  // One game played level after level, as a player goes on.
   Game game(Level(1));
   ASSERT_EQ(game.exitCode, 0);
   tj::Runtime& rt = game.Rt();
-  for (int i = 0; i < 60; ++i) {
-    if (i == 30) Press(rt, rt.CanvasSize() * 0.5f);
-    if (i == 31) Release(rt, rt.CanvasSize() * 0.5f);
-    rt.Frame(tj::kFrameSeconds);
-  }
   // Tap rhythms that give single jumps, double jumps and long waits on the ground.
   const int kTapEvery[] = {54, 23, 37, 90, 11};
   const int levels = rt.Build().levelCount;
