@@ -53,6 +53,7 @@ std::unique_ptr<Component> ComponentRegistry::Make(const ComponentType& type) co
   auto c = type.make();
   c->type_ = &type;
   c->steps_ = type.steps;
+  c->classKey_ = type.classKey;
   return c;
 }
 
@@ -62,6 +63,7 @@ std::unique_ptr<Component> ComponentRegistry::Copy(const Component& component) c
   auto c = type->copy(component);
   c->type_ = type;
   c->steps_ = type->steps;
+  c->classKey_ = type->classKey;
   return c;
 }
 

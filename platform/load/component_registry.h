@@ -89,6 +89,7 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>(const Component&)> copy;
   // The per-frame steps of the type (Component::StepsOf); every step unless registered.
   ComponentSteps steps = kEveryStep;
+  const void* classKey = nullptr;  // &kComponentClassKey<T>
   std::vector<FieldDef> fields;  // in declared order
   std::map<std::string, Handler> handlers;
   std::map<std::string, NumberHandler> numberHandlers;
@@ -458,6 +459,7 @@ bool RegisterComponent(const std::string& name, void (*describe)(TypeBuilder<T>&
   type.name = name;
   type.type = typeid(T);
   type.steps = Component::StepsOf<T>();
+  type.classKey = &kComponentClassKey<T>;
   type.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   type.copy = [](const Component& c) {
     return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
