@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sanitizer passes of CI, each in a build folder of its own with clang and no window, building
-# only the targets the pass runs (tests of other executables show as _NOT_BUILT and are skipped):
+# Sanitizer passes of CI, each in a build folder of its own with clang and no window, with
+# warnings as errors (so a warning only clang gives cannot slip in), building only the targets
+# the pass runs (tests of other executables show as _NOT_BUILT and are skipped):
 #   address  ASan+UBSan build of the whole test suite and the fuzz targets; runs the tests,
 #            then each fuzz target for TAPJUMP_FUZZ_SECONDS (default 10) from its seeds.
 #   thread   TSan build of the advert and runtime tests (the advert network has a thread).
@@ -30,7 +31,7 @@ configure() {  # folder, extra cmake arguments...
   local dir=$1
   shift
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAPJUMP_WINDOW=OFF -DTAPJUMP_WERROR=OFF "$@" >/dev/null
+    -DTAPJUMP_WINDOW=OFF -DTAPJUMP_WERROR=ON "$@" >/dev/null
 }
 
 pass_address() {
