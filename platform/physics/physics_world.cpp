@@ -290,11 +290,11 @@ struct PhysicsWorld::Impl {
     glm::vec2 scale(std::abs(worldScale.x), std::abs(worldScale.y));
     Placement p;
     p.kind = outline.kind;
-    if (&object == body.object.Get()) {
+    if (&object == body.liveObject) {
       // On the body's own object the outline turns with the body: only the scale applies.
       p.centre = collider.offset * glm::vec2(worldScale.x, worldScale.y);
     } else {
-      Pose bodyPose = PoseOf(*body.object);
+      Pose bodyPose = PoseOf(*body.liveObject);
       glm::vec4 centre = t.WorldMatrix() * glm::vec4(collider.offset, 0.0f, 1.0f);
       glm::vec2 fromBody = glm::vec2(centre.x, centre.y) - bodyPose.position;
       float a = -glm::radians(bodyPose.angle);
@@ -386,7 +386,12 @@ struct PhysicsWorld::Impl {
   const Placement* PlacementIfChanged(Fixture& f, const Body& body, const Collider& collider,
                                       Placement& out) const {
     Collider::Outline outline = collider.Shape();
-    Stamp stamp = StampOf(collider.Object());
+    // On the body's own object the outline turns and moves with the body, so only the
+    // scale goes into it.
+    const SceneObject& object = collider.Object();
+    const Transform& t = object.GetTransform();
+    Stamp stamp{version, &object == body.liveObject ? t.ScaleChangesWithParents()
+                                                    : t.ChangesWithParents()};
     if (f.readOn == &body && f.readStamp == stamp && f.readOffset == collider.offset &&
         SameOutline(f.readOutline, outline)) {
       return nullptr;
