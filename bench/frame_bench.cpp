@@ -171,7 +171,12 @@ class Collecting : public benchmark::ConsoleReporter {
   std::map<std::string, double> micros;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration) micros[r.benchmark_name()] = r.GetAdjustedRealTime();
+      // One run, or the median of repeated runs (--benchmark_repetitions).
+      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) {
+        micros[r.benchmark_name()] = r.GetAdjustedRealTime();
+      } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        micros[r.run_name.str()] = r.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -382,6 +387,40 @@ void BM_FrameAllocations(benchmark::State& state) {
   state.counters["tap_max"] = static_cast<double>(allocationFigures.count.tapMax);
 }
 
+// Scene load and raw parse of one level taking turns, one of each per round, so both see the
+// same machine; the medians of the rounds go to the table.
+struct LoadFigures {
+  double loadMicros = 0.0, parseMicros = 0.0;
+};
+std::map<int, LoadFigures> loadFigures;
+
+void BM_LoadAgainstParse(benchmark::State& state) {
+  Game g(1);
+  int level = static_cast<int>(state.range(0));
+  std::string name = LevelName(level);
+  std::filesystem::path file = kAssets / "scenes" / (name + ".json");
+  std::vector<double> loads, parses;
+  auto micros = [](std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count();
+  };
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!g.Rt().LoadSceneFromText(name, level - 1, ReadFile(file)).empty()) std::abort();
+    loads.push_back(micros(t0));
+    t0 = std::chrono::steady_clock::now();
+    auto json = nlohmann::json::parse(ReadFile(file));
+    benchmark::DoNotOptimize(json.size());
+    json = nullptr;
+    parses.push_back(micros(t0));
+  }
+  LoadFigures& f = loadFigures[level];
+  f.loadMicros = Median(loads);
+  f.parseMicros = Median(parses);
+  state.counters["load_us"] = f.loadMicros;
+  state.counters["parse_us"] = f.parseMicros;
+  state.counters["ratio"] = f.loadMicros / f.parseMicros;
+}
+
 // --- the table ---
 
 std::string Fixed(double v, int digits) {
@@ -425,14 +464,11 @@ void PrintTable(const std::map<std::string, double>& us) {
   for (int m : kExtraMovers) {
     if (m) extra("each extra mover, per frame (" + std::to_string(m) + " extra)", 0, m, m);
   }
-  for (int level = 1; level <= LevelCount(); ++level) {
-    std::string k = "/" + std::to_string(level);
-    double raw = at("RawParse" + k), game = at("SceneLoad" + k);
-    if (raw <= 0 || game <= 0) continue;
-    Row("scene load, level " + std::to_string(level), "read + JSON parse: " + Fixed(raw, 1) + " us",
-        Fixed(game, 1) + " us", Fixed(game / raw, 2) + "x", "<= 1.5x");
+  for (const auto& [level, f] : loadFigures) {
+    Row("scene load, level " + std::to_string(level),
+        "read + JSON parse: " + Fixed(f.parseMicros, 1) + " us", Fixed(f.loadMicros, 1) + " us",
+        Fixed(f.loadMicros / f.parseMicros, 2) + "x", "<= 1.5x");
   }
-
   if (replayFigures.rounds > 0) {
     const ReplayFigures& f = replayFigures;
     double in = f.inProcessSeconds, out = f.asProcessesSeconds;
@@ -480,6 +516,9 @@ void Register() {
   for (int level = 1; level <= LevelCount(); ++level) {
     benchmark::RegisterBenchmark("SceneLoad", BM_SceneLoad)->Arg(level)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("RawParse", BM_RawParse)->Arg(level)->Unit(benchmark::kMicrosecond);
+  }
+  for (int level = 1; level <= LevelCount(); ++level) {
+    benchmark::RegisterBenchmark("LoadAgainstParse", BM_LoadAgainstParse)->Arg(level)->Iterations(400)->Unit(benchmark::kMicrosecond);
   }
   benchmark::RegisterBenchmark("ShippedReplays", BM_ShippedReplays)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ReplaysInProcess", BM_ReplaysInProcess)->Unit(benchmark::kMillisecond);
