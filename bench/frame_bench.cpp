@@ -518,11 +518,11 @@ void Register() {
     benchmark::RegisterBenchmark("RawParse", BM_RawParse)->Arg(level)->Unit(benchmark::kMicrosecond);
   }
   for (int level = 1; level <= LevelCount(); ++level) {
-    benchmark::RegisterBenchmark("LoadAgainstParse", BM_LoadAgainstParse)->Arg(level)->Iterations(400)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("LoadAgainstParse", BM_LoadAgainstParse)->Arg(level)->Iterations(400)->Repetitions(1)->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("ShippedReplays", BM_ShippedReplays)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ShippedReplays", BM_ShippedReplays)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ReplaysInProcess", BM_ReplaysInProcess)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("FrameAllocations", BM_FrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("FrameAllocations", BM_FrameAllocations)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -333,13 +334,54 @@ std::string ParseJson(const std::string& text, const std::string& label, nlohman
 
 namespace {
 
-std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+std::string ReadText(const std::filesystem::path& file, std::string& out) {
   std::ifstream in(file);
   if (!in) return file.string() + ": cannot be read";
   std::stringstream text;
   text << in.rdbuf();
-  return ParseJson(text.str(), file.string(), out);
+  out = std::move(text).str();
+  return "";
 }
+
+std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+  std::string text;
+  if (auto err = ReadText(file, text); !err.empty()) return err;
+  return ParseJson(text, file.string(), out);
+}
+
+// Scene files parsed in this process, shared by its loaders (each headless run and each trial
+// of the level checker has one, on threads of its own): a file whose bytes are what they were
+// when it was parsed is built from that parse again.
+class ParsedFiles {
+ public:
+  static ParsedFiles& Instance() {
+    static ParsedFiles files;
+    return files;
+  }
+
+  std::shared_ptr<const nlohmann::json> Find(const std::string& file, const std::string& text) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    auto it = byFile_.find(file);
+    if (it == byFile_.end() || it->second.text != text) return nullptr;
+    return it->second.doc;
+  }
+
+  void Keep(const std::string& file, std::string text, std::shared_ptr<const nlohmann::json> doc) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    // A bound on what it holds; the loaders keep what they use.
+    if (byFile_.size() >= kMostFiles && !byFile_.count(file)) byFile_.clear();
+    byFile_[file] = {std::move(text), std::move(doc)};
+  }
+
+ private:
+  static constexpr std::size_t kMostFiles = 64;
+  struct Parsed {
+    std::string text;
+    std::shared_ptr<const nlohmann::json> doc;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Parsed> byFile_;
+};
 
 // A scene name names a file in assets/scenes: no folders, no way out of it, no hidden files.
 std::string SceneNameFault(const std::string& name) {
@@ -402,12 +444,20 @@ std::string SceneLoader::LoadBuildList() {
 std::string SceneLoader::ReadSceneFile(const std::string& name, const nlohmann::json*& out) {
   auto cached = files_.find(name);
   if (cached == files_.end()) {
-    nlohmann::json doc;
     std::filesystem::path file = assetsDir_ / "scenes" / (name + ".json");
-    if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
-    cached = files_.emplace(name, std::move(doc)).first;
+    std::string text;
+    if (auto err = ReadText(file, text); !err.empty()) return err;
+    std::string label = file.string();
+    std::shared_ptr<const nlohmann::json> parsed = ParsedFiles::Instance().Find(label, text);
+    if (!parsed) {
+      auto doc = std::make_shared<nlohmann::json>();
+      if (auto err = ParseJson(text, label, *doc); !err.empty()) return err;
+      parsed = doc;
+      ParsedFiles::Instance().Keep(label, std::move(text), parsed);
+    }
+    cached = files_.emplace(name, std::move(parsed)).first;
   }
-  out = &cached->second;
+  out = cached->second.get();
   return "";
 }
 

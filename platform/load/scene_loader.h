@@ -39,7 +39,8 @@ struct BuildList {
 // Makes scenes from the files of an assets folder: owns the build list
 // (assets/scenes/build.json), the rule that maps a build index to a scene, and the parsed
 // files, each read once and built from again at every later load (so too the answers of
-// the file name tests, whether a sprite is there).
+// the file name tests, whether a sprite is there). A file that another loader of the process
+// parsed, unchanged since, is not parsed again.
 class SceneLoader {
  public:
   explicit SceneLoader(std::filesystem::path assetsDir);
@@ -65,7 +66,7 @@ class SceneLoader {
 
   std::filesystem::path assetsDir_;
   BuildList build_;
-  std::map<std::string, nlohmann::json> files_;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>> files_;
   NameTestAnswers answers_;
 };
 

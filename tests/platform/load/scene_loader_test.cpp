@@ -178,6 +178,20 @@ TEST_F(LoadTest, ASpriteThatIsNotThereFailsEveryLoadThatNamesIt) {
   }
 }
 
+TEST_F(LoadTest, AFreshRuntimeReadsTheFileAsItIsNowEvenWhenItsSizeIsTheSame) {
+  // Each run of a process (a headless run, a checker trial) has a runtime of its own.
+  for (const char* name : {"AA", "BB", "BB", "CC"}) {
+    assets.Write("scenes/L2.json", std::string(R"({"objects": [{"name": ")") + name + R"("}]})");
+    RuntimeOptions options;
+    options.assetsDir = assets.Path();
+    Runtime fresh(options, store, log);
+    ASSERT_EQ(fresh.LoadBuildList(), "");
+    ASSERT_EQ(fresh.LoadSceneNow(2), "");
+    EXPECT_NE(fresh.ActiveScene()->Find(name), nullptr) << name;
+    EXPECT_EQ(fresh.ActiveScene()->Roots().size(), 1u) << name;
+  }
+}
+
 TEST_F(LoadTest, BadBuildListIsAClearErrorAndKeepsTheListItHad) {
   struct Case {
     const char* json;
