@@ -19,6 +19,7 @@ struct AppOptions {
   int width = 540, height = 960;
   bool resetProgress = false;
   bool showFps = false;
+  bool timings = false;  // print the start-up stages to stderr
   std::string screenshot;
   int frames = 0;
 };

@@ -1,7 +1,9 @@
 // Entry point of tapjump: reads the command line, then runs the window or the headless runner.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -71,6 +73,24 @@ std::filesystem::path ResolveSaveDir(const std::filesystem::path& flag) {
   return {};
 }
 
+#if !defined(TAPJUMP_HAS_WINDOW) && defined(TAPJUMP_HANDS_OVER_WINDOW)
+// The window is a program of its own, so that this one loads none of the window's libraries:
+// beside this executable in a build, under the prefix's libexec once installed. It is given
+// the same command line; only a failure to start it returns here.
+int HandOverToWindow(char* argv[]) {
+  const std::filesystem::path folder = ExecutableFolder(argv[0]);
+  std::filesystem::path program = folder / "tapjump-window";
+  std::error_code ec;
+  if (!std::filesystem::exists(program, ec)) {
+    program = (folder / TAPJUMP_WINDOW_FROM_BIN).lexically_normal();
+  }
+  execv(program.c_str(), argv);
+  std::cerr << "tapjump: cannot start the window program " << program.string() << ": "
+            << std::strerror(errno) << " (--headless runs without it)\n";
+  return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -117,6 +137,7 @@ int main(int argc, char* argv[]) {
   cli.add_option("--size", size, "Window: size as WxH (default 540x960), shrunk to fit the screen unless --fullscreen");
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the save file before starting");
   cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
+  cli.add_flag("--timings", o.timings, "Window: print the start-up stages and their times to stderr");
   cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
   cli.add_option("--frames", o.frames, "Frames to render before --screenshot")->check(CLI::Range(0, 1000000));
   std::vector<std::string> checkLevels;
@@ -156,6 +177,9 @@ int main(int argc, char* argv[]) {
     o.width = w;
     o.height = h;
   }
+#if !defined(TAPJUMP_HAS_WINDOW) && defined(TAPJUMP_HANDS_OVER_WINDOW)
+  if (!o.headless && check->count() == 0) return HandOverToWindow(argv);
+#endif
   if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
   if (o.assetsDir.empty()) o.assetsDir = DefaultAssets(argv[0]);
   o.saveDir = ResolveSaveDir(o.saveDir);

@@ -74,6 +74,8 @@ std::string Runtime::Replace(std::unique_ptr<Scene> next) {
   scene_ = std::move(next);
   physics_ = std::make_unique<PhysicsWorld>(*scene_);
   physicsDebt_ = 0.0;
+  startSeenStructure_ = 0;
+  startSeenActivation_ = 0;
   for (std::size_t i = 0; i < scene_->Roots().size(); ++i) scene_->Create(*scene_->Roots()[i]);
   if (onSceneLoaded) onSceneLoaded(*scene_);
   return "";
@@ -89,18 +91,33 @@ void Runtime::RequestLoad(const std::string& name) {
   pendingName_ = name;
 }
 
+// Each pass goes through the list as it stood when the pass began, in scene order: what a
+// component adds in the middle of a pass waits for the next one, and whether a component is
+// still live and active is asked when its turn comes.
 void Runtime::StartComponents() {
-  scene_->CollectComponents(componentScratch_);
+  // The components left unstarted by the last pass were all inactive when it reached them;
+  // unless something was added, moved or switched since it began, they still are.
+  if (scene_->StructureVersion() == startSeenStructure_ &&
+      scene_->ActivationVersion() == startSeenActivation_) {
+    return;
+  }
+  startSeenStructure_ = scene_->StructureVersion();
+  startSeenActivation_ = scene_->ActivationVersion();
+  const std::vector<Component*>& unstarted = scene_->UnstartedComponents();
+  if (unstarted.empty()) return;
+  componentScratch_.assign(unstarted.begin(), unstarted.end());
   for (Component* c : componentScratch_) {
     if (!c->started_ && c->ActiveAndLive()) {
       c->started_ = true;
       c->OnStart();
     }
   }
+  if (scene_) scene_->DropStarted();
 }
 
 void Runtime::UpdateComponents() {
-  scene_->CollectComponents(componentScratch_);
+  const std::vector<Component*>& steppers = scene_->FrameStepComponents();
+  componentScratch_.assign(steppers.begin(), steppers.end());
   for (Component* c : componentScratch_) {
     if (c->started_ && c->ActiveAndLive()) c->OnFrame();
   }
@@ -109,7 +126,8 @@ void Runtime::UpdateComponents() {
 void Runtime::StepServices(double dt) {
   scheduler_.Advance(now_);
   tweens_->Advance(dt);
-  scene_->CollectComponents(componentScratch_);
+  const std::vector<Component*>& steppers = scene_->EngineStepComponents();
+  componentScratch_.assign(steppers.begin(), steppers.end());
   for (Component* c : componentScratch_) {
     if (c->started_ && c->ActiveAndLive()) c->OnEngineStep(dt);
   }

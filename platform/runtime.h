@@ -138,6 +138,9 @@ class Runtime final : public SceneServices {
   double physicsDebt_ = 0.0;
   std::uint64_t frameCount_ = 0;
   std::vector<Component*> componentScratch_;
+  // The scene's versions when the last start pass began (0: no pass yet in this scene).
+  std::uint64_t startSeenStructure_ = 0;
+  std::uint64_t startSeenActivation_ = 0;
 };
 
 }  // namespace tj

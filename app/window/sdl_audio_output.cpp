@@ -65,7 +65,12 @@ void SdlAudioOutput::Open() {
   if (open_) {
     Mix_AllocateChannels(kStartMixChannels);
     ApplyPause();
+    for (const std::string& clip : deferred_) {
+      std::string error;
+      if (Chunk(clip, error) == nullptr && !error.empty()) Warn(error);
+    }
   }
+  deferred_.clear();
 }
 
 Mix_Chunk* SdlAudioOutput::Chunk(const std::string& clipPath, std::string& error) {
@@ -82,7 +87,11 @@ Mix_Chunk* SdlAudioOutput::Chunk(const std::string& clipPath, std::string& error
     failures_[clipPath] = error;
     return nullptr;
   }
-  if (!open_) return nullptr;
+  if (!open_) {
+    // Asked for before the device is opened: loaded as soon as it is.
+    if (!tried_) deferred_.push_back(clipPath);
+    return nullptr;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
   if (chunk == nullptr) {
     error = file.string() + ": the sound clip cannot be loaded: " + Mix_GetError();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_output.h"
 
@@ -19,7 +20,8 @@ class SdlAudioOutput : public AudioOutput {
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
   // Opens the audio device; where none opens, SDL's dummy driver, and failing that the game
-  // runs silent. Either fallback prints one warning. Later calls do nothing.
+  // runs silent. Either fallback prints one warning. Later calls do nothing. Clips preloaded
+  // before are loaded here; cues played before are not heard.
   void Open();
   // False while running silent.
   bool IsOpen() const { return open_; }
@@ -37,6 +39,7 @@ class SdlAudioOutput : public AudioOutput {
   std::filesystem::path soundsDir_;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::string> failures_;  // clips that would not load, with the reason
+  std::vector<std::string> deferred_;  // preloads asked for before Open
   bool tried_ = false;
   bool subsystemStarted_ = false;
   bool open_ = false;

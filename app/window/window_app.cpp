@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/start/game_start.h"
+#include "app/startup_timings.h"
 #include "app/window/frame_clock.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
@@ -77,6 +78,16 @@ bool IsSoftwareGl(const std::string& version) {
   return false;
 }
 
+// A GPU the kernel knows of: a DRM render or card node, or the proprietary driver's own.
+bool GpuDevicePresent() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 int Fail(const std::string& message) {
   std::cerr << "tapjump: " << message << "\n";
   return 1;
@@ -98,13 +109,15 @@ struct WindowApp::Impl {
   explicit Impl(const AppOptions& options)
       : options(options),
         audio(options.assetsDir / "sounds"),
-        clock(kLongestFrameSeconds, kFrameSeconds) {
+        clock(kLongestFrameSeconds, kFrameSeconds),
+        timings(options.timings) {
     fpsText.reserve(32);
     fpsText = "-- fps";
     render = [this] { Draw(); };
   }
 
   StartResult Start() {
+    timings.Mark("libraries loaded, command line read");
     render::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -120,18 +133,28 @@ struct WindowApp::Impl {
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
     wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
+    // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
+    // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
+    // The choice is made before the window exists where it can be: a machine with no GPU
+    // device node has nothing but the CPU rasteriser.
+    const bool play = options.screenshot.empty();
+    if (play && !GpuDevicePresent()) wo.msaaSamples = 0;
     if (!window.Open(wo)) return {1, window.Error()};
-    if (options.screenshot.empty() && IsSoftwareGl(window.GlVersion()) &&
-        window.MsaaSamples() > 0) {
-      // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
-      // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
+    if (play && IsSoftwareGl(window.GlVersion()) && window.MsaaSamples() > 0) {
+      // A GPU is there, yet the context is the CPU's (a virtual X server, say): the window
+      // is made again without multisampling.
       wo.msaaSamples = 0;
       if (!window.Open(wo)) return {1, window.Error()};
+      timings.Mark("window again without multisampling");
     }
+    timings.Mark("SDL video, window and GL context: " + window.GlVersion() + ", " +
+                 std::to_string(window.MsaaSamples()) + "x multisampling");
     if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
       return {1, "cannot start the renderer: " + renderer.Error()};
     }
-    audio.Open();
+    timings.Mark("renderer, sprites and font");
+    // The sound device is opened after the first picture is up (see OpenAudioOnce): finding
+    // that there is no sound card can take a tenth of a second.
     // The save folder is made only once there is a game to save: not for a machine with no
     // display.
 #ifdef __EMSCRIPTEN__
@@ -150,7 +173,20 @@ struct WindowApp::Impl {
     runtime->SetAudioOutput(&audio);
     runtime->adView = [this](frame::AdView& out) { out = ads->CurrentView(); };
     started = true;
-    return game->Start(ChooseStart(options));
+    timings.Mark("game loaded");
+    StartResult result = game->Start(ChooseStart(options));
+    timings.Mark("first scene");
+    return result;
+  }
+
+  // After the first present: the sound device, then the clips the game asked for before it.
+  void AfterPresent() {
+    if (audioOpened) return;
+    audioOpened = true;
+    timings.MarkPresent();
+    audio.Open();
+    timings.Mark("sound device, after the first present");
+    timings.Done();
   }
 
   // The render step of the frame: what the runtime shows, drawn into the back buffer.
@@ -240,6 +276,7 @@ struct WindowApp::Impl {
       if (gate.OutOfSight()) return Turn::Hidden;
       Draw();
       window.SwapBuffers();
+      AfterPresent();
       return Turn::Paused;
     }
 
@@ -253,6 +290,7 @@ struct WindowApp::Impl {
     const double dt = clock.Next(now);
     runtime->Frame(exactFramesLeft >= 0 ? kFrameSeconds : dt, render);
     window.SwapBuffers();
+    AfterPresent();
     return Turn::Played;
   }
 
@@ -403,13 +441,17 @@ struct WindowApp::Impl {
       if (events.quitRequested) return Fail("the window was closed before the screenshot");
       OnResize();
       runtime->Frame(kFrameSeconds, render);
-      if (i + 1 < options.frames) window.SwapBuffers();
+      if (i + 1 < options.frames) {
+        window.SwapBuffers();
+        AfterPresent();
+      }
     }
     const glm::ivec2 size = window.DrawableSize();
     if (!renderer.SavePng(options.screenshot, size.x, size.y)) {
       return Fail("cannot save the screenshot " + options.screenshot + ": " + renderer.Error());
     }
     window.SwapBuffers();
+    AfterPresent();
     std::cout << "screenshot " << options.screenshot << " " << size.x << "x" << size.y << "\n";
     return 0;
   }
@@ -448,6 +490,8 @@ struct WindowApp::Impl {
   std::string fpsText;
   bool fpsRestart = false;
   bool started = false;
+  bool audioOpened = false;
+  StartupTimings timings;
   std::uint64_t framesDrawn = 0;
 };
 

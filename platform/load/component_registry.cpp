@@ -54,6 +54,8 @@ const ComponentType* ComponentRegistry::TypeOf(const Component& component) const
 std::unique_ptr<Component> ComponentRegistry::Make(const ComponentType& type) const {
   auto c = type.make();
   c->type_ = &type;
+  c->steps_ = type.steps;
+  c->classKey_ = type.classKey;
   return c;
 }
 
@@ -62,6 +64,8 @@ std::unique_ptr<Component> ComponentRegistry::Copy(const Component& component) c
   if (!type) return nullptr;
   auto c = type->copy(component);
   c->type_ = type;
+  c->steps_ = type->steps;
+  c->classKey_ = type->classKey;
   return c;
 }
 

@@ -121,6 +121,9 @@ struct ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> make;
   std::function<std::unique_ptr<Component>(const Component&)> copy;
+  // The per-frame steps of the type (Component::StepsOf); every step unless registered.
+  ComponentSteps steps = kEveryStep;
+  const void* classKey = nullptr;  // &kComponentClassKey<T>
   std::vector<FieldDef> fields;  // in declared order
   std::map<std::string, Handler> handlers;
   std::map<std::string, NumberHandler> numberHandlers;
@@ -491,6 +494,8 @@ bool RegisterComponent(const std::string& name, void (*describe)(TypeBuilder<T>&
   ComponentType type;
   type.name = name;
   type.type = typeid(T);
+  type.steps = Component::StepsOf<T>();
+  type.classKey = &kComponentClassKey<T>;
   type.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   type.copy = [](const Component& c) {
     return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));

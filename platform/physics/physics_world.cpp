@@ -89,12 +89,25 @@ struct Placement {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  // Where an object's placement was last read: the scene's structure version and the sum of
+  // its and its parents' transform changes at that moment. While both are the same, reading
+  // it again gives exactly the same numbers, so the reading is skipped.
+  struct Stamp {
+    std::uint64_t structure = 0;  // 0: never read
+    std::uint64_t changes = 0;
+    bool operator==(const Stamp&) const = default;
+  };
   struct Body {
     Ref<RigidBody> rigidBody;  // empty for the static body of a lone collider
     bool solo = false;         // the static body of one collider with no rigid body above it
     Ref<SceneObject> object;
+    // The same object without the liveness check: every record left after the removal pass
+    // at a structure change is of a live object, and nothing can die before the next change.
+    SceneObject* liveObject = nullptr;
     b2Body* body = nullptr;
     Pose objectPose;  // where the object was when the body last set it or was set from it
+    Pose readPose;    // the object's pose when last read, at readStamp
+    Stamp readStamp;
     b2Vec2 bodyPosition{0.0f, 0.0f};  // the body's pose at that moment
     float bodyAngle = 0.0f;           // radians
     bool massChanged = true;
@@ -102,10 +115,21 @@ struct PhysicsWorld::Impl {
   };
   struct Fixture {
     FixtureOwner owner;    // what the b2Fixture's user data points at
+    Collider* liveCollider = nullptr;  // owner.collider, live as a Body's liveObject is
     Body* body = nullptr;  // the body it is a fixture of, while it is one
     Body* solo = nullptr;  // its own static body, while no rigid body is above it
     b2Fixture* fixture = nullptr;
     Placement placed;
+    // The nearest rigid body on the object or above it, as found at structure version
+    // aboveVersion: only a structure change can bring one, take one away or move the
+    // collider under another.
+    Body* above = nullptr;
+    std::uint64_t aboveVersion = 0;
+    // What the placement was last worked out from; the same inputs give the same placement.
+    const Body* readOn = nullptr;
+    Stamp readStamp;
+    glm::vec2 readOffset{0.0f};
+    Collider::Outline readOutline;
   };
   struct WriteEntry {
     int depth;
@@ -131,8 +155,14 @@ struct PhysicsWorld::Impl {
   }
 
   void Step(float dt) {
-    RemoveGone();
-    AddNew();
+    version = scene.StructureVersion();
+    // Only a change to the scene's structure can destroy a body or collider or bring one not
+    // yet seen.
+    if (version != scannedVersion) {
+      RemoveGone();
+      AddNew();
+      scannedVersion = version;
+    }
     UpdateFixtures();
     UpdateBodies();
     world.Step(dt, kVelocityIterations, kPositionIterations);
@@ -146,6 +176,7 @@ struct PhysicsWorld::Impl {
     // Box2D frees the fixtures with the body; the records that pointed at them let go.
     world.DestroyBody(b.body);
     b.body = nullptr;
+    bodyDestroyed = true;
     for (auto& f : fixtures) {
       if (f->body == &b) {
         f->body = nullptr;
@@ -173,6 +204,11 @@ struct PhysicsWorld::Impl {
       if (b->body && !b->solo && !b->rigidBody) DestroyBody(*b);
     }
     std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
+    bodyDestroyed = false;
+  }
+
+  Stamp StampOf(const SceneObject& object) const {
+    return {version, object.GetTransform().ChangesWithParents()};
   }
 
   Body& MakeBody(SceneObject& object, RigidBody* rb) {
@@ -181,7 +217,10 @@ struct PhysicsWorld::Impl {
     b.rigidBody = Ref<RigidBody>(rb);
     b.solo = rb == nullptr;
     b.object = Ref<SceneObject>(object);
+    b.liveObject = &object;
     b.objectPose = PoseOf(object);
+    b.readPose = b.objectPose;
+    b.readStamp = StampOf(object);
     b2BodyDef def;
     def.type = rb ? ToBox2d(rb->bodyType) : b2_staticBody;
     def.position.Set(b.objectPose.position.x, b.objectPose.position.y);
@@ -202,9 +241,6 @@ struct PhysicsWorld::Impl {
   }
 
   void AddNew() {
-    // Only a change to the scene's structure can bring a body or collider not yet seen.
-    if (scene.StructureVersion() == scannedVersion) return;
-    scannedVersion = scene.StructureVersion();
     scene.CollectComponents(scratch);
     for (Component* c : scratch) {
       if (auto* rb = dynamic_cast<RigidBody*>(c)) {
@@ -213,6 +249,7 @@ struct PhysicsWorld::Impl {
         if (collider->TrackedByPhysics()) continue;
         auto f = std::make_unique<Fixture>();
         f->owner.collider = Ref<Collider>(collider);
+        f->liveCollider = collider;
         collider->SetTrackedByPhysics(true);
         fixtures.push_back(std::move(f));
       }
@@ -231,12 +268,20 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
-  static Placement PlaceIn(const Body& body, const Collider& collider) {
+  Body* BodyAbove(Fixture& f, SceneObject& object) const {
+    if (f.aboveVersion != version) {
+      f.above = RigidBodyAbove(object);
+      f.aboveVersion = version;
+    }
+    return f.above;
+  }
+
+  static Placement PlaceIn(const Body& body, const Collider& collider,
+                           const Collider::Outline& outline) {
     const SceneObject& object = collider.Object();
     const Transform& t = object.GetTransform();
     glm::vec3 worldScale = t.WorldScale();
     glm::vec2 scale(std::abs(worldScale.x), std::abs(worldScale.y));
-    Collider::Outline outline = collider.Shape();
     Placement p;
     p.kind = outline.kind;
     if (&object == body.object.Get()) {
@@ -318,11 +363,33 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  static bool SameOutline(const Collider::Outline& a, const Collider::Outline& b) {
+    return a.kind == b.kind && a.size == b.size && a.radius == b.radius;
+  }
+
+  // The collider's placement on `body`, or nullptr when it is worked out from exactly what
+  // it was last worked out from (so it is what it was then, and was already dealt with).
+  const Placement* PlacementIfChanged(Fixture& f, const Body& body, const Collider& collider,
+                                      Placement& out) const {
+    Collider::Outline outline = collider.Shape();
+    Stamp stamp = StampOf(collider.Object());
+    if (f.readOn == &body && f.readStamp == stamp && f.readOffset == collider.offset &&
+        SameOutline(f.readOutline, outline)) {
+      return nullptr;
+    }
+    out = PlaceIn(body, collider, outline);
+    f.readOn = &body;
+    f.readStamp = stamp;
+    f.readOffset = collider.offset;
+    f.readOutline = outline;
+    return &out;
+  }
+
   void UpdateFixtures() {
     for (auto& f : fixtures) {
-      Collider& collider = *f->owner.collider;
+      Collider& collider = *f->liveCollider;
       SceneObject& object = collider.Object();
-      Body* want = RigidBodyAbove(object);
+      Body* want = BodyAbove(*f, object);
       if (want && f->solo) DestroyBody(*f->solo);  // a rigid body has come above it
       if (!want) {
         if (!f->solo) f->solo = &MakeBody(object, nullptr);
@@ -331,15 +398,19 @@ struct PhysicsWorld::Impl {
       bool active = object.ActiveInHierarchy();
       if (f->fixture && (f->body != want || !active)) RemoveFixture(*f);
       if (!active) continue;
-      Placement p = PlaceIn(*want, collider);
+      Placement p;
       if (!f->fixture) {
-        MakeFixture(*f, *want, p);
+        f->readOn = nullptr;  // worked out afresh for the new fixture
+        MakeFixture(*f, *want, *PlacementIfChanged(*f, *want, collider, p));
         continue;
       }
-      if (!p.Near(f->placed)) Reshape(*f, p);
+      if (PlacementIfChanged(*f, *want, collider, p) && !p.Near(f->placed)) Reshape(*f, p);
       Refresh(*f, collider);
     }
-    std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
+    if (bodyDestroyed) {
+      std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
+      bodyDestroyed = false;
+    }
   }
 
   // The collider outlines are spread by area over the body's own mass.
@@ -367,13 +438,18 @@ struct PhysicsWorld::Impl {
       Body& b = *bp;
       if (b.massChanged) ApplyMass(b);
       b.massChanged = false;
-      SceneObject* object = b.object.Get();
+      SceneObject* object = b.liveObject;
       if (!LiveAndActive(object)) {
         if (b.body->IsEnabled()) b.body->SetEnabled(false);
         b.outlineChanged = false;
         continue;
       }
-      Pose now = PoseOf(*object);
+      Stamp stamp = StampOf(*object);
+      if (stamp != b.readStamp) {
+        b.readPose = PoseOf(*object);
+        b.readStamp = stamp;
+      }
+      const Pose& now = b.readPose;
       bool wasDisabled = !b.body->IsEnabled();
       if (wasDisabled || !SamePose(now, b.objectPose)) {
         // Moved by game code, a tween, an animation or a parent: the body follows, with the
@@ -426,6 +502,8 @@ struct PhysicsWorld::Impl {
       // Read before any parent is written, so that the parent's carry shows at the next step
       // as a move to push.
       b.objectPose = PoseOf(*b.object);
+      b.readPose = b.objectPose;
+      b.readStamp = StampOf(*b.object);
     }
   }
 
@@ -496,6 +574,8 @@ struct PhysicsWorld::Impl {
   std::vector<Component*> scratch;
   std::vector<WriteEntry> writeOrder;
   std::uint64_t scannedVersion = 0;
+  std::uint64_t version = 0;  // the scene's structure version at the start of this step
+  bool bodyDestroyed = false;
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}

@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include "platform/render/gl_api.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace tj::render {
 
@@ -61,6 +64,26 @@ unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBod
   return program;
 }
 
+void HalveRgba(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>& out) {
+  const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+  out.assign(static_cast<std::size_t>(nw) * nh * 4, 0);
+  // Each texel of the next level averages the 2x2 box it covers (a 1-wide side repeats its
+  // one texel); the last row or column of an odd side is left out, as a box filter does.
+  for (int y = 0; y < nh; ++y) {
+    const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+    for (int x = 0; x < nw; ++x) {
+      const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+      for (int c = 0; c < 4; ++c) {
+        const unsigned sum = src[(static_cast<std::size_t>(y0) * w + x0) * 4 + c] +
+                             src[(static_cast<std::size_t>(y0) * w + x1) * 4 + c] +
+                             src[(static_cast<std::size_t>(y1) * w + x0) * 4 + c] +
+                             src[(static_cast<std::size_t>(y1) * w + x1) * 4 + c];
+        out[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+}
+
 TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps) {
   TextureInfo info;
   if (surface == nullptr) return info;
@@ -90,7 +113,27 @@ TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Built here rather than by glGenerateMipmap, which a software driver makes slow the
+    // first time (it compiles a shader for it) on the way to the first frame.
+    std::vector<Uint8> level(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+      std::memcpy(level.data() + static_cast<std::size_t>(y) * rgba->w * 4,
+                  pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                  static_cast<std::size_t>(rgba->w) * 4);
+    }
+    int w = rgba->w, h = rgba->h;
+    std::vector<Uint8> next;
+    for (GLint lod = 1; w > 1 || h > 1; ++lod) {
+      const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      HalveRgba(level.data(), w, h, next);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   next.data());
+      level.swap(next);
+      w = nw;
+      h = nh;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -195,7 +195,10 @@ bool Window::Open(const WindowOptions& options) {
   }
   if (window_ == nullptr) return Fail("Cannot create an OpenGL window:" + failures);
   if (!options.iconPath.empty()) SetIcon(options.iconPath);
-  if (fit_) FitToDisplay();
+  // The window manager's frame is waited for while the game runs (see ContinueFit), not here:
+  // the first picture does not wait for it.
+  fitPending_ = fit_ && !IsFullscreen();
+  fitDeadline_ = SDL_GetTicks() + kFrameWaitMs;
 
   SDL_GL_MakeCurrent(window_, context_);
 #ifndef __EMSCRIPTEN__
@@ -218,30 +221,31 @@ DisplayArea UsableArea(int display) {
   return {r.x, r.y, r.w, r.h};
 }
 
-void Window::FitToDisplay() {
-  if (window_ == nullptr || IsFullscreen()) return;
-  // A window manager frames the window a moment after it is mapped; until then SDL reports no
-  // frame. A short wait for it beats a title bar off the top of the screen. With no window
-  // manager there is no frame to wait for, and the guess is dropped after the wait.
-  FrameBorders b;
-  const Uint32 until = SDL_GetTicks() + kFrameWaitMs;
-  for (;;) {
-    SDL_PumpEvents();
-    const bool known = SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0;
-    if (known && (b.top | b.left | b.bottom | b.right) != 0) break;
-    if (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
-      SDL_Delay(10);
-      continue;
-    }
-    if (!known) b = kFrameGuess;
-    break;
+bool Window::ContinueFit() {
+  if (!fitPending_ || window_ == nullptr) return false;
+  if (IsFullscreen()) {
+    fitPending_ = false;
+    return false;
   }
+  // A window manager frames the window a moment after it is mapped; until then SDL reports no
+  // frame. Until the frame is known (or a short wait is over) the window stays at its first
+  // guess, so a title bar never ends up off the top of the screen. With no window manager
+  // there is no frame to wait for, and the guess is dropped after the wait.
+  FrameBorders b;
+  const bool known = SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0;
+  if (!known || (b.top | b.left | b.bottom | b.right) == 0) {
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), fitDeadline_)) return false;
+    if (!known) b = kFrameGuess;
+  }
+  fitPending_ = false;
   int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0) display = 0;
   const WindowPlacement p = FitWindow(requestedW_, requestedH_, UsableArea(display), b);
+  const int oldW = drawableW_, oldH = drawableH_;
   SDL_SetWindowSize(window_, p.width, p.height);
   SDL_SetWindowPosition(window_, p.x, p.y);
   RefreshSizes();
+  return oldW != drawableW_ || oldH != drawableH_;
 }
 
 void Window::SetIcon(const std::string& path) {
@@ -440,6 +444,7 @@ void Window::PollEvents(WindowEvents& out) {
         break;
     }
   }
+  if (ContinueFit()) out.resized = true;
   out.drawableWidth = drawableW_;
   out.drawableHeight = drawableH_;
 }

@@ -120,7 +120,9 @@ class Window {
   void RefreshSizes();
   bool Fail(std::string message);
   void DropWindow();  // the window and its context; SDL's subsystems stay
-  void FitToDisplay();
+  // Once the window manager's frame is known (or the wait for it is over), sizes and places
+  // the window to fit the display. True when the drawable size changed.
+  bool ContinueFit();
   void SetIcon(const std::string& path);
   void OpenController(int deviceIndex);
   void CloseController(std::int32_t instanceId);
@@ -132,6 +134,8 @@ class Window {
   bool videoInitialised_ = false;
   bool controllersInitialised_ = false;
   bool fit_ = false;
+  bool fitPending_ = false;
+  std::uint32_t fitDeadline_ = 0;  // SDL ticks
   int requestedW_ = 0, requestedH_ = 0;
   bool gles_ = false;
   int samples_ = 0;

@@ -2,9 +2,12 @@
 // the engine calls it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "platform/scene/component_class_key.h"
 #include "platform/scene/ref.h"
 #include "platform/time/routine.h"
 
@@ -17,10 +20,20 @@ class Collider;
 struct Contact;
 struct ComponentType;
 
+// The per-frame steps a component can take part in, as bits. A component class has a step when
+// it (or a class between it and Component) overrides the step's member; the runtime visits a
+// component only in the passes of the steps it has.
+using ComponentSteps = std::uint8_t;
+inline constexpr ComponentSteps kFrameStep = 1;
+inline constexpr ComponentSteps kEngineStep = 2;
+inline constexpr ComponentSteps kEveryStep = kFrameStep | kEngineStep;
+
 class Component {
  public:
   Component() = default;
-  // A copy (of a template object) is a new component: not started, owned by nobody yet.
+  // A copy (of a template object) is a new component: not started, owned by nobody yet. Its
+  // class is set by whoever makes it (the registry's copy), as the copy may be of another
+  // class than the original.
   Component(const Component& other);
   Component& operator=(const Component&) = delete;
   virtual ~Component();
@@ -54,6 +67,14 @@ class Component {
 
   const ComponentType* Type() const { return type_; }
   std::shared_ptr<Liveness> LivenessToken() const { return token_; }
+  // The steps this component takes part in (see StepsOf).
+  ComponentSteps Steps() const { return steps_; }
+  bool HasStep(ComponentSteps step) const { return (steps_ & step) != 0; }
+
+  // The steps of class T, read by the compiler from which members T overrides. A member it
+  // cannot see (a private override, an overload) counts as overridden, so nothing is missed.
+  template <class T>
+  static constexpr ComponentSteps StepsOf();
 
  private:
   friend class SceneObject;
@@ -63,7 +84,39 @@ class Component {
   SceneObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool started_ = false;
+  // A component made without its class at hand (a bare Attach) has every step, and no class
+  // key, so a lookup by class asks its type.
+  ComponentSteps steps_ = kEveryStep;
+  const void* classKey_ = nullptr;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();
+
+  // Called by whoever made the component as a T.
+  template <class T>
+  void TakeClassOf() {
+    steps_ = StepsOf<T>();
+    classKey_ = &kComponentClassKey<T>;
+  }
 };
+
+template <class T>
+constexpr ComponentSteps Component::StepsOf() {
+  static_assert(std::is_base_of_v<Component, T>);
+  ComponentSteps steps = 0;
+  if constexpr (requires { &T::OnFrame; }) {
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) {
+      steps |= kFrameStep;
+    }
+  } else {
+    steps |= kFrameStep;
+  }
+  if constexpr (requires { &T::OnEngineStep; }) {
+    if constexpr (!std::is_same_v<decltype(&T::OnEngineStep), void (Component::*)(double)>) {
+      steps |= kEngineStep;
+    }
+  } else {
+    steps |= kEngineStep;
+  }
+  return steps;
+}
 
 }  // namespace tj

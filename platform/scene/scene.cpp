@@ -101,13 +101,45 @@ void CollectObjectsFrom(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
-void Scene::CollectComponents(std::vector<Component*>& out) const {
-  if (collectedVersion_ != structureVersion_) {
-    collected_.clear();
-    for (const auto& root : roots_) CollectFrom(*root, collected_);
-    collectedVersion_ = structureVersion_;
+void Scene::Recollect() const {
+  if (collectedVersion_ == structureVersion_) return;
+  collected_.clear();
+  for (const auto& root : roots_) CollectFrom(*root, collected_);
+  frameSteppers_.clear();
+  engineSteppers_.clear();
+  unstarted_.clear();
+  for (Component* c : collected_) {
+    if (c->HasStep(kFrameStep)) frameSteppers_.push_back(c);
+    if (c->HasStep(kEngineStep)) engineSteppers_.push_back(c);
+    if (!c->Started()) unstarted_.push_back(c);
   }
+  collectedVersion_ = structureVersion_;
+}
+
+void Scene::CollectComponents(std::vector<Component*>& out) const {
+  Recollect();
   out.assign(collected_.begin(), collected_.end());
+}
+
+const std::vector<Component*>& Scene::FrameStepComponents() const {
+  Recollect();
+  return frameSteppers_;
+}
+
+const std::vector<Component*>& Scene::EngineStepComponents() const {
+  Recollect();
+  return engineSteppers_;
+}
+
+const std::vector<Component*>& Scene::UnstartedComponents() const {
+  Recollect();
+  return unstarted_;
+}
+
+void Scene::DropStarted() {
+  // A list the tree has changed under is walked again anyway when next asked for.
+  if (collectedVersion_ != structureVersion_) return;
+  std::erase_if(unstarted_, [](const Component* c) { return c->Started(); });
 }
 
 void Scene::CollectObjects(std::vector<SceneObject*>& out) const {
@@ -135,6 +167,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
       siblings.erase(it);
       StructureChanged();
       object.parent_ = nullptr;
+      object.RefreshActive();
       return owned;
     }
   }
@@ -145,7 +178,9 @@ void Scene::AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   StructureChanged();
   object->parent_ = parent;
   if (parent && parent->Destroyed()) object->MarkDestroyed();
+  SceneObject& placed = *object;
   (parent ? parent->children_ : roots_).push_back(std::move(object));
+  placed.RefreshActive();
 }
 
 }  // namespace tj

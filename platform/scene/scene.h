@@ -51,6 +51,18 @@ class Scene {
   // object added, moved to another parent, destroyed or freed.
   std::uint64_t StructureVersion() const { return structureVersion_; }
   void StructureChanged() { ++structureVersion_; }
+
+  // The live components that have a frame step, and those that have an engine step, in the
+  // order of CollectComponents, kept with it.
+  const std::vector<Component*>& FrameStepComponents() const;
+  const std::vector<Component*>& EngineStepComponents() const;
+  // The live components not started yet, in scene order; DropStarted takes out those that
+  // have started since.
+  const std::vector<Component*>& UnstartedComponents() const;
+  void DropStarted();
+  // Counts changes to any object's active-in-hierarchy flag.
+  std::uint64_t ActivationVersion() const { return activationVersion_; }
+  void ActivationChanged() { ++activationVersion_; }
   // Every live object, depth first in scene order.
   void CollectObjects(std::vector<SceneObject*>& out) const;
   // Frees what was destroyed.
@@ -69,8 +81,14 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   bool sweepNeeded_ = false;
   std::uint64_t structureVersion_ = 1;
+  std::uint64_t activationVersion_ = 1;
   mutable std::uint64_t collectedVersion_ = 0;
   mutable std::vector<Component*> collected_;
+  mutable std::vector<Component*> frameSteppers_;
+  mutable std::vector<Component*> engineSteppers_;
+  mutable std::vector<Component*> unstarted_;
+  // Walks the tree again when its structure has changed since the last walk.
+  void Recollect() const;
 };
 
 }  // namespace tj

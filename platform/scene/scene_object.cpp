@@ -17,11 +17,18 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_) {
-    if (!o->active_ || !o->token_->alive) return false;
-  }
-  return true;
+void SceneObject::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  RefreshActive();
+}
+
+void SceneObject::RefreshActive() {
+  const bool now = active_ && token_->alive && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  scene_->ActivationChanged();
+  for (auto& child : children_) child->RefreshActive();
 }
 
 bool SceneObject::SetParent(SceneObject* parent) {
@@ -88,7 +95,9 @@ std::string SceneObject::Path() const {
 
 bool SceneObject::ComponentGone(const Component& c) { return c.Destroyed(); }
 
-bool SceneObject::IsExactly(const Component& c, const std::type_info& type) {
+bool SceneObject::IsExactly(const Component& c, const void* classKey,
+                            const std::type_info& type) {
+  if (c.classKey_) return c.classKey_ == classKey;
   return typeid(c) == type;
 }
 
@@ -111,6 +120,10 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 void SceneObject::MarkDestroyed() {
   scene_->StructureChanged();
   token_->alive = false;
+  if (activeInHierarchy_) {
+    activeInHierarchy_ = false;
+    scene_->ActivationChanged();
+  }
   for (auto& c : components_) c->token_->alive = false;
   for (auto& child : children_) child->MarkDestroyed();
 }

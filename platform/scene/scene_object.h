@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/scene/component_class_key.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/transform.h"
 
@@ -29,9 +30,10 @@ class SceneObject {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
 
   bool ActiveFlag() const { return active_; }
-  // Active in the scene only when it and all its ancestors are, and it is not destroyed.
-  bool ActiveInHierarchy() const;
-  void SetActive(bool active) { active_ = active; }
+  // Active in the scene only when it and all its ancestors are, and it is not destroyed. Kept
+  // up to date when the object or an ancestor is switched, destroyed or moved.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
   bool Destroyed() const { return !token_->alive; }
 
   Transform& GetTransform() { return transform_; }
@@ -56,7 +58,9 @@ class SceneObject {
     if constexpr (std::is_final_v<T>) {
       // A class nothing derives from is matched by its exact type, far cheaper than a cast.
       for (const auto& c : components_) {
-        if (IsExactly(*c, typeid(T)) && !ComponentGone(*c)) return static_cast<T*>(c.get());
+        if (IsExactly(*c, &kComponentClassKey<T>, typeid(T)) && !ComponentGone(*c)) {
+          return static_cast<T*>(c.get());
+        }
       }
       return nullptr;
     }
@@ -71,6 +75,7 @@ class SceneObject {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    owned->template TakeClassOf<T>();
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;
@@ -86,9 +91,12 @@ class SceneObject {
  private:
   friend class Scene;
   static bool ComponentGone(const Component& c);
-  // Whether c's dynamic type is exactly `type` (asked here, where Component is complete).
-  static bool IsExactly(const Component& c, const std::type_info& type);
+  // Whether c's dynamic type is exactly the class of `classKey` and `type`: by its class key
+  // when it has one, else by its type (asked here, where Component is complete).
+  static bool IsExactly(const Component& c, const void* classKey, const std::type_info& type);
   void MarkDestroyed();
+  // Works out the active-in-hierarchy flag from the parent's and passes a change down.
+  void RefreshActive();
   // Frees destroyed children and components, depth first.
   void Sweep();
 
@@ -96,6 +104,7 @@ class SceneObject {
   std::string name_;
   std::string tag_;  // empty: no tag
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -32,9 +32,24 @@ glm::vec3 Transform::NormalizeEuler(glm::vec3 d) {
   return d;
 }
 
-void Transform::SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localEuler_ = degrees; }
-void Transform::SetLocalScale(glm::vec3 s) { localScale_ = s; }
+void Transform::SetLocalPosition(glm::vec3 p) {
+  localPosition_ = p;
+  ++changes_;
+}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+  localEuler_ = degrees;
+  ++changes_;
+}
+void Transform::SetLocalScale(glm::vec3 s) {
+  localScale_ = s;
+  ++changes_;
+}
+
+std::uint64_t Transform::ChangesWithParents() const {
+  std::uint64_t sum = changes_;
+  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) sum += p->GetTransform().changes_;
+  return sum;
+}
 
 glm::mat4 Transform::LocalMatrix() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -63,6 +78,7 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(glm::vec3 world) {
+  ++changes_;
   SceneObject* parent = owner_->Parent();
   if (!parent) {
     localPosition_ = world;
@@ -86,6 +102,7 @@ glm::vec3 Transform::EulerAngles() const {
 }
 
 void Transform::SetEulerAngles(glm::vec3 worldDegrees) {
+  ++changes_;
   SceneObject* parent = owner_->Parent();
   if (!parent || ParentsUnrotated()) {
     localEuler_ = worldDegrees;

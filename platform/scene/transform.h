@@ -2,6 +2,8 @@
 // world placement that follows from its parents.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -31,6 +33,15 @@ class Transform {
   glm::vec3 WorldScale() const;
   glm::mat4 WorldMatrix() const;
 
+  // Counts calls to the setters above (a change of parent sets the position too), so that a
+  // reader keeping something worked out from the placement can tell whether it may still
+  // hold.
+  std::uint64_t Changes() const { return changes_; }
+  // This transform's changes and those of all its parents, summed. While the scene's
+  // structure version is the same (so the parents are the same), an equal sum means the
+  // world placement is exactly what it was.
+  std::uint64_t ChangesWithParents() const;
+
   static glm::vec3 QuatToEuler(glm::quat q);
 
  private:
@@ -46,6 +57,7 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::vec3 localEuler_{0.0f};
   glm::vec3 localScale_{1.0f};
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace tj

@@ -36,16 +36,16 @@ frame::UiItem& NextItem(std::vector<frame::UiItem>& out, std::size_t& used,
 
 void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiItem>& out) {
   std::size_t used = 0;
-  ui_tree::ForEachUiObject(
+  events.Tree().ForEach(
       scene, events.CanvasSize(),
-      [&](const SceneObject& object, const UiRect::Placement& p, Button* enclosing) {
+      [&](const UiTree::Item& ui, const UiRect::Placement& p, Button* enclosing) {
         // Everything on or inside a button that cannot be pressed is greyed with it, its
         // label and icon included.
         const bool disabled = enclosing != nullptr && !enclosing->Interactable();
         // Text grows and shrinks with its box when a parent is scaled.
         const float textScale = std::abs(p.scale.y);
         const frame::CanvasRect& r = p.rect;
-        if (const Image* image = object.GetComponent<Image>()) {
+        if (const Image* image = ui.image) {
           frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r);
           item.color = image->GetColor();
           item.sprite = image->Sprite();
@@ -54,12 +54,12 @@ void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiI
           item.disabled = disabled;
           // Only the button's own image shows that it is held down or waiting; a child
           // image is its own look.
-          if (const Button* button = object.GetComponent<Button>()) {
+          if (const Button* button = ui.button) {
             item.pressed = events.ShowsPressed(*button);
             item.notReady = !button->Interactable();
           }
         }
-        if (const Text* text = object.GetComponent<Text>()) {
+        if (const Text* text = ui.text) {
           frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Text, r);
           item.color = text->GetColor();
           item.text = text->GetText();

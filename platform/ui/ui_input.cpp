@@ -17,13 +17,9 @@ namespace tj {
 namespace {
 
 // A button takes hits over its whole rect; images and texts only when they ask to.
-bool TakesHits(const SceneObject& object) {
-  if (object.GetComponent<Button>()) return true;
-  if (const Image* image = object.GetComponent<Image>(); image && image->TakesPointer()) {
-    return true;
-  }
-  if (const Text* text = object.GetComponent<Text>(); text && text->TakesPointer()) return true;
-  return false;
+bool TakesHits(const UiTree::Item& item) {
+  return item.button || (item.image && item.image->TakesPointer()) ||
+         (item.text && item.text->TakesPointer());
 }
 
 }  // namespace
@@ -48,6 +44,9 @@ struct UiInput::Impl {
     bool inside;
   };
 
+  // The scene's UI objects, kept from frame to frame until its structure changes; the frame
+  // collection walks it too.
+  UiTree tree;
   // Reused every frame; they keep their capacity.
   std::vector<Hit> hits;
   std::vector<TouchHover> touchHover;
@@ -144,16 +143,23 @@ UiInput::~UiInput() = default;
 void UiInput::Process(Scene& scene, const InputState& input) {
   Impl& m = *impl_;
   m.hits.clear();
-  ui_tree::ForEachUiObject(
-      scene, canvasSize_,
-      [&m](const SceneObject& object, const UiRect::Placement& p, Button* button) {
-        if (TakesHits(object)) m.hits.push_back({p.rect, button});
-      });
+  // Only the mouse and the touches are hit-tested: with neither there is nothing to find
+  // under them, and what a pointer is over reads false.
+  if (input.mousePresent || !input.touches.empty()) {
+    m.tree.ForEach(scene, canvasSize_,
+                   [&m](const UiTree::Item& item, const UiRect::Placement& p, Button* button) {
+                     if (TakesHits(item)) m.hits.push_back({p.rect, button});
+                   });
+  }
   m.Mouse(input, !input.touches.empty());
   m.Touches(input);
   // Clicks run after every pointer is read, so the handlers cannot pull the UI out from
   // under the hit test of this frame.
   m.DeliverClicks();
+}
+
+UiTree& UiInput::Tree() const {
+  return impl_->tree;
 }
 
 bool UiInput::IsPointerOverElement(int pointerId) const {
@@ -173,6 +179,7 @@ bool UiInput::CenterOf(const SceneObject& object, glm::vec2& out) const {
 
 void UiInput::Reset() {
   Impl& m = *impl_;
+  m.tree.Clear();
   m.hits.clear();
   m.touchHover.clear();
   m.clicks.clear();

@@ -13,6 +13,7 @@ namespace tj {
 class Scene;
 class SceneObject;
 class Button;
+class UiTree;
 
 class UiInput {
  public:
@@ -34,6 +35,9 @@ class UiInput {
   bool CenterOf(const SceneObject& object, glm::vec2& out) const;
   // A new scene: forget presses and hovers.
   void Reset();
+  // The UI objects of the scene last processed, kept between frames; the frame collection
+  // walks the same list. Keeping it is no change to what the input reads, hence const.
+  UiTree& Tree() const;
 
   // The button held down by the mouse, else by the first finger holding one; nullptr when
   // none is held.

@@ -21,7 +21,11 @@ UiRect::Placement UiRect::CanvasPlacement(glm::vec2 canvasSize) {
 }
 
 UiRect::Placement UiRect::Place(const Placement& parent, const SceneObject& child) {
-  const UiRect* r = child.GetComponent<UiRect>();
+  return Place(parent, child, child.GetComponent<UiRect>());
+}
+
+UiRect::Placement UiRect::Place(const Placement& parent, const SceneObject& child,
+                                const UiRect* r) {
   if (!r) return parent;
   const Transform& t = child.GetTransform();
   const glm::vec2 local(t.LocalPosition());

@@ -25,6 +25,8 @@ class UiRect final : public Component {
   // position and scale (X, Y), or, with no UiRect, exactly on the parent's rect. Rotation is
   // not applied to UI.
   static Placement Place(const Placement& parent, const SceneObject& child);
+  // The same with the child's UiRect already at hand (nullptr: it has none).
+  static Placement Place(const Placement& parent, const SceneObject& child, const UiRect* rect);
   // The rect of `object` in canvas units, laid out from its nearest Canvas ancestor (or
   // itself); false when no Canvas is above it.
   static bool WorldRect(const SceneObject& object, glm::vec2 canvasSize, frame::CanvasRect& out);

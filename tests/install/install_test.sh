@@ -30,7 +30,7 @@ prefix="$work/prefix"
   fail "cmake --install failed"
 }
 
-for f in bin/tapjump share/tapjump/scenes/build.json share/tapjump/replays/level01.txt \
+for f in bin/tapjump libexec/tapjump/tapjump-window share/tapjump/scenes/build.json share/tapjump/replays/level01.txt \
   share/tapjump/LICENSE share/applications/org.tapjump.TapJump.desktop \
   share/metainfo/org.tapjump.TapJump.metainfo.xml share/man/man6/tapjump.6; do
   [ -s "$prefix/$f" ] || fail "$f was not installed"

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/headless/headless_runner.h"
 #include "platform/load/component_registry.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
@@ -277,6 +279,46 @@ TEST_F(PhysicsTest, BodySleepingOnAColliderFollowsItWhenItIsMovedAway) {
   Find("Shelf")->GetTransform().SetPosition({0, -0.3f, 0});
   Frames(60);
   EXPECT_NEAR(Position("Ball").y, 0.3f, 0.03f);
+}
+
+TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
+  // A ball asleep on a shelf that hangs from a holder; each change comes long after the
+  // shelf's outline last changed, and the ball ends up on the shelf's new top.
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& holder, SceneObject& shelf, SceneObject& lower)> change;
+    float ballY;
+  };
+  using O = SceneObject&;
+  const Case cases[] = {
+      {"holder moved down", [](O holder, O, O) { holder.GetTransform().SetPosition({0, -0.3f, 0}); },
+       0.3f},
+      {"holder scaled 3 high",
+       [](O holder, O, O) { holder.GetTransform().SetLocalScale({1, 3, 1}); }, 0.8f},
+      {"box made thicker by code",
+       [](O, O shelf, O) { shelf.GetComponent<BoxCollider>()->size = {2, 1}; }, 1.0f},
+      {"box offset raised by code",
+       [](O, O shelf, O) { shelf.GetComponent<BoxCollider>()->offset = {0, 0.5f}; }, 1.1f},
+      {"shelf moved under a lower holder, which then moves down",
+       [](O, O shelf, O lower) {
+         ASSERT_TRUE(shelf.SetParent(&lower));
+         lower.GetTransform().SetPosition({0, -0.6f, 0});
+       },
+       0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(SceneOf({R"({"name": "Holder", "children": [{"name": "Shelf", "components": [
+        {"type": "BoxCollider", "size": [2, 0.2]}]}]})",
+                  R"({"name": "Lower", "position": [0, -0.3, 0]})",
+                  R"({"name": "Ball", "position": [0, 1, 0], "components": [{"type": "RigidBody"},
+        {"type": "CircleCollider"}]})"}));
+    Frames(120);  // settled and asleep
+    ASSERT_NEAR(Position("Ball").y, 0.6f, 0.03f);
+    c.change(*Find("Holder"), *Find("Holder/Shelf"), *Find("Lower"));
+    Frames(90);
+    EXPECT_NEAR(Position("Ball").y, c.ballY, 0.03f);
+  }
 }
 
 TEST_F(PhysicsTest, MoveByGameCodeIsPushedToTheBodyKeepingItsVelocity) {

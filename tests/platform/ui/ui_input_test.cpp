@@ -3,12 +3,14 @@
 #include "platform/ui/ui_input.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/load/component_registry.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 #include "tests/platform/ui/click_recorder.h"
@@ -37,6 +39,9 @@ class UiHitTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
+    LoadHitScene();
+  }
+  void LoadHitScene() {
     const std::string image = R"({"type": "Image"})";
     const std::string canvas = CanvasWith({
         Placed("Img", 100, 100, 100, 100, image),
@@ -103,6 +108,53 @@ TEST_F(UiHitTest, ActivatingAndDeactivatingTakesEffectNextFrame) {
   Obj("Canvas").SetActive(false);
   Frames();
   EXPECT_FALSE(rt->Ui().IsPointerOverElement(-1)) << "an inactive canvas hides all its UI";
+}
+
+TEST_F(UiHitTest, ObjectsAddedMovedAndDestroyedAtRunTimeAreHitWhereTheyNowAre) {
+  // Each change comes after frames that hit-tested the scene as it was loaded.
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> change;
+    glm::vec2 at;
+    bool overBefore, overAfter;
+  };
+  const Case cases[] = {
+      {"a copy of an image under the canvas",
+       [](Scene& s) { s.Copy(*s.Find("Canvas/Img"), {100, 400, 0}, glm::vec3(0)); },
+       {150, 450}, false, true},
+      {"a destroyed image", [](Scene& s) { s.Destroy(*s.Find("Canvas/Img")); }, {150, 150}, true,
+       false},
+      {"an image moved under an inactive group",
+       [](Scene& s) { ASSERT_TRUE(s.Find("Canvas/Img")->SetParent(s.Find("Canvas/Group"))); },
+       {150, 150}, true, false},
+      {"an image moved from the world under the canvas",
+       [](Scene& s) { ASSERT_TRUE(s.Find("World")->SetParent(s.Find("Canvas"))); }, {150, 550},
+       false, true},
+      {"an image given a button that takes the hit",
+       [](Scene& s) { s.Find("Canvas/Deco")->AddComponent<Button>(); }, {550, 150}, false, true},
+      {"an object of the world made a canvas of its own",
+       [](Scene& s) { s.Find("World")->AddComponent<Canvas>(); }, {50, 50}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadHitScene();
+    MouseAt(c.at);
+    Frames(2);
+    ASSERT_EQ(rt->Ui().IsPointerOverElement(-1), c.overBefore);
+    c.change(*rt->ActiveScene());
+    Frames();
+    EXPECT_EQ(rt->Ui().IsPointerOverElement(-1), c.overAfter);
+  }
+}
+
+TEST_F(UiHitTest, WithNoMouseAndNoTouchNothingIsUnderAPointer) {
+  MouseAt({150, 150});
+  Frames();
+  ASSERT_TRUE(rt->Ui().IsPointerOverElement(-1));
+  rt->Input().mousePresent = false;
+  Frames();
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(-1));
+  EXPECT_FALSE(rt->Ui().IsPointerOverElement(0));
 }
 
 // ---- placement ----

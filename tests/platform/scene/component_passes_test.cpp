@@ -1,0 +1,393 @@
+// Which components the start, frame and engine-step passes visit, and in what order, when the
+// tree changes between frames and in the middle of a pass; and the active-in-hierarchy flag
+// as objects are switched, moved, copied and destroyed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/load/component_registry.h"
+#include "tests/test_support.h"
+
+namespace tj::test {
+namespace {
+
+// Classes with each mix of steps, for the steps the compiler reads off them.
+class Quiet : public Component {
+ public:
+  void OnStart() override {}
+};
+class Framer : public Component {
+ public:
+  void OnFrame() override {}
+};
+class Stepper : public Component {
+ public:
+  void OnEngineStep(double) override {}
+};
+class Both : public Component {
+ public:
+  void OnFrame() override {}
+  void OnEngineStep(double) override {}
+};
+// Gets its frame step from the class between it and Component.
+class FramerChild final : public Framer {};
+class HiddenFramer : public Component {
+ private:
+  void OnFrame() override {}
+};
+
+TEST(ComponentStepsTest, TheCompilerReadsTheStepsOffTheClass) {
+  struct Case {
+    const char* what;
+    ComponentSteps steps;
+    ComponentSteps expected;
+  } cases[] = {
+      {"overrides neither", Component::StepsOf<Quiet>(), 0},
+      {"overrides the frame", Component::StepsOf<Framer>(), kFrameStep},
+      {"overrides the engine step", Component::StepsOf<Stepper>(), kEngineStep},
+      {"overrides both", Component::StepsOf<Both>(), kFrameStep | kEngineStep},
+      {"inherits an override", Component::StepsOf<FramerChild>(), kFrameStep},
+      {"overrides out of sight", Component::StepsOf<HiddenFramer>(), kFrameStep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.steps, c.expected);
+  }
+}
+
+// Writes its moments to the debug log, "B start", "B frame", "B engine", and runs the
+// actions it was given once, from the moment named.
+class PassRecorder : public Component {
+ public:
+  std::function<void(Scene&)> atStart, atFrame, atEngine;
+
+  void OnStart() override { Moment("start", atStart); }
+  void OnFrame() override { Moment("frame", atFrame); }
+  void OnEngineStep(double) override { Moment("engine", atEngine); }
+
+ private:
+  void Moment(const char* what, std::function<void(Scene&)>& action) {
+    Services().Log().Write(Object().Name() + " " + what);
+    if (action) std::exchange(action, {})(GetScene());
+  }
+};
+const bool kPassRecorder =
+    RegisterComponent<PassRecorder>("TestPassRecorder", [](TypeBuilder<PassRecorder>&) {});
+
+// Its class is not at hand when it is attached, so it has every step.
+class BareFramer : public Component {
+ public:
+  void OnFrame() override { Services().Log().Write(Object().Name() + " bare-frame"); }
+};
+
+struct ComponentPassTest : SceneFixture {
+  // A, B with child C, and D, each with a recorder; E inactive with one.
+  void LoadTree() {
+    Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "TestPassRecorder"}]},
+      {"name": "B", "components": [{"type": "TestPassRecorder"}],
+       "children": [{"name": "C", "components": [{"type": "TestPassRecorder"}]}]},
+      {"name": "D", "components": [{"type": "TestPassRecorder"}]},
+      {"name": "E", "active": false, "components": [{"type": "TestPassRecorder"}]}]})");
+  }
+  PassRecorder& Recorder(const char* path) { return *Find(path)->GetComponent<PassRecorder>(); }
+  // The names logged for moment `what` ("frame") in the last frame, in order.
+  std::vector<std::string> Saw(const std::string& what) {
+    std::vector<std::string> names;
+    const std::string tail = " " + what;
+    for (const std::string& line : log.Lines()) {
+      if (line.ends_with(tail)) names.push_back(line.substr(0, line.size() - tail.size()));
+    }
+    return names;
+  }
+  std::vector<std::string> Names(const std::vector<Component*>& list) {
+    std::vector<std::string> names;
+    for (const Component* c : list) names.push_back(c->Object().Name());
+    return names;
+  }
+};
+
+// What a component does in the middle of a pass reaches the rest of that pass as it did when
+// every component was visited: the pass goes through the list taken when it began, asking each
+// in turn whether it is still live and active.
+TEST_F(ComponentPassTest, ChangesInTheMiddleOfAPassReachTheRestOfItAsBefore) {
+  struct Case {
+    const char* change;
+    const char* by;    // whose recorder acts
+    const char* when;  // "start", "frame" or "engine"
+    std::function<void(Scene&)> apply;
+    std::vector<std::string> sawThen, sawNext;  // the acting moment, this frame and the next
+  };
+  const std::vector<Case> cases = {
+      {"D is switched off by A's frame", "A", "frame",
+       [](Scene& s) { s.Find("D")->SetActive(false); }, {"A", "B", "C"}, {"A", "B", "C"}},
+      {"A is switched off by D's frame, after its turn", "D", "frame",
+       [](Scene& s) { s.Find("A")->SetActive(false); }, {"A", "B", "C", "D"}, {"B", "C", "D"}},
+      {"D is destroyed by B's frame", "B", "frame", [](Scene& s) { s.Destroy(*s.Find("D")); },
+       {"A", "B", "C"}, {"A", "B", "C"}},
+      {"B destroys itself and its child in its frame", "B", "frame",
+       [](Scene& s) { s.Destroy(*s.Find("B")); }, {"A", "B", "D"}, {"A", "D"}},
+      {"D goes under A in B's frame: visited in its old place, then in the new",
+       "B", "frame", [](Scene& s) { s.Find("D")->SetParent(s.Find("A")); },
+       {"A", "B", "C", "D"}, {"A", "D", "B", "C"}},
+      {"C goes to the root in A's frame", "A", "frame",
+       [](Scene& s) { s.Find("B/C")->SetParent(nullptr); }, {"A", "B", "C", "D"},
+       {"A", "B", "D", "C"}},
+      {"A's frame adds a recorder to B: it starts at the next frame and frames in it", "A",
+       "frame", [](Scene& s) { s.Find("B")->AddComponent<PassRecorder>(); },
+       {"A", "B", "C", "D"}, {"A", "B", "B", "C", "D"}},
+      {"A's engine step switches C off", "A", "engine",
+       [](Scene& s) { s.Find("B/C")->SetActive(false); }, {"A", "B", "D"}, {"A", "B", "D"}},
+      {"A's engine step moves A under D", "A", "engine",
+       [](Scene& s) { s.Find("A")->SetParent(s.Find("D")); }, {"A", "B", "C", "D"},
+       {"B", "C", "D", "A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    LoadTree();
+    Frames(1);
+    std::function<void(Scene&)>& slot = std::string(c.when) == "frame"    ? Recorder(c.by).atFrame
+                                        : std::string(c.when) == "engine" ? Recorder(c.by).atEngine
+                                                                          : Recorder(c.by).atStart;
+    slot = c.apply;
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw(c.when), c.sawThen);
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw(c.when), c.sawNext);
+  }
+}
+
+TEST_F(ComponentPassTest, WhatAStartSwitchesOnLaterInThePassStartsInThatPass) {
+  struct Case {
+    const char* change;
+    std::function<void(Scene&)> apply;  // by the start of a recorder added to C
+    std::vector<std::string> startedThen, startedNext;
+  };
+  const std::vector<Case> cases = {
+      {"E, later in the walk, is switched on", [](Scene& s) { s.Find("E")->SetActive(true); },
+       {"C", "E"}, {}},
+      {"A, earlier in the walk, gets a recorder", [](Scene& s) {
+         s.Find("A")->AddComponent<PassRecorder>();
+       }, {"C"}, {"A"}},
+      {"E goes under A, earlier, and is switched on: its turn in the old walk still comes",
+       [](Scene& s) {
+         SceneObject* e = s.Find("E");
+         e->SetParent(s.Find("A"));
+         e->SetActive(true);
+       },
+       {"C", "E"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    LoadTree();
+    Frames(1);
+    Find("B/C")->AddComponent<PassRecorder>().atStart = c.apply;
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("start"), c.startedThen);
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("start"), c.startedNext);
+  }
+}
+
+// A component left unstarted under an inactive object starts in the first frame after any
+// change that makes it active, whatever kind of change that is.
+TEST_F(ComponentPassTest, AnInactiveComponentStartsOnceAnyChangeMakesItActive) {
+  struct Case {
+    const char* change;
+    std::function<void(Scene&)> apply;
+  };
+  const std::vector<Case> cases = {
+      {"its parent is switched on", [](Scene& s) { s.Find("Off")->SetActive(true); }},
+      {"it moves to the root", [](Scene& s) { s.Find("Off/Waiting")->SetParent(nullptr); }},
+      {"it moves under an active object",
+       [](Scene& s) { s.Find("Off/Waiting")->SetParent(s.Find("On")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Load(R"({"objects": [{"name": "On"}, {"name": "Off", "active": false, "children": [
+      {"name": "Waiting", "components": [{"type": "TestPassRecorder"}]}]}]})");
+    Frames(3);
+    EXPECT_EQ(Saw("start"), std::vector<std::string>{});
+    c.apply(*rt->ActiveScene());
+    Frames(1);
+    EXPECT_EQ(Saw("start"), std::vector<std::string>{"Waiting"});
+    log.Clear();
+    Frames(2);
+    EXPECT_EQ(Saw("start"), std::vector<std::string>{});
+    EXPECT_EQ(Saw("frame"), (std::vector<std::string>{"Waiting", "Waiting"}));
+  }
+}
+
+TEST_F(ComponentPassTest, EachStepListHoldsOnlyItsComponentsInTreeOrder) {
+  LoadTree();
+  Scene& scene = *rt->ActiveScene();
+  Find("B/C")->AddComponent<Quiet>();
+  Find("A")->AddComponent<Stepper>();
+  Find("D")->AddComponent<Framer>();
+  Find("B")->Attach(std::make_unique<BareFramer>());
+  Find("D")->SetParent(Find("B/C"));
+  EXPECT_EQ(Names(scene.FrameStepComponents()),
+            (std::vector<std::string>{"A", "B", "B", "C", "D", "D", "E"}));
+  EXPECT_EQ(Names(scene.EngineStepComponents()),
+            (std::vector<std::string>{"A", "A", "B", "B", "C", "D", "E"}));
+  // The bare component is visited like any other that has the step.
+  log.Clear();
+  Frames(2);
+  EXPECT_EQ(Saw("bare-frame"), (std::vector<std::string>{"B", "B"}));
+  EXPECT_EQ(Saw("frame"), (std::vector<std::string>{"A", "B", "C", "D", "A", "B", "C", "D"}));
+  // Started components leave the unstarted list; E's object is inactive, so it stays.
+  EXPECT_EQ(Names(scene.UnstartedComponents()), std::vector<std::string>{"E"});
+  scene.Destroy(*Find("B"));
+  EXPECT_EQ(Names(scene.FrameStepComponents()), (std::vector<std::string>{"A", "E"}));
+  EXPECT_EQ(Names(scene.EngineStepComponents()), (std::vector<std::string>{"A", "A", "E"}));
+}
+
+// Classes nothing derives from, found on an object by their exact class.
+class Sealed final : public Component {};
+class OtherSealed final : public Component {};
+const bool kSealed = RegisterComponent<Sealed>("TestSealed", [](TypeBuilder<Sealed>&) {});
+
+// A component is found by its exact class however it was made: read from the scene file,
+// added in code, attached bare (its class not at hand), or copied with its object.
+TEST_F(ComponentPassTest, ALookupByExactClassFindsComponentsHoweverTheyWereMade) {
+  Load(R"({"objects": [{"name": "Read", "components": [{"type": "TestSealed"}]},
+                       {"name": "Added"}, {"name": "Bare"}, {"name": "Empty"}]})");
+  Scene& scene = *rt->ActiveScene();
+  Find("Added")->AddComponent<OtherSealed>();
+  Find("Added")->AddComponent<Sealed>();
+  Find("Bare")->Attach(std::make_unique<OtherSealed>());
+  Find("Bare")->Attach(std::make_unique<Sealed>());
+  scene.Copy(*Find("Read"), {0, 0, 0}, {0, 0, 0});
+  struct Case {
+    const char* path;
+    std::size_t sealedAt;  // index among the object's components; npos: none
+    std::size_t otherAt;
+  } cases[] = {
+      {"Read", 0, std::string::npos},
+      {"Added", 1, 0},
+      {"Bare", 1, 0},
+      {"Empty", std::string::npos, std::string::npos},
+  };
+  auto at = [](const SceneObject& o, std::size_t i) -> Component* {
+    return i < o.Components().size() ? o.Components()[i].get() : nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const SceneObject& o = *Find(c.path);
+    EXPECT_EQ(o.GetComponent<Sealed>(), at(o, c.sealedAt));
+    EXPECT_EQ(o.GetComponent<OtherSealed>(), at(o, c.otherAt));
+  }
+  // The copy (the last root, named like its original) has a Sealed of its own.
+  const SceneObject& copy = *scene.Roots().back();
+  ASSERT_EQ(copy.Components().size(), 1u);
+  EXPECT_EQ(copy.GetComponent<Sealed>(), copy.Components()[0].get());
+  EXPECT_EQ(copy.GetComponent<OtherSealed>(), nullptr);
+  // A destroyed component is not found.
+  SceneObject* added = Find("Added");
+  scene.Destroy(*added);
+  EXPECT_EQ(added->GetComponent<Sealed>(), nullptr);
+}
+
+// Active in the hierarchy, worked out the long way: it and every ancestor active and live.
+bool ActiveTheLongWay(const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->Parent()) {
+    if (!p->ActiveFlag() || p->Destroyed()) return false;
+  }
+  return true;
+}
+
+void ExpectFlagsMatch(const SceneObject& o) {
+  SCOPED_TRACE(o.Path());
+  EXPECT_EQ(o.ActiveInHierarchy(), ActiveTheLongWay(o));
+  for (const auto& child : o.Children()) ExpectFlagsMatch(*child);
+}
+
+TEST_F(ComponentPassTest, TheActiveFlagFollowsEveryChangeAboveIt) {
+  struct Case {
+    const char* change;
+    std::function<void(Scene&)> apply;
+    const char* watched;
+    bool active;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Scene&) {}, "Top/Mid/Leaf", true},
+      {"the top is switched off", [](Scene& s) { s.Find("Top")->SetActive(false); },
+       "Top/Mid/Leaf", false},
+      {"the top off and on again",
+       [](Scene& s) {
+         s.Find("Top")->SetActive(false);
+         s.Find("Top")->SetActive(true);
+       },
+       "Top/Mid/Leaf", true},
+      {"the middle off, then the top off and on",
+       [](Scene& s) {
+         s.Find("Top/Mid")->SetActive(false);
+         s.Find("Top")->SetActive(false);
+         s.Find("Top")->SetActive(true);
+       },
+       "Top/Mid/Leaf", false},
+      {"the leaf moves under the inactive object",
+       [](Scene& s) { s.Find("Top/Mid/Leaf")->SetParent(s.Find("Off")); }, "Off/Leaf", false},
+      {"the middle moves under the inactive object and back",
+       [](Scene& s) {
+         s.Find("Top/Mid")->SetParent(s.Find("Off"));
+         s.Find("Off/Mid")->SetParent(s.Find("Top"));
+       },
+       "Top/Mid/Leaf", true},
+      {"the inactive object's child moves to the root", [](Scene& s) {
+         s.Find("Off/Under")->SetParent(nullptr);
+       }, "Under", true},
+      {"the inactive object is switched on", [](Scene& s) { s.Find("Off")->SetActive(true); },
+       "Off/Under", true},
+      {"a new object under the inactive one",
+       [](Scene& s) { s.CreateObject("New", s.Find("Off")); }, "Off/New", false},
+      {"a copy of the inactive object, switched on",
+       [](Scene& s) {
+         SceneObject& copy = s.Copy(*s.Find("Off"), {0, 0, 0}, {0, 0, 0});
+         copy.SetActive(true);
+       },
+       "Off/Under", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Load(R"({"objects": [
+      {"name": "Top", "children": [{"name": "Mid", "children": [{"name": "Leaf"}]}]},
+      {"name": "Off", "active": false, "children": [{"name": "Under"}]}]})");
+    Scene& scene = *rt->ActiveScene();
+    c.apply(scene);
+    SceneObject* watched = scene.Find(c.watched);
+    ASSERT_NE(watched, nullptr);
+    EXPECT_EQ(watched->ActiveInHierarchy(), c.active);
+    for (const auto& root : scene.Roots()) ExpectFlagsMatch(*root);
+  }
+}
+
+TEST_F(ComponentPassTest, ADestroyedObjectAndItsChildrenReadInactiveAtOnce) {
+  Load(R"({"objects": [{"name": "Top", "children": [{"name": "Mid", "children": [
+    {"name": "Leaf", "components": [{"type": "TestPassRecorder"}]}]}]}]})");
+  SceneObject* mid = Find("Top/Mid");
+  SceneObject* leaf = Find("Top/Mid/Leaf");
+  Component& recorder = Recorder("Top/Mid/Leaf");
+  rt->ActiveScene()->Destroy(*mid);
+  EXPECT_FALSE(mid->ActiveInHierarchy());
+  EXPECT_FALSE(leaf->ActiveInHierarchy());
+  EXPECT_FALSE(recorder.ActiveAndLive());
+  EXPECT_TRUE(Find("Top")->ActiveInHierarchy());
+  // Switching a destroyed object on does not bring it back.
+  mid->SetActive(false);
+  mid->SetActive(true);
+  EXPECT_FALSE(leaf->ActiveInHierarchy());
+  log.Clear();
+  Frames(1);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tj::test
