@@ -28,7 +28,10 @@
 #include "app/start/game_start.h"
 #include "bench/counting_allocator.h"
 #include "bench/raw_world.h"
+#include "platform/audio/audio_output.h"
 #include "platform/runtime.h"
+#include "platform/scene/scene.h"
+#include "platform/time/scheduler.h"
 #include "platform/time/frame_length.h"
 
 extern char** environ;
@@ -287,12 +290,33 @@ struct AllocationCount {
   long steadyFrames = 0, steadyAllocating = 0, steadyMax = 0;
   long tapFrames = 0, tapAllocating = 0, tapMax = 0;
   long loadFrames = 0;  // frames that loaded a scene (a retry), left out of the counts
+  // Frames that made an object (the fall's copy of the fire) or started a routine (the coin
+  // count), which may allocate: counted apart.
+  long makingFrames = 0, makingMax = 0;
 };
+
+// An output that takes each cue and keeps nothing, as the sound card's output does, so the
+// cues' own path through the engine is counted.
+class SilentAudioOutput : public tj::AudioOutput {
+ public:
+  void Play(const std::string&, float) override {}
+  void SetPaused(bool) override {}
+  void SetSuspended(bool) override {}
+  bool Preload(const std::string&, std::string&) override { return true; }
+};
+
+std::size_t ObjectCount(const tj::Scene& scene) {
+  std::vector<tj::SceneObject*> objects;
+  scene.CollectObjects(objects);
+  return objects.size();
+}
 
 // Level 5 played for `frames` frames with a tap every 54 frames; each frame's allocations.
 AllocationCount CountAllocations(int frames) {
   Game g(5);
   tj::Runtime& rt = g.Rt();
+  SilentAudioOutput audio;
+  rt.SetAudioOutput(&audio);
   Warm(rt);
   AllocationCount c;
   for (int i = 0; i < frames; ++i) {
@@ -309,11 +333,16 @@ AllocationCount CountAllocations(int frames) {
       in.pointerHeld = false;
     }
     const tj::Scene* before = rt.ActiveScene();
+    const std::size_t objects = ObjectCount(*before);
+    const std::size_t routines = rt.Timers().RunningRoutines();
     std::uint64_t a0 = tj::bench::AllocationsSoFar();
     rt.Frame(tj::kFrameSeconds);
     long n = static_cast<long>(tj::bench::AllocationsSoFar() - a0);
     if (rt.ActiveScene() != before) {
       ++c.loadFrames;
+    } else if (ObjectCount(*before) > objects || rt.Timers().RunningRoutines() > routines) {
+      ++c.makingFrames;
+      c.makingMax = std::max(c.makingMax, n);
     } else if (tap) {
       ++c.tapFrames;
       c.tapAllocating += n > 0;
@@ -492,6 +521,10 @@ void PrintTable(const std::map<std::string, double>& us) {
         "max " + std::to_string(c.tapMax) + " in a frame; " + std::to_string(c.tapAllocating) +
             " of " + std::to_string(c.tapFrames) + " frames allocate",
         "-", "0");
+    if (c.makingFrames) {
+      std::printf("(%ld frames that copied the fire or started the coin count, which may allocate, are "
+                  "counted apart: max %ld in a frame)\n", c.makingFrames, c.makingMax);
+    }
     if (c.loadFrames) {
       std::printf("(%ld frames that loaded a scene, a retry, are left out of the allocation counts)\n",
                   c.loadFrames);
