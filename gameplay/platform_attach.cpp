@@ -22,6 +22,8 @@ bool PlatformAttach::IsPlayer(const tj::Collider& other) const {
   return character != nullptr && &other.Object() == character;
 }
 
+void PlatformAttach::OnCreate() { Object().ReserveChildren(1); }
+
 void PlatformAttach::OnVolumeEnter(tj::Collider& other) {
   if (IsPlayer(other)) Player->SetParent(&Object());
 }

@@ -13,6 +13,8 @@ class PlatformAttach : public tj::Component {
   // The object that carries the collider entering and leaving the volume.
   tj::Ref<tj::SceneObject> Player;
 
+  // Makes room for the character among this object's children at load, not in play.
+  void OnCreate() override;
   // Both keep Player's world placement, so the character does not jump when taken or let go.
   void OnVolumeEnter(tj::Collider& other) override;
   void OnVolumeLeave(tj::Collider& other) override;

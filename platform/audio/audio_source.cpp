@@ -28,7 +28,17 @@ std::string AudioSource::ClipPath() const {
   return (assets / "sounds" / clip).string();
 }
 
+const std::string& AudioSource::CachedClipPath() {
+  if (!pathMade_ || pathClip_ != clip) {
+    path_ = ClipPath();
+    pathClip_ = clip;
+    pathMade_ = true;
+  }
+  return path_;
+}
+
 void AudioSource::OnCreate() {
+  if (!clip.empty()) CachedClipPath();
   AudioOutput* out = Services().Audio();
   if (!out) return;
   if (clip.empty()) {
@@ -36,7 +46,7 @@ void AudioSource::OnCreate() {
     return;
   }
   std::string error;
-  if (!out->Preload(ClipPath(), error)) {
+  if (!out->Preload(CachedClipPath(), error)) {
     Warn("AudioSource on \"" + Object().Path() + "\": clip \"" + clip +
          "\" cannot be loaded: " + error);
   }
@@ -46,7 +56,7 @@ void AudioSource::Play() {
   AudioOutput* out = Services().Audio();
   // No clip is a scene without that sound, already reported at creation.
   if (!out || clip.empty()) return;
-  out->Play(ClipPath(), volume);
+  out->Play(CachedClipPath(), volume);
 }
 
 }  // namespace tj

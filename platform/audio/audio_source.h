@@ -29,6 +29,14 @@ class AudioSource : public Component {
 
   // Loads the clip ahead of its first play and warns on stderr once if it cannot.
   void OnCreate() override;
+
+ private:
+  // The path Play hands over, made once for `pathClip_` (the clip at load), so a cue costs
+  // no string building; made again only if `clip` was changed since.
+  const std::string& CachedClipPath();
+  std::string path_;
+  std::string pathClip_;
+  bool pathMade_ = false;
 };
 
 }  // namespace tj

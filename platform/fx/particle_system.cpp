@@ -59,6 +59,14 @@ void ParticleSystem::OnCreate() {
   tints_.clear();
   rng_.seed(HashPath(Object().Path()));
   seeded_ = true;
+  if (count > 0) Reserve(static_cast<std::size_t>(count) * kBurstsAtOnce);
+}
+
+void ParticleSystem::Reserve(std::size_t particles) {
+  positions_.reserve(particles);
+  velocities_.reserve(particles);
+  ages_.reserve(particles);
+  tints_.reserve(particles);
 }
 
 void ParticleSystem::OnStart() {
@@ -72,11 +80,11 @@ void ParticleSystem::Play() {
   }
   if (count <= 0) return;
   std::size_t n = static_cast<std::size_t>(count);
-  // All the memory of the burst is taken here, so the frames that follow allocate nothing.
-  positions_.reserve(positions_.size() + n);
-  velocities_.reserve(velocities_.size() + n);
-  ages_.reserve(ages_.size() + n);
-  tints_.reserve(tints_.size() + n);
+  // Room for a few bursts was taken at creation; only more at once than that grows the
+  // lists, by doubling, so the frames that follow allocate nothing.
+  if (positions_.size() + n > positions_.capacity()) {
+    Reserve(std::max(positions_.size() + n, 2 * positions_.capacity()));
+  }
   glm::vec3 origin = Object().GetTransform().Position();
   for (std::size_t i = 0; i < n; ++i) {
     // A uniform direction on the sphere, and a speed between half and all of `speed`.

@@ -41,7 +41,10 @@ class ParticleSystem : public Component {
   void OnEngineStep(double dt) override;
 
  private:
+  // Bursts whose particles the lists have room for from creation on.
+  static constexpr std::size_t kBurstsAtOnce = 4;
   float Random01();
+  void Reserve(std::size_t particles);
 
   std::mt19937 rng_;
   bool seeded_ = false;

@@ -5,8 +5,34 @@
 
 namespace tj {
 
+namespace {
+// Room for a long session's lines ("Hit floor" and the like) before the record grows.
+constexpr std::size_t kTextRoom = 4096;
+constexpr std::size_t kLineRoom = 256;
+}  // namespace
+
+DebugLog::DebugLog() {
+  text_.reserve(kTextRoom);
+  ends_.reserve(kLineRoom);
+}
+
+void DebugLog::Clear() {
+  text_.clear();
+  ends_.clear();
+  lines_.clear();
+}
+
+const std::vector<std::string>& DebugLog::Lines() const {
+  for (std::size_t i = lines_.size(); i < ends_.size(); ++i) {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    lines_.emplace_back(text_, begin, ends_[i] - begin);
+  }
+  return lines_;
+}
+
 void DebugLog::Write(std::string_view line) {
-  lines_.emplace_back(line);
+  text_.append(line);
+  ends_.push_back(text_.size());
   if (forward_) {
     forward_(line);
     return;

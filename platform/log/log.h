@@ -15,15 +15,20 @@ class DebugLog {
   void SetSink(Sink sink) { sink_ = sink; }
   // Sends each line to `forward` instead of the sink (the headless runner's output stream).
   void SetForward(std::function<void(std::string_view)> forward) { forward_ = std::move(forward); }
+  DebugLog();
   void Write(std::string_view line);
   // Every line written so far, in order, whatever the sink.
-  const std::vector<std::string>& Lines() const { return lines_; }
-  void Clear() { lines_.clear(); }
+  const std::vector<std::string>& Lines() const;
+  void Clear();
 
  private:
   Sink sink_ = Sink::Stderr;
   std::function<void(std::string_view)> forward_;
-  std::vector<std::string> lines_;
+  // The lines are kept back to back in room taken up front, so writing one in play
+  // allocates nothing; Lines() copies out those it has not copied yet when it is asked.
+  std::string text_;
+  std::vector<std::size_t> ends_;  // where each line ends in text_
+  mutable std::vector<std::string> lines_;
 };
 
 // Engine diagnostics (an unknown animation state, a missing clip): stderr, never the debug log.

@@ -9,7 +9,7 @@
 
 namespace tj {
 
-Component::Component(const Component& other) : type_(other.type_), steps_(other.steps_) {}
+Component::Component(const Component& other) : type_(other.type_) {}
 
 Component::~Component() {
   token_->alive = false;

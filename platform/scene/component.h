@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/scene/component_class_key.h"
 #include "platform/scene/ref.h"
 #include "platform/time/routine.h"
 
@@ -30,7 +31,9 @@ inline constexpr ComponentSteps kEveryStep = kFrameStep | kEngineStep;
 class Component {
  public:
   Component() = default;
-  // A copy (of a template object) is a new component: not started, owned by nobody yet.
+  // A copy (of a template object) is a new component: not started, owned by nobody yet. Its
+  // class is set by whoever makes it (the registry's copy), as the copy may be of another
+  // class than the original.
   Component(const Component& other);
   Component& operator=(const Component&) = delete;
   virtual ~Component();
@@ -81,13 +84,17 @@ class Component {
   SceneObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool started_ = false;
-  // A component made without its class at hand (a bare Attach) has every step.
+  // A component made without its class at hand (a bare Attach) has every step, and no class
+  // key, so a lookup by class asks its type.
   ComponentSteps steps_ = kEveryStep;
+  const void* classKey_ = nullptr;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();
 
+  // Called by whoever made the component as a T.
   template <class T>
-  void TakeStepsOf() {
+  void TakeClassOf() {
     steps_ = StepsOf<T>();
+    classKey_ = &kComponentClassKey<T>;
   }
 };
 

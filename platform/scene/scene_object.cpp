@@ -95,7 +95,9 @@ std::string SceneObject::Path() const {
 
 bool SceneObject::ComponentGone(const Component& c) { return c.Destroyed(); }
 
-bool SceneObject::IsExactly(const Component& c, const std::type_info& type) {
+bool SceneObject::IsExactly(const Component& c, const void* classKey,
+                            const std::type_info& type) {
+  if (c.classKey_) return c.classKey_ == classKey;
   return typeid(c) == type;
 }
 

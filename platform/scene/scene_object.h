@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/scene/component_class_key.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/transform.h"
 
@@ -45,6 +46,9 @@ class SceneObject {
   // false.
   bool SetParent(SceneObject* parent);
   std::size_t ChildCount() const { return children_.size(); }
+  // Room for `more` children beyond those it has, so taking them on later (a platform that
+  // carries the character) allocates nothing.
+  void ReserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
   // The zero-based child, or nullptr when there is none at that index.
   SceneObject* Child(std::size_t index) const;
   // An object by a path relative to this one ("Model/Skin001"); nullptr when absent.
@@ -57,7 +61,9 @@ class SceneObject {
     if constexpr (std::is_final_v<T>) {
       // A class nothing derives from is matched by its exact type, far cheaper than a cast.
       for (const auto& c : components_) {
-        if (IsExactly(*c, typeid(T)) && !ComponentGone(*c)) return static_cast<T*>(c.get());
+        if (IsExactly(*c, &kComponentClassKey<T>, typeid(T)) && !ComponentGone(*c)) {
+          return static_cast<T*>(c.get());
+        }
       }
       return nullptr;
     }
@@ -72,7 +78,7 @@ class SceneObject {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-    owned->template TakeStepsOf<T>();
+    owned->template TakeClassOf<T>();
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;
@@ -88,8 +94,9 @@ class SceneObject {
  private:
   friend class Scene;
   static bool ComponentGone(const Component& c);
-  // Whether c's dynamic type is exactly `type` (asked here, where Component is complete).
-  static bool IsExactly(const Component& c, const std::type_info& type);
+  // Whether c's dynamic type is exactly the class of `classKey` and `type`: by its class key
+  // when it has one, else by its type (asked here, where Component is complete).
+  static bool IsExactly(const Component& c, const void* classKey, const std::type_info& type);
   void MarkDestroyed();
   // Works out the active-in-hierarchy flag from the parent's and passes a change down.
   void RefreshActive();

@@ -13,20 +13,23 @@ namespace {
 int ToMs(float seconds) {
   return std::clamp(static_cast<int>(std::lround(seconds * 1000.0f)), 1, 65000);
 }
+// Room for the tweens that run at once in play (a flip or two and a button's slide), so
+// starting one does not grow the list.
+constexpr std::size_t kRunningRoom = 16;
 }  // namespace
 
+TweenRunner::TweenRunner() : unit_(tweeny::from(0.0f).to(1.0f)) { tweens_.reserve(kRunningRoom); }
+
+void TweenRunner::Add(Kind kind, SceneObject& target, float from, float to, float seconds) {
+  tweens_.push_back({kind, Ref<SceneObject>(target), from, to, 0.0, ToMs(seconds)});
+}
+
 void TweenRunner::RotateZ(SceneObject& target, float angleDegrees, float seconds) {
-  float from = target.GetTransform().EulerAngles().z;
-  int ms = ToMs(seconds);
-  tweens_.push_back({Kind::RotateZ, Ref<SceneObject>(target),
-                     tweeny::from(from).to(angleDegrees).during(ms), 0.0, ms});
+  Add(Kind::RotateZ, target, target.GetTransform().EulerAngles().z, angleDegrees, seconds);
 }
 
 void TweenRunner::MoveLocalX(SceneObject& target, float x, float seconds) {
-  float from = target.GetTransform().LocalPosition().x;
-  int ms = ToMs(seconds);
-  tweens_.push_back(
-      {Kind::MoveLocalX, Ref<SceneObject>(target), tweeny::from(from).to(x).during(ms), 0.0, ms});
+  Add(Kind::MoveLocalX, target, target.GetTransform().LocalPosition().x, x, seconds);
 }
 
 void TweenRunner::Advance(double dt) {
@@ -39,8 +42,13 @@ void TweenRunner::Advance(double dt) {
     }
     t.elapsedMs += dt * 1000.0;
     bool done = t.elapsedMs >= t.durationMs;
-    float value =
-        t.tween.seek(static_cast<std::uint32_t>(done ? t.durationMs : std::lround(t.elapsedMs)));
+    // The unit tween's value is exactly the fraction its default easing is given (the easing
+    // from 0 to 1 of a fraction is that fraction), which the same easing then takes from
+    // `from` to `to`.
+    unit_.during(t.durationMs);
+    float fraction =
+        unit_.seek(static_cast<std::uint32_t>(done ? t.durationMs : std::lround(t.elapsedMs)));
+    float value = tweeny::easing::linear.run<float>(fraction, t.from, t.to);
     Transform& tr = target->GetTransform();
     if (t.kind == Kind::RotateZ) {
       glm::vec3 e = tr.EulerAngles();

@@ -16,6 +16,7 @@ class SceneObject;
 
 class TweenRunner {
  public:
+  TweenRunner();
   // Rotates `target` about its Z axis, from its Z angle now to `angleDegrees`.
   void RotateZ(SceneObject& target, float angleDegrees, float seconds);
   // Moves `target`'s local X, from where it is now to `x`.
@@ -28,13 +29,22 @@ class TweenRunner {
 
  private:
   enum class Kind { RotateZ, MoveLocalX };
+  // The timing of every tween: tweeny from 0 to 1, given each tween's length before it is
+  // sought. Its value at a moment is the fraction of the way that the library's default
+  // easing is handed, so a tween from `a` to `b` is that easing of the fraction between `a`
+  // and `b`, as a tween from `a` to `b` of the same length gives. Made once, so starting a
+  // tween allocates nothing.
+  tweeny::tween<float> unit_;
   struct Running_ {
     Kind kind;
     Ref<SceneObject> target;
-    tweeny::tween<float> tween;
+    float from;
+    float to;
     double elapsedMs;
     int durationMs;
   };
+  void Add(Kind kind, SceneObject& target, float from, float to, float seconds);
+
   std::vector<Running_> tweens_;
 };
 

@@ -249,6 +249,52 @@ TEST_F(ComponentPassTest, EachStepListHoldsOnlyItsComponentsInTreeOrder) {
   EXPECT_EQ(Names(scene.EngineStepComponents()), (std::vector<std::string>{"A", "A", "E"}));
 }
 
+// Classes nothing derives from, found on an object by their exact class.
+class Sealed final : public Component {};
+class OtherSealed final : public Component {};
+const bool kSealed = RegisterComponent<Sealed>("TestSealed", [](TypeBuilder<Sealed>&) {});
+
+// A component is found by its exact class however it was made: read from the scene file,
+// added in code, attached bare (its class not at hand), or copied with its object.
+TEST_F(ComponentPassTest, ALookupByExactClassFindsComponentsHoweverTheyWereMade) {
+  Load(R"({"objects": [{"name": "Read", "components": [{"type": "TestSealed"}]},
+                       {"name": "Added"}, {"name": "Bare"}, {"name": "Empty"}]})");
+  Scene& scene = *rt->ActiveScene();
+  Find("Added")->AddComponent<OtherSealed>();
+  Find("Added")->AddComponent<Sealed>();
+  Find("Bare")->Attach(std::make_unique<OtherSealed>());
+  Find("Bare")->Attach(std::make_unique<Sealed>());
+  scene.Copy(*Find("Read"), {0, 0, 0}, {0, 0, 0});
+  struct Case {
+    const char* path;
+    std::size_t sealedAt;  // index among the object's components; npos: none
+    std::size_t otherAt;
+  } cases[] = {
+      {"Read", 0, std::string::npos},
+      {"Added", 1, 0},
+      {"Bare", 1, 0},
+      {"Empty", std::string::npos, std::string::npos},
+  };
+  auto at = [](const SceneObject& o, std::size_t i) -> Component* {
+    return i < o.Components().size() ? o.Components()[i].get() : nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const SceneObject& o = *Find(c.path);
+    EXPECT_EQ(o.GetComponent<Sealed>(), at(o, c.sealedAt));
+    EXPECT_EQ(o.GetComponent<OtherSealed>(), at(o, c.otherAt));
+  }
+  // The copy (the last root, named like its original) has a Sealed of its own.
+  const SceneObject& copy = *scene.Roots().back();
+  ASSERT_EQ(copy.Components().size(), 1u);
+  EXPECT_EQ(copy.GetComponent<Sealed>(), copy.Components()[0].get());
+  EXPECT_EQ(copy.GetComponent<OtherSealed>(), nullptr);
+  // A destroyed component is not found.
+  SceneObject* added = Find("Added");
+  scene.Destroy(*added);
+  EXPECT_EQ(added->GetComponent<Sealed>(), nullptr);
+}
+
 // Active in the hierarchy, worked out the long way: it and every ancestor active and live.
 bool ActiveTheLongWay(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->Parent()) {
