@@ -109,6 +109,10 @@ struct PhysicsWorld::Impl {
     Pose readPose;    // the object's pose when last read, at readStamp
     bool readIsSame = true;  // SamePose(readPose, objectPose), kept as either changes
     Stamp readStamp;
+    // The scene's moved mark when readStamp was last found to hold: while the object's
+    // MovedMark() is no later, neither it nor a parent has been set since, so the sum of
+    // their changes is still readStamp's.
+    std::uint64_t readMark = 0;
     b2Vec2 bodyPosition{0.0f, 0.0f};  // the body's pose at that moment
     float bodyAngle = 0.0f;           // radians
     bool massChanged = true;
@@ -133,6 +137,7 @@ struct PhysicsWorld::Impl {
     // What the placement was last worked out from; the same inputs give the same placement.
     const Body* readOn = nullptr;
     Stamp readStamp;
+    std::uint64_t readMark = 0;  // as a Body's
     glm::vec2 readOffset{0.0f};
     Collider::Outline readOutline;
   };
@@ -161,6 +166,7 @@ struct PhysicsWorld::Impl {
 
   void Step(float dt) {
     version = scene.StructureVersion();
+    mark = scene.MarkMoved();
     // Only a change to the scene's structure can destroy a body or collider or bring one not
     // yet seen.
     if (version != scannedVersion) {
@@ -227,6 +233,7 @@ struct PhysicsWorld::Impl {
     b.readPose = b.objectPose;
     b.readIsSame = SamePose(b.readPose, b.objectPose);
     b.readStamp = StampOf(object);
+    b.readMark = mark;
     b2BodyDef def;
     def.type = rb ? ToBox2d(rb->bodyType) : b2_staticBody;
     def.position.Set(b.objectPose.position.x, b.objectPose.position.y);
@@ -386,16 +393,20 @@ struct PhysicsWorld::Impl {
   const Placement* PlacementIfChanged(Fixture& f, const Body& body, const Collider& collider,
                                       Placement& out) const {
     Collider::Outline outline = collider.Shape();
+    const SceneObject& object = collider.Object();
+    bool sameInputs = f.readOn == &body && f.readOffset == collider.offset &&
+                      SameOutline(f.readOutline, outline);
+    // Nothing on the way up has been placed since the stamp was last found to hold.
+    if (sameInputs && f.readStamp.structure == version && object.MovedMark() <= f.readMark) {
+      return nullptr;
+    }
     // On the body's own object the outline turns and moves with the body, so only the
     // scale goes into it.
-    const SceneObject& object = collider.Object();
     const Transform& t = object.GetTransform();
     Stamp stamp{version, &object == body.liveObject ? t.ScaleChangesWithParents()
                                                     : t.ChangesWithParents()};
-    if (f.readOn == &body && f.readStamp == stamp && f.readOffset == collider.offset &&
-        SameOutline(f.readOutline, outline)) {
-      return nullptr;
-    }
+    f.readMark = mark;
+    if (sameInputs && f.readStamp == stamp) return nullptr;
     out = PlaceIn(body, collider, outline);
     f.readOn = &body;
     f.readStamp = stamp;
@@ -463,11 +474,14 @@ struct PhysicsWorld::Impl {
         b.outlineChanged = false;
         continue;
       }
-      Stamp stamp = StampOf(*object);
-      if (stamp != b.readStamp) {
-        b.readPose = PoseOf(*object);
-        b.readIsSame = SamePose(b.readPose, b.objectPose);
-        b.readStamp = stamp;
+      if (b.readStamp.structure != version || object->MovedMark() > b.readMark) {
+        Stamp stamp = StampOf(*object);
+        if (stamp != b.readStamp) {
+          b.readPose = PoseOf(*object);
+          b.readIsSame = SamePose(b.readPose, b.objectPose);
+          b.readStamp = stamp;
+        }
+        b.readMark = mark;
       }
       const Pose& now = b.readPose;
       bool wasDisabled = !b.body->IsEnabled();
@@ -526,6 +540,7 @@ struct PhysicsWorld::Impl {
       b.readPose = b.objectPose;
       b.readIsSame = SamePose(b.readPose, b.objectPose);
       b.readStamp = StampOf(*b.object);
+      b.readMark = mark;
     }
   }
 
@@ -597,6 +612,7 @@ struct PhysicsWorld::Impl {
   std::vector<WriteEntry> writeOrder;
   std::uint64_t scannedVersion = 0;
   std::uint64_t version = 0;  // the scene's structure version at the start of this step
+  std::uint64_t mark = 0;     // the scene's moved mark taken at the start of this step
   bool bodyDestroyed = false;
 };
 

@@ -13,6 +13,32 @@ Scene::~Scene() {
   roots_.clear();
 }
 
+void Scene::ObjectMade() {
+  // The moved list holds each live object at most once: room for all of them, taken as
+  // objects are made, lets a frame note a move without allocating.
+  ++objectsMade_;
+  if (objectsMade_ > moved_.capacity()) moved_.reserve(2 * objectsMade_);
+}
+
+void Scene::ForgetMoved(SceneObject& object) { std::erase(moved_, &object); }
+
+void Scene::MarkSubtree(SceneObject& object, std::uint64_t mark) {
+  // A subtree already marked in this pass is marked all through.
+  if (object.movedMark_ == mark) return;
+  object.movedMark_ = mark;
+  for (const auto& child : object.Children()) MarkSubtree(*child, mark);
+}
+
+std::uint64_t Scene::MarkMoved() {
+  ++movedMark_;
+  for (SceneObject* object : moved_) {
+    object->movedNoted_ = false;
+    MarkSubtree(*object, movedMark_);
+  }
+  moved_.clear();
+  return movedMark_;
+}
+
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
   auto object = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& ref = *object;

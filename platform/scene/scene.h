@@ -70,14 +70,31 @@ class Scene {
   // Marks everything destroyed, so every reference into the scene reads empty.
   void Unload();
 
+  // Objects whose transform was set since the last MarkMoved are kept on a list (each once).
+  // MarkMoved stamps each of them and everything under it with a new mark, empties the list
+  // and returns the mark: an object whose MovedMark() is at most a mark returned earlier has
+  // had neither its own placement nor any parent's set since then, while its parents are
+  // the same (StructureVersion).
+  std::uint64_t MarkMoved();
+
   // Moving an object between parents goes through the scene, which owns the roots.
   std::unique_ptr<SceneObject> Detach(SceneObject& object);
   void AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent);
 
  private:
+  friend class SceneObject;
+  void ObjectMade();
+  void AddMoved(SceneObject& object) { moved_.push_back(&object); }
+  void ForgetMoved(SceneObject& object);
+  static void MarkSubtree(SceneObject& object, std::uint64_t mark);
+
   std::string name_;
   int buildIndex_;
   SceneServices& services_;
+  // Before the roots, so that it is still there while they go.
+  std::vector<SceneObject*> moved_;
+  std::size_t objectsMade_ = 0;
+  std::uint64_t movedMark_ = 0;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   bool sweepNeeded_ = false;
   std::uint64_t structureVersion_ = 1;

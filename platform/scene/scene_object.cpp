@@ -8,13 +8,21 @@
 namespace tj {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+    : scene_(&scene), name_(std::move(name)), transform_(*this) {
+  scene.ObjectMade();
+}
 
 SceneObject::~SceneObject() {
   token_->alive = false;
+  if (movedNoted_) scene_->ForgetMoved(*this);
   // Children and components go first, so nothing of them outlives the object.
   children_.clear();
   components_.clear();
+}
+
+void SceneObject::NoteFirstMove() {
+  movedNoted_ = true;
+  scene_->AddMoved(*this);
 }
 
 void SceneObject::SetActive(bool active) {

@@ -89,10 +89,18 @@ class SceneObject {
   const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
 
   Scene& GetScene() const { return *scene_; }
+
+  // Engine side: the transform notes each change of its placement here (see
+  // Scene::MarkMoved), and the scene's last mark of this object or a parent.
+  void NoteMoved() {
+    if (!movedNoted_) NoteFirstMove();
+  }
+  std::uint64_t MovedMark() const { return movedMark_; }
   std::shared_ptr<Liveness> LivenessToken() const { return token_; }
 
  private:
   friend class Scene;
+  void NoteFirstMove();
   static bool ComponentGone(const Component& c);
   // Whether c's dynamic type is exactly the class of `classKey` and `type`: by its class key
   // when it has one, else by its type (asked here, where Component is complete).
@@ -108,6 +116,8 @@ class SceneObject {
   std::string tag_;  // empty: no tag
   bool active_ = true;
   bool activeInHierarchy_ = true;
+  bool movedNoted_ = false;
+  std::uint64_t movedMark_ = 0;
   Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -35,15 +35,18 @@ glm::vec3 Transform::NormalizeEuler(glm::vec3 d) {
 void Transform::SetLocalPosition(glm::vec3 p) {
   localPosition_ = p;
   ++changes_;
+  owner_->NoteMoved();
 }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localEuler_ = degrees;
   ++changes_;
+  owner_->NoteMoved();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
   localScale_ = s;
   ++changes_;
   ++scaleChanges_;
+  owner_->NoteMoved();
 }
 
 std::uint64_t Transform::ChangesWithParents() const {
@@ -88,6 +91,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
   ++changes_;
+  owner_->NoteMoved();
   SceneObject* parent = owner_->Parent();
   if (!parent) {
     localPosition_ = world;
@@ -112,6 +116,7 @@ glm::vec3 Transform::EulerAngles() const {
 
 void Transform::SetEulerAngles(glm::vec3 worldDegrees) {
   ++changes_;
+  owner_->NoteMoved();
   SceneObject* parent = owner_->Parent();
   if (!parent || ParentsUnrotated()) {
     localEuler_ = worldDegrees;
