@@ -98,6 +98,10 @@ struct PhysicsWorld::Impl {
     bool operator==(const Stamp&) const = default;
   };
   struct Body {
+    // A static body that was enabled and where its object is when last looked at: until its
+    // mass, an outline, the activation of any object or its placement changes, looking again
+    // finds nothing to do.
+    bool settled = false;
     Ref<RigidBody> rigidBody;  // empty for the static body of a lone collider
     bool solo = false;         // the static body of one collider with no rigid body above it
     Ref<SceneObject> object;
@@ -151,6 +155,7 @@ struct PhysicsWorld::Impl {
     world.SetContactListener(&queue);
     scratch.reserve(256);
     writeOrder.reserve(64);
+    movable.reserve(64);
   }
 
   ~Impl() {
@@ -216,6 +221,7 @@ struct PhysicsWorld::Impl {
     }
     std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
     bodyDestroyed = false;
+    bodiesChanged = true;
   }
 
   Stamp StampOf(const SceneObject& object) const {
@@ -246,6 +252,7 @@ struct PhysicsWorld::Impl {
     def.enabled = object.ActiveInHierarchy();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
     b.body = world.CreateBody(&def);
+    bodiesChanged = true;
     b.bodyPosition = b.body->GetPosition();
     b.bodyAngle = b.body->GetAngle();
     if (rb) rb->LinkBody(b.body);
@@ -440,6 +447,7 @@ struct PhysicsWorld::Impl {
     if (bodyDestroyed) {
       std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
       bodyDestroyed = false;
+      bodiesChanged = true;
     }
   }
 
@@ -464,8 +472,16 @@ struct PhysicsWorld::Impl {
   }
 
   void UpdateBodies() {
+    const std::uint64_t activation = scene.ActivationVersion();
+    const bool activationSame = activation == seenActivation;
+    seenActivation = activation;
     for (auto& bp : bodies) {
       Body& b = *bp;
+      if (b.settled && activationSame && !b.massChanged && !b.outlineChanged &&
+          b.readStamp.structure == version && b.liveObject->MovedMark() <= b.readMark) {
+        continue;
+      }
+      b.settled = false;
       if (b.massChanged) ApplyMass(b);
       b.massChanged = false;
       SceneObject* object = b.liveObject;
@@ -501,16 +517,28 @@ struct PhysicsWorld::Impl {
       if (wasDisabled) b.body->SetEnabled(true);
       b.bodyPosition = b.body->GetPosition();
       b.bodyAngle = b.body->GetAngle();
+      b.settled = b.readIsSame && b.body->GetType() == b2_staticBody;
     }
+  }
+
+  // The bodies that Box2D can move, by their place in `bodies`.
+  void ListMovable() {
+    movable.clear();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      const Body& b = *bodies[i];
+      if (!b.solo && b.body->GetType() != b2_staticBody) movable.push_back(i);
+    }
+    bodiesChanged = false;
   }
 
   // --- after the step ---
 
   void WriteBack() {
     writeOrder.clear();
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (bodiesChanged) ListMovable();
+    for (std::size_t i : movable) {
       Body& b = *bodies[i];
-      if (b.solo || !b.body->IsEnabled() || b.body->GetType() == b2_staticBody) continue;
+      if (!b.body->IsEnabled()) continue;
       if (b.body->GetPosition() == b.bodyPosition && b.body->GetAngle() == b.bodyAngle) continue;
       SceneObject* object = b.object.Get();
       if (!object) continue;
@@ -610,6 +638,9 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Fixture>> fixtures;
   std::vector<Component*> scratch;
   std::vector<WriteEntry> writeOrder;
+  std::vector<std::size_t> movable;
+  bool bodiesChanged = true;
+  std::uint64_t seenActivation = 0;
   std::uint64_t scannedVersion = 0;
   std::uint64_t version = 0;  // the scene's structure version at the start of this step
   std::uint64_t mark = 0;     // the scene's moved mark taken at the start of this step
