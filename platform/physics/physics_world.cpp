@@ -123,27 +123,31 @@ struct PhysicsWorld::Impl {
     bool outlineChanged = false;
   };
   struct Fixture {
-    FixtureOwner owner;    // what the b2Fixture's user data points at
+    // First, together, what a step looks at for a collider that has not changed.
     Collider* liveCollider = nullptr;  // owner.collider, live as a Body's liveObject is
+    // What the placement was last worked out from; the same inputs give the same placement.
+    std::uint64_t readMark = 0;  // as a Body's
+    Stamp readStamp;
+    glm::vec2 readOffset{0.0f};
+    Collider::Outline readOutline;
+    // What the fixture was last given, as it holds it: nothing else sets these.
+    float friction = 0.0f;
+    float restitution = 0.0f;
+    bool sensor = false;
+    // The collider was active, with its fixture on the body it belongs on, placed and given
+    // its fields as they were, when last looked at.
+    bool settled = false;
+    const Body* readOn = nullptr;
+    FixtureOwner owner;    // what the b2Fixture's user data points at
     Body* body = nullptr;  // the body it is a fixture of, while it is one
     Body* solo = nullptr;  // its own static body, while no rigid body is above it
     b2Fixture* fixture = nullptr;
     Placement placed;
-    // What the fixture was last given, as it holds it: nothing else sets these.
-    bool sensor = false;
-    float friction = 0.0f;
-    float restitution = 0.0f;
     // The nearest rigid body on the object or above it, as found at structure version
     // aboveVersion: only a structure change can bring one, take one away or move the
     // collider under another.
     Body* above = nullptr;
     std::uint64_t aboveVersion = 0;
-    // What the placement was last worked out from; the same inputs give the same placement.
-    const Body* readOn = nullptr;
-    Stamp readStamp;
-    std::uint64_t readMark = 0;  // as a Body's
-    glm::vec2 readOffset{0.0f};
-    Collider::Outline readOutline;
   };
   struct WriteEntry {
     int depth;
@@ -422,9 +426,20 @@ struct PhysicsWorld::Impl {
     return &out;
   }
 
+  // Whether looking at a settled collider again would find nothing to do.
+  bool StillSettled(const Fixture& f, const Collider& collider, bool activationSame) const {
+    return activationSame && f.readStamp.structure == version &&
+           collider.Object().MovedMark() <= f.readMark && f.readOffset == collider.offset &&
+           f.sensor == collider.isTrigger && f.friction == collider.friction &&
+           f.restitution == collider.bounciness && SameOutline(f.readOutline, collider.Shape());
+  }
+
   void UpdateFixtures() {
+    const bool activationSame = scene.ActivationVersion() == seenActivation;
     for (auto& f : fixtures) {
       Collider& collider = *f->liveCollider;
+      if (f->settled && StillSettled(*f, collider, activationSame)) continue;
+      f->settled = false;
       SceneObject& object = collider.Object();
       Body* want = BodyAbove(*f, object);
       if (want && f->solo) DestroyBody(*f->solo);  // a rigid body has come above it
@@ -443,6 +458,7 @@ struct PhysicsWorld::Impl {
       }
       if (PlacementIfChanged(*f, *want, collider, p) && !p.Near(f->placed)) Reshape(*f, p);
       Refresh(*f, collider);
+      f->settled = true;
     }
     if (bodyDestroyed) {
       std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
