@@ -305,6 +305,15 @@ TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
          lower.GetTransform().SetPosition({0, -0.6f, 0});
        },
        0.3f},
+      {"holder moved while the shelf is switched off, the shelf switched on again",
+       [this](O holder, O shelf, O) {
+         shelf.SetActive(false);
+         Frames(2);
+         holder.GetTransform().SetPosition({0, -0.3f, 0});
+         Frames(2);
+         shelf.SetActive(true);
+       },
+       0.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
