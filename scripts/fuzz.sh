@@ -9,7 +9,7 @@ targets=(scene_loader scene_play save_reader script_parser headless_run)
 seconds=${2:-600}
 if [ ! -f build-asan/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAPJUMP_WINDOW=OFF -DTAPJUMP_SANITIZE=address,undefined -DTAPJUMP_FUZZ=ON >/dev/null
+    -DTAPJUMP_WINDOW=OFF -DTAPJUMP_WERROR=ON -DTAPJUMP_SANITIZE=address,undefined -DTAPJUMP_FUZZ=ON >/dev/null
 fi
 cmake --build build-asan --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 status=0

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sanitizer passes of CI, each in a build folder of its own with clang and no window, building
-# only the targets the pass runs (tests of other executables show as _NOT_BUILT and are skipped):
+# Sanitizer passes of CI, each in a build folder of its own with clang and no window, with
+# warnings as errors (so a warning only clang gives cannot slip in), building only the targets
+# the pass runs (tests of other executables show as _NOT_BUILT and are skipped):
 #   address  ASan+UBSan build of the whole test suite and the fuzz targets; runs the tests,
-#            then each fuzz target for TAPJUMP_FUZZ_SECONDS (default 10) from its seeds.
+#            then each fuzz target for TAPJUMP_FUZZ_SECONDS (default 10) from its seeds. The
+#            removal sweep runs here on level 3, the main menu and the sample only: level 3
+#            has every component and every field that any level has, and under ASan a level's
+#            sweep takes about six times as long as in the plain pass, which sweeps them all.
 #   thread   TSan build of the advert and runtime tests (the advert network has a thread).
 # Usage: scripts/sanitize.sh [address|thread]...   (no argument: both)
 set -euo pipefail
@@ -30,7 +34,7 @@ configure() {  # folder, extra cmake arguments...
   local dir=$1
   shift
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAPJUMP_WINDOW=OFF -DTAPJUMP_WERROR=OFF "$@" >/dev/null
+    -DTAPJUMP_WINDOW=OFF -DTAPJUMP_WERROR=ON "$@" >/dev/null
 }
 
 pass_address() {
@@ -41,7 +45,8 @@ pass_address() {
   fuzz_targets=$(cd tests/fuzz && ls ./*_fuzz.cpp | sed 's|^\./|fuzz_|; s|_fuzz\.cpp$||')
   # shellcheck disable=SC2086
   cmake --build build-asan --parallel "$jobs" --target tapjump tapjump_tests $fuzz_targets
-  (cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE fuzz -E "_NOT_BUILT$")
+  (cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE fuzz \
+    -E "_NOT_BUILT$|RemovalSweep\..*/Level(0[124-9]|[1-9][0-9])")
   local status=0
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" -L fuzz) || status=1
   # Executions per target, from libFuzzer's final statistics.

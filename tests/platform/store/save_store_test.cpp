@@ -2,12 +2,17 @@
 #include "platform/store/save_store.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/store/save_lock.h"
 
@@ -126,8 +131,32 @@ TEST(SaveStoreTest, ThingsThatAreNotARegularSaveFileAreSetAsideAtOnce) {
   }
 }
 
+// Runs `body` on a thread of its own whose effective capabilities lack the two that let root
+// read and search any folder (capabilities belong to each thread), so permission bits bind that
+// thread as they bind any player; other threads keep theirs. Returns why they could not be
+// dropped, or "" once `body` has run.
+std::string RunBoundByPermissions(const std::function<void()>& body) {
+  std::string failure;
+  std::thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+      failure = std::string("capget: ") + std::strerror(errno);
+      return;
+    }
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+      data[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+    }
+    if (::syscall(SYS_capset, &header, data) != 0) {
+      failure = std::string("capset: ") + std::strerror(errno);
+      return;
+    }
+    body();
+  }).join();
+  return failure;
+}
+
 TEST(SaveStoreTest, AFolderThatCannotBeSearchedIsReportedAndNotWrittenOver) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   const std::filesystem::path folder = dir.Path() / "save";
   {
@@ -136,13 +165,22 @@ TEST(SaveStoreTest, AFolderThatCannotBeSearchedIsReportedAndNotWrittenOver) {
     ASSERT_TRUE(store.Flush());
   }
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read);
-  testing::internal::CaptureStderr();
-  SaveStore store(folder);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("cannot be read (Permission denied)"), std::string::npos) << err;
-  EXPECT_FALSE(store.Writes());
+  std::string err;
+  bool writes = true;
+  const std::string failure = RunBoundByPermissions([&] {
+    testing::internal::CaptureStderr();
+    SaveStore store(folder);
+    err = testing::internal::GetCapturedStderr();
+    writes = store.Writes();
+  });
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  if (!failure.empty()) GTEST_SKIP() << "permission bits cannot be made to bind: " << failure;
+  const std::string file = (folder / SaveStore::kFileName).string();
+  EXPECT_EQ(err.rfind("warning: save file " + file + " ", 0), 0u) << err;
+  EXPECT_NE(err.find("cannot be read (Permission denied)"), std::string::npos) << err;
+  EXPECT_FALSE(writes);
   EXPECT_EQ(SaveStore(folder).GetInt("CoinAmount", 0), 12);
+  EXPECT_FALSE(std::filesystem::exists(folder / (std::string(SaveStore::kFileName) + ".damaged")));
 }
 
 TEST(SaveStoreTest, EverySingleBitFlipOfASaveIsNoticed) {
