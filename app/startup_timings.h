@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <string>
 
 namespace tj::app {
@@ -31,8 +33,12 @@ class StartupTimings {
     Mark("first present");
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "timings: first present at %.6f s on the monotonic clock\n",
-                 static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9);
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const double cpuMs = (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+                         (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-3;
+    std::fprintf(stderr, "timings: first present at %.6f s on the monotonic clock, %.1f ms of CPU\n",
+                 static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9, cpuMs);
   }
   // No more lines after this.
   void Done() { done_ = true; }

@@ -39,7 +39,6 @@ extern char** environ;
 namespace {
 
 const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
-constexpr int kLevels = 5;
 const int kExtraPlatforms[] = {0, 50, 100, 200, 400};
 const int kExtraMovers[] = {0, 10, 20, 40, 80};
 
@@ -48,6 +47,15 @@ std::string ReadFile(const std::filesystem::path& file) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The levels of the build list (assets/scenes/build.json), every one measured.
+int LevelCount() {
+  static const int count = [] {
+    auto build = nlohmann::json::parse(ReadFile(kAssets / "scenes" / "build.json"));
+    return static_cast<int>(build.at("levels").size());
+  }();
+  return count;
 }
 
 std::string LevelName(int level) {
@@ -160,33 +168,18 @@ void BM_RawParse(benchmark::State& state) {
   }
 }
 
-void Register() {
-  for (int level = 1; level <= kLevels; ++level) {
-    benchmark::RegisterBenchmark("GameFrame", BM_GameFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RawFrame", BM_RawFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
-  }
-  for (int p : kExtraPlatforms) {
-    benchmark::RegisterBenchmark("GameFrameExtra", BM_GameFrameExtra)->Args({p, 0})->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RawFrameExtra", BM_RawFrameExtra)->Args({p, 0})->Unit(benchmark::kMicrosecond);
-  }
-  for (int m : kExtraMovers) {
-    if (m == 0) continue;
-    benchmark::RegisterBenchmark("GameFrameExtra", BM_GameFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RawFrameExtra", BM_RawFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
-  }
-  for (int level = 1; level <= kLevels; ++level) {
-    benchmark::RegisterBenchmark("SceneLoad", BM_SceneLoad)->Arg(level)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RawParse", BM_RawParse)->Arg(level)->Unit(benchmark::kMicrosecond);
-  }
-}
-
 // Keeps each run's time per iteration (microseconds) by its name, "GameFrame/3".
 class Collecting : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> micros;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration) micros[r.benchmark_name()] = r.GetAdjustedRealTime();
+      // One run, or the median of repeated runs (--benchmark_repetitions).
+      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) {
+        micros[r.benchmark_name()] = r.GetAdjustedRealTime();
+      } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        micros[r.run_name.str()] = r.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -363,6 +356,100 @@ AllocationCount CountAllocations(int frames) {
   return c;
 }
 
+// The replays and the allocation count run once each (Iterations(1)); their figures go to
+// the table, and a --benchmark_filter that leaves them out skips them.
+struct ReplayFigures {
+  int rounds = 0;
+  std::size_t replays = 0;
+  double playSeconds = 0.0;
+  double inProcessSeconds = 0.0;    // median over the rounds
+  double asProcessesSeconds = 0.0;  // median over the rounds
+} replayFigures;
+
+struct AllocationFigures {
+  int frames = 0;
+  AllocationCount count;
+} allocationFigures;
+
+// The shipped replays in process and as whole processes, taking turns, five rounds; medians.
+void BM_ShippedReplays(benchmark::State& state) {
+  std::vector<Replay> replays = ShippedReplays();
+  std::filesystem::path work = std::filesystem::temp_directory_path() /
+                               ("tapjump_bench." + std::to_string(getpid()));
+  for (auto _ : state) {
+    std::vector<double> inProcess, asProcesses;
+    long frames = 0;
+    for (int i = 0; i < 5; ++i) {
+      auto [seconds, played] = ReplaysInProcess(replays);
+      inProcess.push_back(seconds);
+      frames = played;
+      asProcesses.push_back(ReplaysAsProcesses(replays, work));
+    }
+    std::filesystem::remove_all(work);
+    replayFigures.rounds = 5;
+    replayFigures.replays = replays.size();
+    replayFigures.playSeconds = static_cast<double>(frames) * tj::kFrameSeconds;
+    replayFigures.inProcessSeconds = Median(inProcess);
+    replayFigures.asProcessesSeconds = Median(asProcesses);
+  }
+  state.counters["in_process_ms"] = replayFigures.inProcessSeconds * 1000;
+  state.counters["as_processes_ms"] = replayFigures.asProcessesSeconds * 1000;
+  state.counters["x_real_time"] = replayFigures.playSeconds / replayFigures.inProcessSeconds;
+}
+
+// Only the in-process half, a pass over all the replays per iteration: what a profiler runs.
+void BM_ReplaysInProcess(benchmark::State& state) {
+  std::vector<Replay> replays = ShippedReplays();
+  long frames = 0;
+  for (auto _ : state) frames += ReplaysInProcess(replays).second;
+  state.counters["x_real_time"] = benchmark::Counter(
+      static_cast<double>(frames) * tj::kFrameSeconds, benchmark::Counter::kIsRate);
+}
+
+void BM_FrameAllocations(benchmark::State& state) {
+  constexpr int kFrames = 10000;
+  for (auto _ : state) {
+    allocationFigures.count = CountAllocations(kFrames);
+    allocationFigures.frames = kFrames;
+  }
+  state.counters["steady_max"] = static_cast<double>(allocationFigures.count.steadyMax);
+  state.counters["tap_max"] = static_cast<double>(allocationFigures.count.tapMax);
+}
+
+// Scene load and raw parse of one level taking turns, one of each per round, so both see the
+// same machine; the medians of the rounds go to the table.
+struct LoadFigures {
+  double loadMicros = 0.0, parseMicros = 0.0;
+};
+std::map<int, LoadFigures> loadFigures;
+
+void BM_LoadAgainstParse(benchmark::State& state) {
+  Game g(1);
+  int level = static_cast<int>(state.range(0));
+  std::string name = LevelName(level);
+  std::filesystem::path file = kAssets / "scenes" / (name + ".json");
+  std::vector<double> loads, parses;
+  auto micros = [](std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count();
+  };
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!g.Rt().LoadSceneFromText(name, level - 1, ReadFile(file)).empty()) std::abort();
+    loads.push_back(micros(t0));
+    t0 = std::chrono::steady_clock::now();
+    auto json = nlohmann::json::parse(ReadFile(file));
+    benchmark::DoNotOptimize(json.size());
+    json = nullptr;
+    parses.push_back(micros(t0));
+  }
+  LoadFigures& f = loadFigures[level];
+  f.loadMicros = Median(loads);
+  f.parseMicros = Median(parses);
+  state.counters["load_us"] = f.loadMicros;
+  state.counters["parse_us"] = f.parseMicros;
+  state.counters["ratio"] = f.loadMicros / f.parseMicros;
+}
+
 // --- the table ---
 
 std::string Fixed(double v, int digits) {
@@ -383,7 +470,7 @@ void PrintTable(const std::map<std::string, double>& us) {
     return it == us.end() ? -1.0 : it->second;
   };
   std::printf("\n| what | baseline | the game | ratio | goal |\n|---|---|---|---|---|\n");
-  for (int level = 1; level <= kLevels; ++level) {
+  for (int level = 1; level <= LevelCount(); ++level) {
     std::string k = "/" + std::to_string(level);
     double raw = at("RawFrame" + k), game = at("GameFrame" + k);
     if (raw <= 0 || game <= 0) continue;
@@ -392,6 +479,9 @@ void PrintTable(const std::map<std::string, double>& us) {
   }
   auto extra = [&](const std::string& label, int p, int m, int count) {
     std::string base = "/0/0", with = "/" + std::to_string(p) + "/" + std::to_string(m);
+    for (const char* name : {"RawFrameExtra", "GameFrameExtra"}) {
+      if (at(name + base) <= 0 || at(name + with) <= 0) return;
+    }
     double raw = (at("RawFrameExtra" + with) - at("RawFrameExtra" + base)) / count;
     double game = (at("GameFrameExtra" + with) - at("GameFrameExtra" + base)) / count;
     Row(label, "raw Box2D: " + Fixed(raw, 3) + " us", Fixed(game, 3) + " us",
@@ -403,52 +493,69 @@ void PrintTable(const std::map<std::string, double>& us) {
   for (int m : kExtraMovers) {
     if (m) extra("each extra mover, per frame (" + std::to_string(m) + " extra)", 0, m, m);
   }
-  for (int level = 1; level <= kLevels; ++level) {
-    std::string k = "/" + std::to_string(level);
-    double raw = at("RawParse" + k), game = at("SceneLoad" + k);
-    if (raw <= 0 || game <= 0) continue;
-    Row("scene load, level " + std::to_string(level), "read + JSON parse: " + Fixed(raw, 1) + " us",
-        Fixed(game, 1) + " us", Fixed(game / raw, 2) + "x", "<= 1.5x");
+  for (const auto& [level, f] : loadFigures) {
+    Row("scene load, level " + std::to_string(level),
+        "read + JSON parse: " + Fixed(f.parseMicros, 1) + " us", Fixed(f.loadMicros, 1) + " us",
+        Fixed(f.loadMicros / f.parseMicros, 2) + "x", "<= 1.5x");
   }
+  if (replayFigures.rounds > 0) {
+    const ReplayFigures& f = replayFigures;
+    double in = f.inProcessSeconds, out = f.asProcessesSeconds;
+    Row("the " + std::to_string(f.replays) + " shipped replays, in process",
+        Fixed(f.playSeconds, 1) + " s of play", Fixed(in * 1000, 1) + " ms",
+        Fixed(f.playSeconds / in, 0) + "x real time", ">= 3000x real time");
+    Row("the same, each a whole `tapjump --headless` process (fresh save folder)",
+        "in process: " + Fixed(in * 1000, 1) + " ms", Fixed(out * 1000, 1) + " ms",
+        Fixed(out / in, 1) + "x (" + Fixed(f.playSeconds / out, 0) + "x real time)",
+        "<= 2x in process");
+  }
+  if (allocationFigures.frames > 0) {
+    const AllocationCount& c = allocationFigures.count;
+    Row("heap allocations, steady frames (level 5, " + std::to_string(allocationFigures.frames) +
+            " frames)",
+        "0",
+        "max " + std::to_string(c.steadyMax) + " in a frame; " + std::to_string(c.steadyAllocating) +
+            " of " + std::to_string(c.steadyFrames) + " frames allocate",
+        "-", "0");
+    Row("heap allocations, tap frames", "0",
+        "max " + std::to_string(c.tapMax) + " in a frame; " + std::to_string(c.tapAllocating) +
+            " of " + std::to_string(c.tapFrames) + " frames allocate",
+        "-", "0");
+    if (c.makingFrames) {
+      std::printf("(%ld frames that copied the fire or started the coin count, which may allocate, are "
+                  "counted apart: max %ld in a frame)\n", c.makingFrames, c.makingMax);
+    }
+    if (c.loadFrames) {
+      std::printf("(%ld frames that loaded a scene, a retry, are left out of the allocation counts)\n",
+                  c.loadFrames);
+    }
+  }
+}
 
-  std::vector<Replay> replays = ShippedReplays();
-  std::vector<double> inProcess, asProcesses;
-  long frames = 0;
-  std::filesystem::path work = std::filesystem::temp_directory_path() /
-                               ("tapjump_bench." + std::to_string(getpid()));
-  for (int i = 0; i < 5; ++i) {  // interleaved, medians
-    auto [seconds, played] = ReplaysInProcess(replays);
-    inProcess.push_back(seconds);
-    frames = played;
-    asProcesses.push_back(ReplaysAsProcesses(replays, work));
+void Register() {
+  for (int level = 1; level <= LevelCount(); ++level) {
+    benchmark::RegisterBenchmark("GameFrame", BM_GameFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawFrame", BM_RawFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
   }
-  std::filesystem::remove_all(work);
-  double playSeconds = static_cast<double>(frames) * tj::kFrameSeconds;
-  double in = Median(inProcess), out = Median(asProcesses);
-  Row("the " + std::to_string(replays.size()) + " shipped replays, in process",
-      Fixed(playSeconds, 1) + " s of play", Fixed(in * 1000, 1) + " ms",
-      Fixed(playSeconds / in, 0) + "x real time", ">= 3000x real time");
-  Row("the same, each a whole `tapjump --headless` process (fresh save folder)",
-      "in process: " + Fixed(in * 1000, 1) + " ms", Fixed(out * 1000, 1) + " ms",
-      Fixed(out / in, 1) + "x (" + Fixed(playSeconds / out, 0) + "x real time)", "<= 2x in process");
-
-  constexpr int kAllocationFrames = 10000;
-  AllocationCount c = CountAllocations(kAllocationFrames);
-  Row("heap allocations, steady frames (level 5, " + std::to_string(kAllocationFrames) + " frames)", "0",
-      "max " + std::to_string(c.steadyMax) + " in a frame; " + std::to_string(c.steadyAllocating) + " of " +
-          std::to_string(c.steadyFrames) + " frames allocate",
-      "-", "0");
-  Row("heap allocations, tap frames", "0",
-      "max " + std::to_string(c.tapMax) + " in a frame; " + std::to_string(c.tapAllocating) + " of " +
-          std::to_string(c.tapFrames) + " frames allocate",
-      "-", "0");
-  if (c.makingFrames) {
-    std::printf("(%ld frames that copied the fire or started the coin count, which may allocate, are "
-                "counted apart: max %ld in a frame)\n", c.makingFrames, c.makingMax);
+  for (int p : kExtraPlatforms) {
+    benchmark::RegisterBenchmark("GameFrameExtra", BM_GameFrameExtra)->Args({p, 0})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawFrameExtra", BM_RawFrameExtra)->Args({p, 0})->Unit(benchmark::kMicrosecond);
   }
-  if (c.loadFrames) {
-    std::printf("(%ld frames that loaded a scene, a retry, are left out of the allocation counts)\n", c.loadFrames);
+  for (int m : kExtraMovers) {
+    if (m == 0) continue;
+    benchmark::RegisterBenchmark("GameFrameExtra", BM_GameFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawFrameExtra", BM_RawFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
   }
+  for (int level = 1; level <= LevelCount(); ++level) {
+    benchmark::RegisterBenchmark("SceneLoad", BM_SceneLoad)->Arg(level)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RawParse", BM_RawParse)->Arg(level)->Unit(benchmark::kMicrosecond);
+  }
+  for (int level = 1; level <= LevelCount(); ++level) {
+    benchmark::RegisterBenchmark("LoadAgainstParse", BM_LoadAgainstParse)->Arg(level)->Iterations(400)->Repetitions(1)->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RegisterBenchmark("ShippedReplays", BM_ShippedReplays)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ReplaysInProcess", BM_ReplaysInProcess)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("FrameAllocations", BM_FrameAllocations)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

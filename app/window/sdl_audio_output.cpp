@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <type_traits>
+
+#ifdef TAPJUMP_MIXER_LIBRARY
+#include <dlfcn.h>
+#endif
 
 #include "platform/log/log.h"
 
@@ -24,24 +30,93 @@ constexpr int kMaxMixChannels = 32;
 
 }  // namespace
 
+// The SDL2_mixer functions the output calls. On the desktop the library is loaded when the
+// device is opened, after the first picture, rather than when the program starts: it brings
+// some thirty decoder libraries with it.
+struct SdlAudioOutput::Mixer {
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_LoadWAV) LoadWAV = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_GroupAvailable) GroupAvailable = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
+  std::string error;  // why the library cannot be used; empty when it can
+
+  // Loaded once for the whole program, and kept.
+  static const Mixer& Get() {
+    static const Mixer mixer = Load();
+    return mixer;
+  }
+
+ private:
+  static Mixer Load() {
+    Mixer m;
+#ifdef TAPJUMP_MIXER_LIBRARY
+    void* library = dlopen(TAPJUMP_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      const char* why = dlerror();
+      m.error = std::string("the sound library cannot be loaded: ") + (why != nullptr ? why : "?");
+      return m;
+    }
+    auto find = [&m, library](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      if (function == nullptr && m.error.empty()) {
+        m.error = std::string("the sound library " TAPJUMP_MIXER_LIBRARY " has no ") + name;
+      }
+    };
+#define TJ_MIXER_FUNCTION(name) find(m.name, "Mix_" #name)
+#else
+#define TJ_MIXER_FUNCTION(name) m.name = &Mix_##name
+#endif
+    TJ_MIXER_FUNCTION(OpenAudio);
+    TJ_MIXER_FUNCTION(CloseAudio);
+    TJ_MIXER_FUNCTION(AllocateChannels);
+    TJ_MIXER_FUNCTION(LoadWAV);
+    TJ_MIXER_FUNCTION(FreeChunk);
+    TJ_MIXER_FUNCTION(HaltChannel);
+    TJ_MIXER_FUNCTION(GroupAvailable);
+    TJ_MIXER_FUNCTION(Volume);
+    TJ_MIXER_FUNCTION(PlayChannel);
+    TJ_MIXER_FUNCTION(Pause);
+    TJ_MIXER_FUNCTION(Resume);
+#undef TJ_MIXER_FUNCTION
+    return m;
+  }
+};
+
 SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundsDir)
     : soundsDir_(std::move(soundsDir)) {}
 
 SdlAudioOutput::~SdlAudioOutput() {
-  if (open_) Mix_HaltChannel(-1);
-  for (auto& [path, chunk] : chunks_) {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  // The mixer is used only once the device is open: chunks are loaded only then.
+  if (open_) {
+    mix_->HaltChannel(-1);
+    for (auto& [path, chunk] : chunks_) {
+      if (chunk != nullptr) mix_->FreeChunk(chunk);
+    }
+    mix_->CloseAudio();
   }
-  if (open_) Mix_CloseAudio();
   if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioOutput::Open() {
   if (tried_) return;  // one attempt, so one warning at most
   tried_ = true;
+  const Mixer& mixer = Mixer::Get();
+  if (!mixer.error.empty()) {
+    Warn(mixer.error + "; the game runs silent");
+    deferred_.clear();
+    return;
+  }
+  mix_ = &mixer;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) subsystemStarted_ = true;
   if (subsystemStarted_ &&
-      Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) == 0) {
+      mix_->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) == 0) {
     open_ = true;
   } else {
     const std::string firstError = SDL_GetError();
@@ -54,7 +129,7 @@ void SdlAudioOutput::Open() {
       subsystemStarted_ = true;
     }
     if (subsystemStarted_ &&
-        Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) == 0) {
+        mix_->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) == 0) {
       open_ = true;
       Warn("no audio device could be opened (" + firstError + "); the game runs silent");
     } else {
@@ -63,7 +138,7 @@ void SdlAudioOutput::Open() {
     }
   }
   if (open_) {
-    Mix_AllocateChannels(kStartMixChannels);
+    mix_->AllocateChannels(kStartMixChannels);
     ApplyPause();
     for (const std::string& clip : deferred_) {
       std::string error;
@@ -92,9 +167,9 @@ Mix_Chunk* SdlAudioOutput::Chunk(const std::string& clipPath, std::string& error
     if (!tried_) deferred_.push_back(clipPath);
     return nullptr;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+  Mix_Chunk* chunk = mix_->LoadWAV(file.string().c_str());
   if (chunk == nullptr) {
-    error = file.string() + ": the sound clip cannot be loaded: " + Mix_GetError();
+    error = file.string() + ": the sound clip cannot be loaded: " + SDL_GetError();
     failures_[clipPath] = error;
     return nullptr;
   }
@@ -119,19 +194,19 @@ void SdlAudioOutput::Play(const std::string& clipPath, float volume) {
     if (!failedBefore) Warn(error);
     return;
   }
-  int channel = Mix_GroupAvailable(-1);
+  int channel = mix_->GroupAvailable(-1);
   if (channel < 0) {
-    const int have = Mix_AllocateChannels(-1);
+    const int have = mix_->AllocateChannels(-1);
     if (have >= kMaxMixChannels) return;
-    Mix_AllocateChannels(std::min(have * 2, kMaxMixChannels));
-    channel = Mix_GroupAvailable(-1);
+    mix_->AllocateChannels(std::min(have * 2, kMaxMixChannels));
+    channel = mix_->GroupAvailable(-1);
     if (channel < 0) return;
   }
   // The volume goes on the idle channel before it starts, so no sample plays at the last
   // cue's volume.
   const float v = std::clamp(volume, 0.0f, 1.0f);
-  Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
-  Mix_PlayChannel(channel, chunk, 0);
+  mix_->Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+  mix_->PlayChannel(channel, chunk, 0);
 }
 
 void SdlAudioOutput::SetPaused(bool paused) {
@@ -147,9 +222,9 @@ void SdlAudioOutput::SetSuspended(bool suspended) {
 void SdlAudioOutput::ApplyPause() {
   if (!open_) return;
   if (paused_ || suspended_) {
-    Mix_Pause(-1);
+    mix_->Pause(-1);
   } else {
-    Mix_Resume(-1);
+    mix_->Resume(-1);
   }
 }
 

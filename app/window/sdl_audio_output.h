@@ -36,6 +36,9 @@ class SdlAudioOutput : public AudioOutput {
   Mix_Chunk* Chunk(const std::string& clipPath, std::string& error);
   void ApplyPause();
 
+  struct Mixer;
+  const Mixer* mix_ = nullptr;  // set once the sound library is there
+
   std::filesystem::path soundsDir_;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::string> failures_;  // clips that would not load, with the reason

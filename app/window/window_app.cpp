@@ -133,6 +133,8 @@ struct WindowApp::Impl {
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
     wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
+    // The sprites are decoded while the window and its GL context come up.
+    renderer.PreloadSprites(options.assetsDir.string());
     // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
     // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
     // The choice is made before the window exists where it can be: a machine with no GPU
@@ -191,6 +193,7 @@ struct WindowApp::Impl {
 
   // The render step of the frame: what the runtime shows, drawn into the back buffer.
   void Draw() {
+    if (framesDrawn == 0) timings.Mark("first frame's step");
     runtime->CollectFrame(frame);
     if (options.showFps) frame.overlayText = fpsText;
     menu.Collect(runtime->CanvasSize(), frame.appUi);
@@ -199,7 +202,9 @@ struct WindowApp::Impl {
 
   void DrawLastFrame() {
     const glm::ivec2 size = window.DrawableSize();
+    if (framesDrawn == 0) timings.Mark("first frame collected");
     if (size.x > 0 && size.y > 0) renderer.Draw(frame, size.x, size.y);
+    if (framesDrawn == 0) timings.Mark("first frame drawn");
     ++framesDrawn;
   }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <sys/resource.h>
+
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
@@ -33,8 +35,12 @@ int main(int, char**) {
   SDL_GL_SwapWindow(window);
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(stderr, "first present at %.6f s on the monotonic clock\n",
-               static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9);
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  const double cpuMs = (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+                       (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-3;
+  std::fprintf(stderr, "first present at %.6f s on the monotonic clock, %.1f ms of CPU\n",
+               static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9, cpuMs);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -4,8 +4,9 @@
 Run under an X server, e.g.
   xvfb-run -a -s "-screen 0 1280x1024x24" bench/startup/first_present.py build [runs]
 Each run starts a fresh process; the two programs take turns, and the medians are compared.
-Both print the monotonic clock at their first present; the time is taken from just before
-the process is started.
+Both print the monotonic clock at their first present and the CPU time spent by then; the
+wall time is taken from just before the process is started. On a busy machine the CPU time is
+the steadier figure.
 """
 import os
 import re
@@ -15,7 +16,7 @@ import sys
 import tempfile
 import time
 
-PRESENT = re.compile(rb"first present at ([0-9.]+) s on the monotonic clock")
+PRESENT = re.compile(rb"first present at ([0-9.]+) s on the monotonic clock, ([0-9.]+) ms of CPU")
 
 
 def first_present(command, env):
@@ -27,7 +28,7 @@ def first_present(command, env):
         lines.append(line)
         match = PRESENT.search(line)
         if match:
-            seen = float(match.group(1)) - start
+            seen = (float(match.group(1)) - start, float(match.group(2)) / 1000)
             break
     proc.terminate()
     proc.communicate(timeout=30)
@@ -49,11 +50,14 @@ def main():
         for _ in range(runs):
             bare.append(first_present(bare_cmd, env))
             game.append(first_present(game_cmd, env))
-    b, g = statistics.median(bare), statistics.median(game)
     print("start to first present, median of %d interleaved runs" % runs)
-    print("  bare SDL2 + GLES 3.0, one cleared frame: %.3f s" % b)
-    print("  the game, 540x960:                       %.3f s" % g)
-    print("  ratio: %.2fx" % (g / b))
+    for what, index in (("wall clock", 0), ("CPU of the process, all its threads", 1)):
+        b = statistics.median(run[index] for run in bare)
+        g = statistics.median(run[index] for run in game)
+        print("  %s:" % what)
+        print("    bare SDL2 + GLES 3.0, one cleared frame: %.3f s" % b)
+        print("    the game, 540x960:                       %.3f s" % g)
+        print("    ratio: %.2fx" % (g / b))
 
 
 if __name__ == "__main__":

@@ -29,9 +29,11 @@ ComponentRegistry& ComponentRegistry::Instance() {
 }
 
 void ComponentRegistry::Add(ComponentType type) {
-  byType_[type.type] = type.name;
   std::string name = type.name;
-  byName_[name] = std::move(type);
+  std::type_index index = type.type;
+  ComponentType& stored = byName_[name];
+  stored = std::move(type);
+  byType_.insert_or_assign(index, &stored);
 }
 
 const ComponentType* ComponentRegistry::Find(const std::string& name) const {
@@ -41,7 +43,7 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) const {
 
 const ComponentType* ComponentRegistry::Find(std::type_index type) const {
   auto it = byType_.find(type);
-  return it == byType_.end() ? nullptr : Find(it->second);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <typeindex>
 #include <vector>
 
@@ -22,9 +23,38 @@
 
 namespace tj {
 
+// Answers of tests of file names whose answer depends on the name alone for one assets folder
+// (the file being there): each asked once, then remembered. A scene loader keeps one for its
+// folder, as it keeps the files it parsed.
+class NameTestAnswers {
+ public:
+  using NameTest = std::string (*)(const Component& owner, const std::string& name);
+  std::string Ask(NameTest test, const Component& owner, const std::string& name) {
+    for (const Answer& a : answers_) {
+      if (a.test == test && a.name == name) return a.fault;
+    }
+    answers_.push_back({test, name, test(owner, name)});
+    return answers_.back().fault;
+  }
+
+ private:
+  struct Answer {
+    NameTest test;
+    std::string name;
+    std::string fault;
+  };
+  std::vector<Answer> answers_;
+};
+
 // What a field setter may use while a scene file is read.
 class LoadContext {
  public:
+  // `answers` outlives the load, or is null for answers kept for this load only.
+  explicit LoadContext(NameTestAnswers* answers = nullptr)
+      : answers_(answers ? answers : &ownAnswers_) {}
+  LoadContext(const LoadContext&) = delete;
+  LoadContext& operator=(const LoadContext&) = delete;
+
   // The JSON location of the value being read, "/objects/2/components/0/JumpX".
   std::string location;
   // Work that needs every object of the scene to exist (references by path). It returns an
@@ -39,8 +69,12 @@ class LoadContext {
   };
   std::vector<Deferred>& DeferredWork() { return deferred_; }
 
+  NameTestAnswers& Answers() { return *answers_; }
+
  private:
   std::vector<Deferred> deferred_;
+  NameTestAnswers ownAnswers_;
+  NameTestAnswers* answers_;
 };
 
 // Returns an error text for a value of the wrong kind, empty when it was stored.
@@ -120,8 +154,9 @@ class ComponentRegistry {
   std::unique_ptr<Component> Copy(const Component& component) const;
 
  private:
-  std::map<std::string, ComponentType> byName_;
-  std::map<std::type_index, std::string> byType_;
+  // Hashed: a scene load looks a type up by name for every component it reads.
+  std::unordered_map<std::string, ComponentType> byName_;
+  std::unordered_map<std::type_index, const ComponentType*> byType_;
 };
 
 // Finds `path` from the scene root; an error text names it when absent.
@@ -263,7 +298,8 @@ struct FileNameRule {
   const char* what;
   const char* folder;
   // A further test of a name that passed the rule (the file is in the assets folder of the
-  // owner's scene), or nullptr.
+  // owner's scene), or nullptr. Its answer depends on the name and that folder alone: a load
+  // asks it once per name.
   std::string (*further)(const Component& owner, const std::string& name) = nullptr;
 };
 
@@ -395,7 +431,7 @@ class TypeBuilder {
                                                    LoadContext& ctx) -> std::string {
       if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
       const std::string& file = static_cast<T&>(c).*member;
-      return file.empty() ? "" : rule.further(c, file);
+      return file.empty() ? "" : ctx.Answers().Ask(rule.further, c, file);
     };
     return *this;
   }

@@ -1,9 +1,12 @@
 // Reading scene files into scenes, with every fault reported by file and JSON location.
 #include "platform/load/scene_loader.h"
 
+#include <charconv>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -14,147 +17,225 @@ namespace tj {
 
 namespace {
 
+// The JSON location of what is being read, grown as the reader goes down and cut back as it
+// comes up, so a location string is made only where a fault or a deferred step needs it.
+class Location {
+ public:
+  // Extends the location by one key or index for as long as the step lives.
+  class Step {
+   public:
+    Step(std::string& path, std::size_t size) : path_(path), size_(size) {}
+    ~Step() { path_.resize(size_); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    std::string& path_;
+    std::size_t size_;
+  };
+
+  [[nodiscard]] Step Enter(std::string_view key) {
+    std::size_t size = path_.size();
+    path_ += '/';
+    path_ += key;
+    return Step(path_, size);
+  }
+  [[nodiscard]] Step Enter(std::size_t index) {
+    std::size_t size = path_.size();
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    path_ += '/';
+    path_.append(digits, end);
+    return Step(path_, size);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 struct Reader {
+  Reader(const std::string& label, NameTestAnswers* answers) : label(label), ctx(answers) {}
   const std::string& label;
   LoadContext ctx;
   std::string error;
+  Location where;
   // Every component read, with its JSON location, for the checks once the scene is whole.
-  std::vector<std::pair<Component*, std::string>> read;
+  // The locations are kept end to end in one string.
+  struct Read {
+    Component* component;
+    std::size_t at, size;
+  };
+  std::vector<Read> read;
+  std::string readLocations;
 
-  bool Fail(const std::string& where, const std::string& fault) {
-    if (error.empty()) error = label + ": " + (where.empty() ? "/" : where) + ": " + fault;
+  bool Fail(const std::string& fault) {
+    if (error.empty()) {
+      const std::string& at = where.Path();
+      error = label + ": " + (at.empty() ? "/" : at) + ": " + fault;
+    }
     return false;
   }
 
-  bool ReadComponent(const nlohmann::json& c, const std::string& where, SceneObject& object) {
-    if (!c.is_object()) return Fail(where, "a component is a JSON object");
+  bool ReadComponent(const nlohmann::json& c, SceneObject& object) {
+    using namespace std::string_view_literals;
+    if (!c.is_object()) return Fail("a component is a JSON object");
     auto typeIt = c.find("type");
     if (typeIt == c.end() || !typeIt->is_string()) {
-      return Fail(where, "a component needs a \"type\" string");
+      return Fail("a component needs a \"type\" string");
     }
-    const ComponentType* type = ComponentRegistry::Instance().Find(typeIt->get<std::string>());
-    if (!type)
-      return Fail(where + "/type", "unknown component type \"" + typeIt->get<std::string>() + "\"");
+    const std::string& typeName = typeIt->get_ref<const std::string&>();
+    const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+    if (!type) {
+      auto at = where.Enter("type");
+      return Fail("unknown component type \"" + typeName + "\"");
+    }
     Component& component = object.Attach(ComponentRegistry::Instance().Make(*type));
-    read.emplace_back(&component, where);
-    for (const auto& [key, value] : c.items()) {
-      if (key == "type") continue;
+    read.push_back({&component, readLocations.size(), where.Path().size()});
+    readLocations += where.Path();
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type"sv) continue;
       const FieldDef* field = type->FindField(key);
-      std::string at = where + "/" + key;
-      if (!field) return Fail(at, type->name + " has no field \"" + key + "\"");
+      auto at = where.Enter(key);
+      if (!field) return Fail(type->name + " has no field \"" + key + "\"");
       if (field->kind == FieldKind::Internal) {
-        return Fail(
-            at, type->name + "'s \"" + key + "\" is internal state and cannot be set by a scene");
+        return Fail(type->name + "'s \"" + key + "\" is internal state and cannot be set by a scene");
       }
       if (field->kind == FieldKind::ClassWide) {
-        return Fail(at,
-                    type->name + "'s \"" + key + "\" is class-wide and cannot be set by a scene");
+        return Fail(type->name + "'s \"" + key + "\" is class-wide and cannot be set by a scene");
       }
-      ctx.location = at;
-      if (std::string fault = field->set(component, value, ctx); !fault.empty()) {
-        return Fail(at, fault);
+      ctx.location = where.Path();
+      if (std::string fault = field->set(component, *it, ctx); !fault.empty()) {
+        return Fail(fault);
       }
     }
     return true;
   }
 
-  bool ReadObject(const nlohmann::json& o, const std::string& where, Scene& scene,
-                  SceneObject* parent) {
-    if (!o.is_object()) return Fail(where, "an object is a JSON object");
-    auto nameIt = o.find("name");
-    if (nameIt == o.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
-      return Fail(where, "an object needs a non-empty \"name\" string");
+  bool ReadObject(const nlohmann::json& o, Scene& scene, SceneObject* parent) {
+    using namespace std::string_view_literals;
+    if (!o.is_object()) return Fail("an object is a JSON object");
+    // One pass for the keys read before the object exists, then one for the rest.
+    const nlohmann::json* nameValue = nullptr;
+    const nlohmann::json* components = nullptr;
+    const nlohmann::json* children = nullptr;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "name"sv) {
+        nameValue = &*it;
+      } else if (key == "components"sv) {
+        components = &*it;
+      } else if (key == "children"sv) {
+        children = &*it;
+      }
     }
-    std::string name = nameIt->get<std::string>();
-    if (name.find('/') != std::string::npos) return Fail(where + "/name", "a name cannot hold '/'");
+    if (!nameValue || !nameValue->is_string() ||
+        nameValue->get_ref<const std::string&>().empty()) {
+      return Fail("an object needs a non-empty \"name\" string");
+    }
+    const std::string& name = nameValue->get_ref<const std::string&>();
+    if (name.find('/') != std::string::npos) {
+      auto at = where.Enter("name");
+      return Fail("a name cannot hold '/'");
+    }
     SceneObject& object = scene.CreateObject(name, parent);
-    for (const auto& [key, value] : o.items()) {
-      std::string at = where + "/" + key;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      const std::string& key = it.key();
+      const nlohmann::json& value = *it;
       std::string fault;
-      if (key == "name" || key == "components" || key == "children") continue;
-      if (key == "tag") {
+      if (key == "name"sv || key == "components"sv || key == "children"sv) continue;
+      if (key == "tag"sv) {
         std::string tag;
         fault = fields::ReadString(value, tag);
         object.SetTag(tag);
-      } else if (key == "active") {
+      } else if (key == "active"sv) {
         bool active = true;
         fault = fields::ReadBool(value, active);
         object.SetActive(active);
-      } else if (key == "position") {
+      } else if (key == "position"sv) {
         glm::vec3 v{0.0f};
         fault = fields::ReadVec3(value, v);
         object.GetTransform().SetLocalPosition(v);
-      } else if (key == "rotation") {
+      } else if (key == "rotation"sv) {
         glm::vec3 v{0.0f};
         fault = fields::ReadVec3(value, v);
         object.GetTransform().SetLocalEulerAngles(v);
-      } else if (key == "scale") {
+      } else if (key == "scale"sv) {
         glm::vec3 v{1.0f};
         fault = fields::ReadVec3(value, v);
         object.GetTransform().SetLocalScale(v);
       } else {
         fault = "unknown object key \"" + key + "\"";
       }
-      if (!fault.empty()) return Fail(at, fault);
-    }
-    if (auto it = o.find("components"); it != o.end()) {
-      if (!it->is_array()) return Fail(where + "/components", "expected an array");
-      for (std::size_t i = 0; i < it->size(); ++i) {
-        if (!ReadComponent((*it)[i], where + "/components/" + std::to_string(i), object)) {
-          return false;
-        }
+      if (!fault.empty()) {
+        auto at = where.Enter(key);
+        return Fail(fault);
       }
     }
-    if (auto it = o.find("children"); it != o.end()) {
-      if (!it->is_array()) return Fail(where + "/children", "expected an array");
-      for (std::size_t i = 0; i < it->size(); ++i) {
-        if (!ReadObject((*it)[i], where + "/children/" + std::to_string(i), scene, &object)) {
-          return false;
-        }
+    if (components) {
+      auto at = where.Enter("components");
+      if (!components->is_array()) return Fail("expected an array");
+      for (std::size_t i = 0; i < components->size(); ++i) {
+        auto atIndex = where.Enter(i);
+        if (!ReadComponent((*components)[i], object)) return false;
+      }
+    }
+    if (children) {
+      auto at = where.Enter("children");
+      if (!children->is_array()) return Fail("expected an array");
+      for (std::size_t i = 0; i < children->size(); ++i) {
+        auto atIndex = where.Enter(i);
+        if (!ReadObject((*children)[i], scene, &object)) return false;
       }
     }
     return true;
+  }
+
+  std::string_view LocationOf(const Read& r) const {
+    return std::string_view(readLocations).substr(r.at, r.size);
   }
 };
 
 // What the components of a whole scene rely on: their required references are set, the
 // managers they call are in the scene, and the objects they look up are there.
-std::string CheckReliances(Scene& scene,
-                           const std::vector<std::pair<Component*, std::string>>& read) {
+std::string CheckReliances(Scene& scene, const Reader& reader) {
   ComponentRegistry& registry = ComponentRegistry::Instance();
   std::set<std::type_index> present;
-  for (const auto& entry : read) present.insert(typeid(*entry.first));
-  for (const auto& [component, where] : read) {
+  for (const auto& entry : reader.read) present.insert(typeid(*entry.component));
+  for (const Reader::Read& entry : reader.read) {
+    Component* component = entry.component;
     const ComponentType* type = component->Type();
     if (!type) continue;
+    auto where = [&] { return std::string(reader.LocationOf(entry)); };
     for (const FieldDef& field : type->fields) {
       if (field.Required() && !field.isSet(*component)) {
-        return where + ": " + type->name + " needs \"" + field.name +
+        return where() + ": " + type->name + " needs \"" + field.name +
                "\" set to an object of the scene";
       }
     }
     for (const std::type_index& manager : type->managersCalled) {
       if (present.count(manager)) continue;
       const ComponentType* managerType = registry.Find(manager);
-      return where + ": " + type->name + " calls the scene's " +
+      return where() + ": " + type->name + " calls the scene's " +
              (managerType ? managerType->name : std::string("manager")) +
              ", and the scene has none";
     }
     for (const ComponentType::OwnObjectNeed& need : type->ownObjectNeeds) {
       if (need.present(component->Object())) continue;
       const ComponentType* needed = registry.Find(need.type);
-      return where + ": " + type->name + " needs a component \"" +
+      return where() + ": " + type->name + " needs a component \"" +
              (needed ? needed->name : std::string("?")) + "\" on its own object \"" +
              component->Object().Path() + "\"";
     }
     for (const LookedUpPath& lookUp : type->lookedUp) {
       const SceneObject* object = scene.Find(lookUp.path);
       if (!object) {
-        return where + ": " + type->name + " looks up \"" + lookUp.path +
+        return where() + ": " + type->name + " looks up \"" + lookUp.path +
                "\", and the scene has no object there";
       }
       if (object->ChildCount() < lookUp.children) {
-        return where + ": " + type->name + " looks up child " +
+        return where() + ": " + type->name + " looks up child " +
                std::to_string(lookUp.children - 1) + " of \"" + lookUp.path + "\", which has " +
                std::to_string(object->ChildCount()) +
                (object->ChildCount() == 1 ? " child" : " children");
@@ -166,8 +247,9 @@ std::string CheckReliances(Scene& scene,
 
 }  // namespace
 
-std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene) {
-  Reader reader{label, {}, {}, {}};
+std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene,
+                       NameTestAnswers* answers) {
+  Reader reader(label, answers);
   if (!doc.is_object()) return label + ": /: a scene file is a JSON object";
   for (const auto& [key, value] : doc.items()) {
     if (key != "objects" && key != "comment") {
@@ -178,9 +260,11 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
   if (objects == doc.end() || !objects->is_array()) {
     return label + ": /objects: a scene needs an \"objects\" array";
   }
-  for (std::size_t i = 0; i < objects->size(); ++i) {
-    if (!reader.ReadObject((*objects)[i], "/objects/" + std::to_string(i), scene, nullptr)) {
-      return reader.error;
+  {
+    auto at = reader.where.Enter("objects");
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+      auto atIndex = reader.where.Enter(i);
+      if (!reader.ReadObject((*objects)[i], scene, nullptr)) return reader.error;
     }
   }
   // References by path, once every object exists.
@@ -189,7 +273,7 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
       return label + ": " + deferred.location + ": " + fault;
     }
   }
-  if (std::string fault = CheckReliances(scene, reader.read); !fault.empty()) {
+  if (std::string fault = CheckReliances(scene, reader); !fault.empty()) {
     return label + ": " + fault;
   }
   return "";
@@ -250,13 +334,54 @@ std::string ParseJson(const std::string& text, const std::string& label, nlohman
 
 namespace {
 
-std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+std::string ReadText(const std::filesystem::path& file, std::string& out) {
   std::ifstream in(file);
   if (!in) return file.string() + ": cannot be read";
   std::stringstream text;
   text << in.rdbuf();
-  return ParseJson(text.str(), file.string(), out);
+  out = std::move(text).str();
+  return "";
 }
+
+std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+  std::string text;
+  if (auto err = ReadText(file, text); !err.empty()) return err;
+  return ParseJson(text, file.string(), out);
+}
+
+// Scene files parsed in this process, shared by its loaders (each headless run and each trial
+// of the level checker has one, on threads of its own): a file whose bytes are what they were
+// when it was parsed is built from that parse again.
+class ParsedFiles {
+ public:
+  static ParsedFiles& Instance() {
+    static ParsedFiles files;
+    return files;
+  }
+
+  std::shared_ptr<const nlohmann::json> Find(const std::string& file, const std::string& text) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    auto it = byFile_.find(file);
+    if (it == byFile_.end() || it->second.text != text) return nullptr;
+    return it->second.doc;
+  }
+
+  void Keep(const std::string& file, std::string text, std::shared_ptr<const nlohmann::json> doc) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    // A bound on what it holds; the loaders keep what they use.
+    if (byFile_.size() >= kMostFiles && !byFile_.count(file)) byFile_.clear();
+    byFile_[file] = {std::move(text), std::move(doc)};
+  }
+
+ private:
+  static constexpr std::size_t kMostFiles = 64;
+  struct Parsed {
+    std::string text;
+    std::shared_ptr<const nlohmann::json> doc;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Parsed> byFile_;
+};
 
 // A scene name names a file in assets/scenes: no folders, no way out of it, no hidden files.
 std::string SceneNameFault(const std::string& name) {
@@ -319,12 +444,20 @@ std::string SceneLoader::LoadBuildList() {
 std::string SceneLoader::ReadSceneFile(const std::string& name, const nlohmann::json*& out) {
   auto cached = files_.find(name);
   if (cached == files_.end()) {
-    nlohmann::json doc;
     std::filesystem::path file = assetsDir_ / "scenes" / (name + ".json");
-    if (auto err = ReadJsonFile(file, doc); !err.empty()) return err;
-    cached = files_.emplace(name, std::move(doc)).first;
+    std::string text;
+    if (auto err = ReadText(file, text); !err.empty()) return err;
+    std::string label = file.string();
+    std::shared_ptr<const nlohmann::json> parsed = ParsedFiles::Instance().Find(label, text);
+    if (!parsed) {
+      auto doc = std::make_shared<nlohmann::json>();
+      if (auto err = ParseJson(text, label, *doc); !err.empty()) return err;
+      parsed = doc;
+      ParsedFiles::Instance().Keep(label, std::move(text), parsed);
+    }
+    cached = files_.emplace(name, std::move(parsed)).first;
   }
-  out = &cached->second;
+  out = cached->second.get();
   return "";
 }
 
@@ -350,7 +483,7 @@ std::string SceneLoader::LoadListed(const std::string& name, int buildIndex,
   if (auto err = ReadSceneFile(name, doc); !err.empty()) return err;
   auto scene = std::make_unique<Scene>(name, buildIndex, services);
   std::string label = (assetsDir_ / "scenes" / (name + ".json")).string();
-  if (auto err = BuildScene(*doc, label, *scene); !err.empty()) return err;
+  if (auto err = BuildScene(*doc, label, *scene, &answers_); !err.empty()) return err;
   out = std::move(scene);
   return "";
 }
@@ -361,7 +494,7 @@ std::string SceneLoader::LoadFromText(const std::string& name, int buildIndex,
   nlohmann::json doc;
   if (auto err = ParseJson(text, name, doc); !err.empty()) return err;
   auto scene = std::make_unique<Scene>(name, buildIndex, services);
-  if (auto err = BuildScene(doc, name, *scene); !err.empty()) return err;
+  if (auto err = BuildScene(doc, name, *scene, &answers_); !err.empty()) return err;
   out = std::move(scene);
   return "";
 }

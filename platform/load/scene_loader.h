@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/load/component_registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_services.h"
 
@@ -17,7 +18,10 @@ namespace tj {
 
 // Fills `scene` from `doc` without running any creation step. Returns one message naming
 // `label` (the file), the JSON location and the fault, or an empty string when fine.
-std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene);
+// `answers` keeps the answers of file name tests (a sprite being there) across loads from
+// one assets folder; null keeps them for this load only.
+std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene,
+                       NameTestAnswers* answers = nullptr);
 
 // Parses JSON text; an error names `label` and the position.
 std::string ParseJson(const std::string& text, const std::string& label, nlohmann::json& out);
@@ -34,7 +38,9 @@ struct BuildList {
 
 // Makes scenes from the files of an assets folder: owns the build list
 // (assets/scenes/build.json), the rule that maps a build index to a scene, and the parsed
-// files, each read once and built from again at every later load.
+// files, each read once and built from again at every later load (so too the answers of
+// the file name tests, whether a sprite is there). A file that another loader of the process
+// parsed, unchanged since, is not parsed again.
 class SceneLoader {
  public:
   explicit SceneLoader(std::filesystem::path assetsDir);
@@ -60,7 +66,8 @@ class SceneLoader {
 
   std::filesystem::path assetsDir_;
   BuildList build_;
-  std::map<std::string, nlohmann::json> files_;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>> files_;
+  NameTestAnswers answers_;
 };
 
 }  // namespace tj

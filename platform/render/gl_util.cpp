@@ -84,63 +84,66 @@ void HalveRgba(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>&
   }
 }
 
-TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps) {
-  TextureInfo info;
-  if (surface == nullptr) return info;
+PreparedImage PrepareSurface(SDL_Surface* surface, bool mipmaps) {
+  PreparedImage image;
+  if (surface == nullptr) return image;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  if (rgba == nullptr) return info;
+  if (rgba == nullptr) return image;
   SDL_LockSurface(rgba);
   // Premultiplied alpha: filtering then never bleeds the colour of transparent texels in.
-  auto* pixels = static_cast<Uint8*>(rgba->pixels);
+  const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
+  std::vector<std::uint8_t> level(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
   for (int y = 0; y < rgba->h; ++y) {
-    Uint8* row = pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    const Uint8* row = pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    std::uint8_t* out = level.data() + static_cast<std::size_t>(y) * rgba->w * 4;
     for (int x = 0; x < rgba->w; ++x) {
-      Uint8* p = row + x * 4;
+      const Uint8* p = row + x * 4;
       const unsigned a = p[3];
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<Uint8>((p[c] * a + 127) / 255);
+      for (int c = 0; c < 3; ++c) out[x * 4 + c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
+      out[x * 4 + 3] = p[3];
     }
   }
+  SDL_UnlockSurface(rgba);
+  int w = rgba->w, h = rgba->h;
+  SDL_FreeSurface(rgba);
+  image.levels.push_back({w, h, std::move(level)});
+  // Every level down to 1 x 1 is built here rather than by glGenerateMipmap, which a software
+  // driver makes slow the first time (it compiles a shader for it) on the way to the first
+  // frame.
+  while (mipmaps && (w > 1 || h > 1)) {
+    PreparedImage::Level next;
+    HalveRgba(image.levels.back().texels.data(), w, h, next.texels);
+    w = next.width = std::max(1, w / 2);
+    h = next.height = std::max(1, h / 2);
+    image.levels.push_back(std::move(next));
+  }
+  return image;
+}
+
+TextureInfo UploadPrepared(const PreparedImage& image) {
+  TextureInfo info;
+  if (image.levels.empty()) return info;
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (std::size_t lod = 0; lod < image.levels.size(); ++lod) {
+    const PreparedImage::Level& l = image.levels[lod];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(lod), GL_RGBA8, l.width, l.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, l.texels.data());
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  SDL_UnlockSurface(rgba);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmaps) {
-    // Built here rather than by glGenerateMipmap, which a software driver makes slow the
-    // first time (it compiles a shader for it) on the way to the first frame.
-    std::vector<Uint8> level(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y) {
-      std::memcpy(level.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                  pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                  static_cast<std::size_t>(rgba->w) * 4);
-    }
-    int w = rgba->w, h = rgba->h;
-    std::vector<Uint8> next;
-    for (GLint lod = 1; w > 1 || h > 1; ++lod) {
-      const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-      HalveRgba(level.data(), w, h, next);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   next.data());
-      level.swap(next);
-      w = nw;
-      h = nh;
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  }
-  info = {id, rgba->w, rgba->h};
-  SDL_FreeSurface(rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  image.levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  info = {id, image.levels[0].width, image.levels[0].height};
   return info;
+}
+
+TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps) {
+  return UploadPrepared(PrepareSurface(surface, mipmaps));
 }
 
 }  // namespace tj::render

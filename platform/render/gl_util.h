@@ -23,6 +23,20 @@ unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBod
 // 1 x 1, each texel the rounded mean of the texels it covers.
 void HalveRgba(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>& out);
 
+// An image ready for upload: premultiplied RGBA, tightly packed, level 0 first and, with mip
+// levels, each next level halved down to 1 x 1. Made without GL, so on any thread.
+struct PreparedImage {
+  struct Level {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> texels;
+  };
+  std::vector<Level> levels;  // empty: the surface could not be converted
+};
+PreparedImage PrepareSurface(SDL_Surface* surface, bool mipmaps);
+// A texture of the prepared levels (with more than one, sampled through them); id 0 for an
+// empty image.
+TextureInfo UploadPrepared(const PreparedImage& image);
+
 // Uploads any SDL surface as premultiplied RGBA (converting it to ABGR8888 first, which is
 // GL_RGBA byte order in memory). Row 0 of the surface (its top) lands at texture v = 0.
 // With `mipmaps`, every level down to 1 x 1 is built on the CPU and uploaded.

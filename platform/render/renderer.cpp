@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/meshes.h"
 #include "platform/render/gl_util.h"
+#include "platform/render/sprite_preload.h"
 #include "platform/render/text_cache.h"
 #include "platform/text/font_metrics.h"
 #include "platform/ui/text_layout.h"
@@ -296,6 +299,7 @@ struct Renderer::Impl {
   GLuint uiVao = 0, uiVbo = 0;
   GLuint whiteTexture = 0;
   std::unordered_map<std::string, Sprite> sprites;
+  SpritePreload* preload = nullptr;  // sprites decoded ahead, if started
   std::string spritePath;
   TextCache text;
   FontMetrics metrics;  // the same font as `text`, for wrapping and shrinking
@@ -626,9 +630,13 @@ const Sprite* Renderer::Impl::FindSprite(const std::string& name) {
   auto it = sprites.find(name);
   if (it != sprites.end()) return &it->second;
   Sprite sprite;
-  spritePath = assetsDir + "/sprites/" + name;
-  if (name.find('.') == std::string::npos) spritePath += ".png";
-  if (SDL_Surface* surface = IMG_Load(spritePath.c_str())) {
+  const std::string file = name.find('.') == std::string::npos ? name + ".png" : name;
+  spritePath = assetsDir + "/sprites/" + file;
+  std::optional<PreparedImage> ready;
+  if (preload != nullptr) ready = preload->Take(file);
+  if (ready) {
+    sprite.texture = UploadPrepared(*ready);
+  } else if (SDL_Surface* surface = IMG_Load(spritePath.c_str())) {
     sprite.texture = UploadSurface(surface, true);
     SDL_FreeSurface(surface);
   } else {
@@ -818,9 +826,11 @@ bool Renderer::Init(const std::string& assetsDir, bool gles) {
   impl_ = std::make_unique<Impl>();
   impl_->assetsDir = assetsDir;
   impl_->gles = gles;
+  impl_->preload = preload_.get();
   error_.clear();
   if (!impl_->Init(error_)) {
     error_ = "Renderer: " + error_;
+    preload_.reset();
     impl_->Shutdown();
     impl_.reset();
     return false;
@@ -828,8 +838,19 @@ bool Renderer::Init(const std::string& assetsDir, bool gles) {
   return true;
 }
 
+void Renderer::PreloadSprites(const std::string& assetsDir) {
+  if (preload_ != nullptr) return;
+  preload_ = std::make_unique<SpritePreload>();
+  preload_->Start(std::filesystem::path(assetsDir) / "sprites");
+}
+
 void Renderer::Shutdown() {
-  if (impl_ != nullptr && impl_->meshProgram != 0) impl_->Shutdown();
+  if (impl_ != nullptr && impl_->meshProgram != 0) {
+    // The thread is done before SDL_image is shut down.
+    preload_.reset();
+    impl_->preload = nullptr;
+    impl_->Shutdown();
+  }
 }
 
 void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {

@@ -9,6 +9,7 @@
 namespace tj::render {
 
 using frame::FrameData;
+class SpritePreload;
 
 struct RendererStats {
   int drawCalls = 0;       // of the last Draw
@@ -26,6 +27,9 @@ class Renderer {
   // Needs a current GL context (Window::Open). `assetsDir` holds sprites/ and fonts/.
   // `gles` picks the shader dialect: Window::IsGles(). False with Error() set on failure.
   bool Init(const std::string& assetsDir, bool gles);
+  // Starts decoding the sprites of `assetsDir` on a thread of their own; needs no GL context,
+  // so it can run while the window opens. The sprites look the same with it or without it.
+  void PreloadSprites(const std::string& assetsDir);
   void Shutdown();
   const std::string& Error() const { return error_; }
 
@@ -42,6 +46,7 @@ class Renderer {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<SpritePreload> preload_;
   std::string error_;
 };
 

@@ -194,7 +194,9 @@ bool Window::Open(const WindowOptions& options) {
     break;
   }
   if (window_ == nullptr) return Fail("Cannot create an OpenGL window:" + failures);
-  if (!options.iconPath.empty()) SetIcon(options.iconPath);
+  // The icon is set after the first picture is presented (see SwapBuffers): decoding it is
+  // no part of the way to the first frame.
+  pendingIcon_ = options.iconPath;
   // The window manager's frame is waited for while the game runs (see ContinueFit), not here:
   // the first picture does not wait for it.
   fitPending_ = fit_ && !IsFullscreen();
@@ -321,7 +323,12 @@ void Window::RefreshSizes() {
 }
 
 void Window::SwapBuffers() {
-  if (window_ != nullptr) SDL_GL_SwapWindow(window_);
+  if (window_ == nullptr) return;
+  SDL_GL_SwapWindow(window_);
+  if (!pendingIcon_.empty()) {
+    SetIcon(pendingIcon_);
+    pendingIcon_.clear();
+  }
 }
 
 glm::vec2 Window::WindowPosToCanvas(float x, float y, glm::vec2* pixel) const {

@@ -30,7 +30,7 @@ struct WindowOptions {
   // Shrink the first size, keeping its shape, until the window with its frame fits the
   // display's usable area. Off for a screenshot, which is a picture of the size asked.
   bool fitToDisplay = true;
-  std::string iconPath;  // a PNG for the window's icon; empty = none
+  std::string iconPath;  // a PNG for the window's icon, set at the first present; empty = none
 };
 
 // A window's first size and place on a display.
@@ -135,6 +135,7 @@ class Window {
   bool controllersInitialised_ = false;
   bool fit_ = false;
   bool fitPending_ = false;
+  std::string pendingIcon_;  // set after the first present
   std::uint32_t fitDeadline_ = 0;  // SDL ticks
   int requestedW_ = 0, requestedH_ = 0;
   bool gles_ = false;

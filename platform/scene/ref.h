@@ -20,18 +20,21 @@ class Ref {
   Ref(T* target) {  // NOLINT: a raw pointer to a live thing converts like in the scene code
     if (target) {
       ptr_ = target;
-      token_ = target->LivenessToken();
+      std::shared_ptr<Liveness> token = target->LivenessToken();
+      live_ = token.get();
+      token_ = token;
     }
   }
   Ref(T& target) : Ref(&target) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) : ptr_(other.ptr_), token_(other.token_) {}
+  Ref(const Ref<U>& other) : ptr_(other.ptr_), live_(other.live_), token_(other.token_) {}
 
   // The target, or nullptr when it is absent, destroyed or its scene is gone.
   T* Get() const {
     if (!ptr_) return nullptr;
-    auto token = token_.lock();
-    return (token && token->alive) ? ptr_ : nullptr;
+    // Scene things and their handles live on the main thread only: while the token has an
+    // owner its flag is there to read, with no share of it taken (and given back) per call.
+    return (!token_.expired() && live_->alive) ? ptr_ : nullptr;
   }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
@@ -39,6 +42,7 @@ class Ref {
   bool Present() const { return Get() != nullptr; }
   void Reset() {
     ptr_ = nullptr;
+    live_ = nullptr;
     token_.reset();
   }
 
@@ -54,6 +58,7 @@ class Ref {
   template <class U>
   friend class Ref;
   T* ptr_ = nullptr;
+  Liveness* live_ = nullptr;  // what token_ points at, read only while it has an owner
   std::weak_ptr<Liveness> token_;
 };
 

@@ -141,6 +141,57 @@ TEST_F(LoadTest, BadSceneFileNamesItsFaultAndTheCurrentSceneStays) {
   }
 }
 
+TEST_F(LoadTest, ASpriteThatIsNotThereFailsEveryLoadThatNamesIt) {
+  assets.Write("sprites/bar.png", "png");
+  auto image = [](const char* object, const char* sprite) {
+    return std::string(R"({"name": ")") + object +
+           R"(", "components": [{"type": "UiRect"}, {"type": "Image", "sprite": ")" + sprite +
+           R"("}]})";
+  };
+  const std::string missing = (assets.Path() / "sprites" / "ghost.png").string();
+  struct Case {
+    const char* scene;
+    std::string objects;
+    std::string fault;  // empty: the scene loads
+  } cases[] = {
+      {"L0", image("A", "bar") + ", " + image("B", "bar"), ""},
+      {"L1", image("A", "bar") + ", " + image("B", "ghost"),
+       "/objects/1/components/1/sprite: no sprite \"ghost\": " + missing + " does not exist"},
+      // Asked again in a later load, and first in this scene: the same answer.
+      {"L2", image("A", "ghost") + ", " + image("B", "bar"),
+       "/objects/0/components/1/sprite: no sprite \"ghost\": " + missing + " does not exist"},
+      {"Shop", image("A", "bar"), ""},
+  };
+  for (const Case& c : cases) {
+    assets.Write(std::string("scenes/") + c.scene + ".json", R"({"objects": [)" + c.objects + "]}");
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      std::string err = rt->LoadSceneNow(c.scene);
+      if (c.fault.empty()) {
+        EXPECT_EQ(err, "") << c.scene << ", pass " << pass;
+      } else {
+        EXPECT_NE(err.find(std::string(c.scene) + ".json: " + c.fault), std::string::npos)
+            << c.scene << ", pass " << pass << ": " << err;
+      }
+    }
+  }
+}
+
+TEST_F(LoadTest, AFreshRuntimeReadsTheFileAsItIsNowEvenWhenItsSizeIsTheSame) {
+  // Each run of a process (a headless run, a checker trial) has a runtime of its own.
+  for (const char* name : {"AA", "BB", "BB", "CC"}) {
+    assets.Write("scenes/L2.json", std::string(R"({"objects": [{"name": ")") + name + R"("}]})");
+    RuntimeOptions options;
+    options.assetsDir = assets.Path();
+    Runtime fresh(options, store, log);
+    ASSERT_EQ(fresh.LoadBuildList(), "");
+    ASSERT_EQ(fresh.LoadSceneNow(2), "");
+    EXPECT_NE(fresh.ActiveScene()->Find(name), nullptr) << name;
+    EXPECT_EQ(fresh.ActiveScene()->Roots().size(), 1u) << name;
+  }
+}
+
 TEST_F(LoadTest, BadBuildListIsAClearErrorAndKeepsTheListItHad) {
   struct Case {
     const char* json;

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build and prints one table of the game against its baselines,
+# with the date and the machine it was made on: the README's "Performance" table.
+#
+#   bench/run_all.sh [BUILD_DIR]        (default: build)
+#
+# The headless benchmarks (tapjump_bench) run pinned to one core; the window ones run under
+# a virtual X server (xvfb-run) when the build has them. Each figure is a ratio against a
+# baseline measured in the same run. Settings from the environment:
+#   TAPJUMP_BENCH_CORE   the core to pin to (default: the last one)
+#   TAPJUMP_BENCH_ARGS   more arguments for tapjump_bench, e.g. --benchmark_filter=GameFrame
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+core="${TAPJUMP_BENCH_CORE:-$(($(nproc) - 1))}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if [[ ! -x "$build/tapjump_bench" ]]; then
+  echo "run_all.sh: no $build/tapjump_bench; build it with: cmake --build $build --target tapjump_bench" >&2
+  exit 1
+fi
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$core")
+
+progress() { echo "run_all.sh: $*" >&2; }
+
+# The table rows a program printed ("| what | baseline | the game | ratio | goal |").
+rows_of() { grep -E '^\| ' "$1" | grep -vE '^\| what \||^\|---' || true; }
+
+progress "headless benchmarks on core $core (a few minutes)"
+# shellcheck disable=SC2086
+# SceneLoad/N and RawParse/N are there to profile one side; the table takes the two timed in
+# turns (LoadAgainstParse/N).
+"${pin[@]}" "$build/tapjump_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  '--benchmark_filter=-^(SceneLoad|RawParse)/' ${TAPJUMP_BENCH_ARGS:-} >"$work/headless.txt"
+rows_of "$work/headless.txt" >"$work/rows.txt"
+
+xvfb=()
+if command -v xvfb-run >/dev/null; then
+  xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+elif [[ -n "${DISPLAY:-}" ]]; then
+  xvfb=(env)
+fi
+
+# Drawing level 5: the whole frame (sky, fog, far hills, blob shadows) against the same
+# frame drawn flat, in one run.
+if [[ -x "$build/tapjump_render_bench" && ${#xvfb[@]} -gt 0 ]]; then
+  progress "window frame benchmark under Xvfb"
+  if "${xvfb[@]}" "${pin[@]}" "$build/tapjump_render_bench" --benchmark_format=json \
+      --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+      >"$work/render.json" 2>"$work/render.err"; then
+    python3 - "$work/render.json" >>"$work/rows.txt" <<'EOF'
+import json, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name", "median") == "median":
+        runs[b["run_name"]] = b["cpu_time"] / {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[b["time_unit"]]
+flat = next((v for k, v in runs.items() if k.endswith("/0")), None)
+full = next((v for k, v in runs.items() if k.endswith("/3")), None)
+if flat and full:
+    print("| window frame CPU, level 5 at 540 x 960 with sky, fog, hills and shadows | "
+          "the same frame drawn flat: %.2f ms | %.2f ms | %.2fx | - |" % (flat, full, full / flat))
+EOF
+  else
+    progress "tapjump_render_bench failed: $(tail -1 "$work/render.err")"
+  fi
+fi
+
+# Start to first present against a bare SDL2 + GL program of the same size, whole processes.
+if [[ -x "$build/bare_window" && -f "$here/startup/first_present.py" && ${#xvfb[@]} -gt 0 ]]; then
+  progress "window start-up against the bare program under Xvfb"
+  if "${xvfb[@]}" "${pin[@]}" python3 "$here/startup/first_present.py" "$build" >"$work/startup.txt" \
+      2>"$work/startup.err"; then
+    if grep -qE '^\| ' "$work/startup.txt"; then
+      rows_of "$work/startup.txt" >>"$work/rows.txt"
+    else
+      python3 - "$work/startup.txt" >>"$work/rows.txt" <<'EOF'
+import re, sys
+text = open(sys.argv[1]).read()
+bare = re.search(r"bare[^:]*:\s*([0-9.]+) s", text)
+game = re.search(r"the game[^:]*:\s*([0-9.]+) s", text)
+if bare and game:
+    b, g = float(bare.group(1)), float(game.group(1))
+    print("| window start to first presented frame (540x960, Xvfb) | a bare SDL2 + GL program, "
+          "one cleared frame: %.3f s | %.3f s | %.2fx | <= 1.3x |" % (b, g, g / b))
+EOF
+    fi
+  else
+    progress "first_present.py failed: $(tail -1 "$work/startup.err")"
+  fi
+fi
+
+cpu="$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || true)"
+os="$(. /etc/os-release 2>/dev/null && echo "$PRETTY_NAME" || uname -s)"
+type="$(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" 2>/dev/null | sed 's/.*=//' || true)"
+echo "Made on $(date -u +%F) on ${cpu:-an unknown CPU}, $(nproc) cores ($os, ${type:-unknown} build," \
+  "pinned to core $core)."
+echo
+echo "| what | baseline | the game | ratio | goal |"
+echo "|---|---|---|---|---|"
+cat "$work/rows.txt"
