@@ -107,6 +107,7 @@ struct PhysicsWorld::Impl {
     b2Body* body = nullptr;
     Pose objectPose;  // where the object was when the body last set it or was set from it
     Pose readPose;    // the object's pose when last read, at readStamp
+    bool readIsSame = true;  // SamePose(readPose, objectPose), kept as either changes
     Stamp readStamp;
     b2Vec2 bodyPosition{0.0f, 0.0f};  // the body's pose at that moment
     float bodyAngle = 0.0f;           // radians
@@ -120,6 +121,10 @@ struct PhysicsWorld::Impl {
     Body* solo = nullptr;  // its own static body, while no rigid body is above it
     b2Fixture* fixture = nullptr;
     Placement placed;
+    // What the fixture was last given, as it holds it: nothing else sets these.
+    bool sensor = false;
+    float friction = 0.0f;
+    float restitution = 0.0f;
     // The nearest rigid body on the object or above it, as found at structure version
     // aboveVersion: only a structure change can bring one, take one away or move the
     // collider under another.
@@ -220,6 +225,7 @@ struct PhysicsWorld::Impl {
     b.liveObject = &object;
     b.objectPose = PoseOf(object);
     b.readPose = b.objectPose;
+    b.readIsSame = SamePose(b.readPose, b.objectPose);
     b.readStamp = StampOf(object);
     b2BodyDef def;
     def.type = rb ? ToBox2d(rb->bodyType) : b2_staticBody;
@@ -284,11 +290,11 @@ struct PhysicsWorld::Impl {
     glm::vec2 scale(std::abs(worldScale.x), std::abs(worldScale.y));
     Placement p;
     p.kind = outline.kind;
-    if (&object == body.object.Get()) {
+    if (&object == body.liveObject) {
       // On the body's own object the outline turns with the body: only the scale applies.
       p.centre = collider.offset * glm::vec2(worldScale.x, worldScale.y);
     } else {
-      Pose bodyPose = PoseOf(*body.object);
+      Pose bodyPose = PoseOf(*body.liveObject);
       glm::vec4 centre = t.WorldMatrix() * glm::vec4(collider.offset, 0.0f, 1.0f);
       glm::vec2 fromBody = glm::vec2(centre.x, centre.y) - bodyPose.position;
       float a = -glm::radians(bodyPose.angle);
@@ -329,6 +335,9 @@ struct PhysicsWorld::Impl {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&f.owner);
     f.owner.party = body.object;
     f.fixture = body.body->CreateFixture(&def);
+    f.sensor = f.fixture->IsSensor();
+    f.friction = f.fixture->GetFriction();
+    f.restitution = f.fixture->GetRestitution();
     f.body = &body;
     f.placed = p;
     body.massChanged = true;
@@ -352,14 +361,19 @@ struct PhysicsWorld::Impl {
   }
 
   static void Refresh(Fixture& f, const Collider& collider) {
-    if (f.fixture->IsSensor() != collider.isTrigger) {
+    if (f.sensor != collider.isTrigger) {
       f.fixture->SetSensor(collider.isTrigger);
       f.fixture->SetDensity(collider.isTrigger ? 0.0f : 1.0f);
+      f.sensor = f.fixture->IsSensor();
       f.body->massChanged = true;
     }
-    if (f.fixture->GetFriction() != collider.friction) f.fixture->SetFriction(collider.friction);
-    if (f.fixture->GetRestitution() != collider.bounciness) {
+    if (f.friction != collider.friction) {
+      f.fixture->SetFriction(collider.friction);
+      f.friction = f.fixture->GetFriction();
+    }
+    if (f.restitution != collider.bounciness) {
       f.fixture->SetRestitution(collider.bounciness);
+      f.restitution = f.fixture->GetRestitution();
     }
   }
 
@@ -372,7 +386,12 @@ struct PhysicsWorld::Impl {
   const Placement* PlacementIfChanged(Fixture& f, const Body& body, const Collider& collider,
                                       Placement& out) const {
     Collider::Outline outline = collider.Shape();
-    Stamp stamp = StampOf(collider.Object());
+    // On the body's own object the outline turns and moves with the body, so only the
+    // scale goes into it.
+    const SceneObject& object = collider.Object();
+    const Transform& t = object.GetTransform();
+    Stamp stamp{version, &object == body.liveObject ? t.ScaleChangesWithParents()
+                                                    : t.ChangesWithParents()};
     if (f.readOn == &body && f.readStamp == stamp && f.readOffset == collider.offset &&
         SameOutline(f.readOutline, outline)) {
       return nullptr;
@@ -447,16 +466,18 @@ struct PhysicsWorld::Impl {
       Stamp stamp = StampOf(*object);
       if (stamp != b.readStamp) {
         b.readPose = PoseOf(*object);
+        b.readIsSame = SamePose(b.readPose, b.objectPose);
         b.readStamp = stamp;
       }
       const Pose& now = b.readPose;
       bool wasDisabled = !b.body->IsEnabled();
-      if (wasDisabled || !SamePose(now, b.objectPose)) {
+      if (wasDisabled || !b.readIsSame) {
         // Moved by game code, a tween, an animation or a parent: the body follows, with the
         // velocity it had.
         b.body->SetTransform(b2Vec2(now.position.x, now.position.y), glm::radians(now.angle));
         Wake(*b.body);
         b.objectPose = now;
+        b.readIsSame = SamePose(b.readPose, b.objectPose);
       } else if (b.outlineChanged) {
         // Box2D refreshes a fixture's bounds when its body is placed.
         b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
@@ -503,6 +524,7 @@ struct PhysicsWorld::Impl {
       // as a move to push.
       b.objectPose = PoseOf(*b.object);
       b.readPose = b.objectPose;
+      b.readIsSame = SamePose(b.readPose, b.objectPose);
       b.readStamp = StampOf(*b.object);
     }
   }

@@ -43,11 +43,20 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
 void Transform::SetLocalScale(glm::vec3 s) {
   localScale_ = s;
   ++changes_;
+  ++scaleChanges_;
 }
 
 std::uint64_t Transform::ChangesWithParents() const {
   std::uint64_t sum = changes_;
   for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) sum += p->GetTransform().changes_;
+  return sum;
+}
+
+std::uint64_t Transform::ScaleChangesWithParents() const {
+  std::uint64_t sum = scaleChanges_;
+  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) {
+    sum += p->GetTransform().scaleChanges_;
+  }
   return sum;
 }
 

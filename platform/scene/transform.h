@@ -41,6 +41,8 @@ class Transform {
   // structure version is the same (so the parents are the same), an equal sum means the
   // world placement is exactly what it was.
   std::uint64_t ChangesWithParents() const;
+  // The same for the scale alone (SetLocalScale): what WorldScale() is worked out from.
+  std::uint64_t ScaleChangesWithParents() const;
 
   static glm::vec3 QuatToEuler(glm::quat q);
 
@@ -58,6 +60,7 @@ class Transform {
   glm::vec3 localEuler_{0.0f};
   glm::vec3 localScale_{1.0f};
   std::uint64_t changes_ = 0;
+  std::uint64_t scaleChanges_ = 0;
 };
 
 }  // namespace tj

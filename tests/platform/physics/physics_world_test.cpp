@@ -321,6 +321,36 @@ TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
   }
 }
 
+TEST_F(PhysicsTest, MovingBodysOwnOutlineFollowsItsScaleAndOffsetSetAtRunTime) {
+  // A box pushed along the floor, so it moves at every step while its outline changes.
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& box)> change;
+    float boxY;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](SceneObject&) {}, 0.0f},
+      {"scaled twice as high", [](SceneObject& box) { box.GetTransform().SetLocalScale({1, 2, 1}); },
+       0.5f},
+      {"outline raised by its offset",
+       [](SceneObject& box) { box.GetComponent<BoxCollider>()->offset = {0, -0.5f}; }, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(SceneOf({R"({"name": "Floor", "position": [0, -1, 0], "components": [
+        {"type": "BoxCollider", "size": [400, 1], "friction": 0}]})",
+                  R"({"name": "Box", "components": [{"type": "RigidBody", "fixedRotation": true},
+        {"type": "BoxCollider", "friction": 0}, {"type": "TestStartVelocity",
+        "velocity": [3, 0, 0]}]})"}));
+    Frames(60);
+    ASSERT_NEAR(Position("Box").y, 0.0f, 0.03f);
+    c.change(*Find("Box"));
+    Frames(60);
+    EXPECT_NEAR(Position("Box").y, c.boxY, 0.03f);
+    EXPECT_GT(Position("Box").x, 5.0f) << "still sliding";
+  }
+}
+
 TEST_F(PhysicsTest, MoveByGameCodeIsPushedToTheBodyKeepingItsVelocity) {
   Load(SceneOf({R"({"name": "Box", "components": [{"type": "RigidBody", "gravityScale": 0},
       {"type": "BoxCollider"}, {"type": "TestStartVelocity", "velocity": [2, 0, 0]}]})"}));
