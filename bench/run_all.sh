@@ -52,15 +52,16 @@ if [[ -x "$build/tapjump_render_bench" && ${#xvfb[@]} -gt 0 ]]; then
       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
       >"$work/render.json" 2>"$work/render.err"; then
     python3 - "$work/render.json" >>"$work/rows.txt" <<'EOF'
-import json, sys
+import json, re, sys
 runs = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("aggregate_name", "median") == "median":
-        runs[b["run_name"]] = b["cpu_time"] / {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[b["time_unit"]]
-flat = next((v for k, v in runs.items() if k.endswith("/0")), None)
-full = next((v for k, v in runs.items() if k.endswith("/3")), None)
+    depth = re.match(r"[^/]+/(\d+)", b["run_name"])
+    if depth and b.get("aggregate_name", "median") == "median":
+        # Wall time: the software rasteriser draws on threads of its own.
+        runs[int(depth.group(1))] = b["real_time"] / {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[b["time_unit"]]
+flat, full = runs.get(0), runs.get(3)
 if flat and full:
-    print("| window frame CPU, level 5 at 540 x 960 with sky, fog, hills and shadows | "
+    print("| window frame, level 5 at 540 x 960 with sky, fog, hills and shadows | "
           "the same frame drawn flat: %.2f ms | %.2f ms | %.2fx | - |" % (flat, full, full / flat))
 EOF
   else
