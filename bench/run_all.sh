@@ -93,6 +93,18 @@ EOF
   fi
 fi
 
+# The window frame's CPU time and peak memory against a bare GL program drawing the same draws,
+# triangles and fragments, whole processes in turns.
+if [[ -x "$build/window_frame_game" && -x "$build/window_frame_bare" && ${#xvfb[@]} -gt 0 ]]; then
+  progress "window frame CPU and memory against the bare program under Xvfb (about a minute)"
+  if "${xvfb[@]}" "${pin[@]}" python3 "$here/window_frame/window_frame.py" "$build" \
+      >"$work/window_frame.txt" 2>"$work/window_frame.err"; then
+    rows_of "$work/window_frame.txt" >>"$work/rows.txt"
+  else
+    progress "window_frame.py failed: $(tail -1 "$work/window_frame.err")"
+  fi
+fi
+
 cpu="$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || true)"
 os="$(. /etc/os-release 2>/dev/null && echo "$PRETTY_NAME" || uname -s)"
 type="$(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" 2>/dev/null | sed 's/.*=//' || true)"
