@@ -1,5 +1,7 @@
 // The baseline a level's frame is measured against: Box2D alone, stepping the bodies and
 // shapes a scene file describes, with the kinematic movers carried along their key paths.
+// It runs in the same executable as the game, so Box2D's step timer is off for both
+// (platform/physics/box2d_clock.cpp).
 #pragma once
 
 #include <box2d/box2d.h>

@@ -52,15 +52,16 @@ if [[ -x "$build/tapjump_render_bench" && ${#xvfb[@]} -gt 0 ]]; then
       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
       >"$work/render.json" 2>"$work/render.err"; then
     python3 - "$work/render.json" >>"$work/rows.txt" <<'EOF'
-import json, sys
+import json, re, sys
 runs = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("aggregate_name", "median") == "median":
-        runs[b["run_name"]] = b["cpu_time"] / {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[b["time_unit"]]
-flat = next((v for k, v in runs.items() if k.endswith("/0")), None)
-full = next((v for k, v in runs.items() if k.endswith("/3")), None)
+    depth = re.match(r"[^/]+/(\d+)", b["run_name"])
+    if depth and b.get("aggregate_name", "median") == "median":
+        # Wall time: the software rasteriser draws on threads of its own.
+        runs[int(depth.group(1))] = b["real_time"] / {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[b["time_unit"]]
+flat, full = runs.get(0), runs.get(3)
 if flat and full:
-    print("| window frame CPU, level 5 at 540 x 960 with sky, fog, hills and shadows | "
+    print("| window frame, level 5 at 540 x 960 with sky, fog, hills and shadows | "
           "the same frame drawn flat: %.2f ms | %.2f ms | %.2fx | - |" % (flat, full, full / flat))
 EOF
   else
@@ -89,6 +90,18 @@ EOF
     fi
   else
     progress "first_present.py failed: $(tail -1 "$work/startup.err")"
+  fi
+fi
+
+# The window frame's CPU time and peak memory against a bare GL program drawing the same draws,
+# triangles and fragments, whole processes in turns.
+if [[ -x "$build/window_frame_game" && -x "$build/window_frame_bare" && ${#xvfb[@]} -gt 0 ]]; then
+  progress "window frame CPU and memory against the bare program under Xvfb (about a minute)"
+  if "${xvfb[@]}" "${pin[@]}" python3 "$here/window_frame/window_frame.py" "$build" \
+      >"$work/window_frame.txt" 2>"$work/window_frame.err"; then
+    rows_of "$work/window_frame.txt" >>"$work/rows.txt"
+  else
+    progress "window_frame.py failed: $(tail -1 "$work/window_frame.err")"
   fi
 fi
 

@@ -1,5 +1,6 @@
 // The physics world: contacts and trigger volumes reach the right objects once, bodies follow
 // their transforms (moved by code, by a parent, set inactive and back), and the sample scene.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -665,3 +666,32 @@ TEST_F(PhysicsTest, SampleReplayRunsHeadless) {
 
 }  // namespace
 }  // namespace tj::test
+
+// The game's own timer stands in for Box2D's, so a step reads no clock: a world that has
+// stepped a pile of boxes onto a floor, which takes Box2D's own timer well over its one
+// microsecond of resolution, reports no step time at all.
+TEST(Box2dClock, WorldStepsReadNoClock) {
+  b2World world(b2Vec2(0.0f, -10.0f));
+  b2BodyDef floorDef;
+  b2PolygonShape floor;
+  floor.SetAsBox(50.0f, 0.5f);
+  world.CreateBody(&floorDef)->CreateFixture(&floor, 0.0f);
+  b2PolygonShape box;
+  box.SetAsBox(0.5f, 0.5f);
+  std::vector<b2Body*> boxes;
+  for (int i = 0; i < 200; ++i) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(static_cast<float>(i % 20) * 1.1f - 11.0f,
+                     3.0f + 1.2f * static_cast<float>(i / 20));
+    boxes.push_back(world.CreateBody(&def));
+    boxes.back()->CreateFixture(&box, 1.0f);
+  }
+  const float startY = boxes.back()->GetPosition().y;
+  for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f, 8, 3);
+  EXPECT_LT(boxes.back()->GetPosition().y, startY);  // the world did step
+  const b2Profile& profile = world.GetProfile();
+  EXPECT_EQ(profile.step, 0.0f);
+  EXPECT_EQ(profile.collide, 0.0f);
+  EXPECT_EQ(profile.solve, 0.0f);
+}
