@@ -143,6 +143,8 @@ UiInput::~UiInput() = default;
 void UiInput::Process(Scene& scene, const InputState& input) {
   Impl& m = *impl_;
   m.hits.clear();
+  m.tree.Prepare(scene);
+  m.hits.reserve(m.tree.Size());  // room for every hit before the first press needs it
   // Only the mouse and the touches are hit-tested: with neither there is nothing to find
   // under them, and what a pointer is over reads false.
   if (input.mousePresent || !input.touches.empty()) {

@@ -59,6 +59,13 @@ class UiTree {
     }
   }
 
+  // Makes the list again if the scene's structure changed since it was made. The UI input
+  // calls it every frame, so the list is ready before the first press and a press never
+  // waits on (or allocates for) it.
+  void Prepare(const Scene& scene) { Refresh(scene); }
+  // How many objects the list holds: the most a walk can visit.
+  std::size_t Size() const { return entries_.size(); }
+
   // Forgets the list, as when the scene it was made from is replaced.
   void Clear() {
     entries_.clear();

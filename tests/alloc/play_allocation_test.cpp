@@ -235,16 +235,11 @@ std::string Describe(const std::vector<Allocating>& frames) {
 constexpr int kFrames = 10000;
 
 TEST(PlayAllocations, NoFrameOfAShippedLevelAllocates) {
-  // One game played level after level, as a player goes on. Its first tap is its warm-up:
-  // the UI input makes its list of the UI objects at the first press.
+  // One game played level after level, as a player goes on; its very first tap is counted
+  // like every other.
   Game game(Level(1));
   ASSERT_EQ(game.exitCode, 0);
   tj::Runtime& rt = game.Rt();
-  for (int i = 0; i < 40; ++i) {
-    if (i == 30) Press(rt, rt.CanvasSize() * 0.5f);
-    if (i == 31) Release(rt, rt.CanvasSize() * 0.5f);
-    rt.Frame(tj::kFrameSeconds);
-  }
   // Tap rhythms that give single jumps, double jumps and long waits on the ground.
   const int kTapEvery[] = {54, 23, 37, 90, 11};
   const int levels = rt.Build().levelCount;
