@@ -19,7 +19,8 @@ class SpritePreload {
   SpritePreload(const SpritePreload&) = delete;
   SpritePreload& operator=(const SpritePreload&) = delete;
 
-  // Decodes every .png of `folder` with its mip levels, on a thread of its own. Once only.
+  // Decodes every .png of `folder` with its mip levels, on a thread of its own (in the
+  // browser build, which has no threads, at once). Once only.
   void Start(const std::filesystem::path& folder);
   // The prepared image of the file `name` in the folder, handed over once (waits for the
   // thread first). Nothing for a file that was not there or did not decode: the caller loads
@@ -28,7 +29,9 @@ class SpritePreload {
 
  private:
   void Wait();
+  void Load(const std::filesystem::path& folder);
 
+  bool started_ = false;
   std::thread thread_;
   std::map<std::string, PreparedImage> images_;  // written by the thread until it is joined
 };
