@@ -76,6 +76,8 @@ std::string Runtime::Replace(std::unique_ptr<Scene> next) {
   physicsDebt_ = 0.0;
   startSeenStructure_ = 0;
   startSeenActivation_ = 0;
+  framePass_.version = 0;
+  enginePass_.version = 0;
   for (std::size_t i = 0; i < scene_->Roots().size(); ++i) scene_->Create(*scene_->Roots()[i]);
   if (onSceneLoaded) onSceneLoaded(*scene_);
   return "";
@@ -115,21 +117,38 @@ void Runtime::StartComponents() {
   if (scene_) scene_->DropStarted();
 }
 
+namespace {
+// Started, live and active in the scene: whether a pass calls the component.
+inline bool Runs(const SceneObject* object, bool started, bool alive) {
+  return started && alive && object && object->ActiveInHierarchy();
+}
+}  // namespace
+
+// The runtime's own copy of one of the scene's step lists: the same as the scene's while the
+// scene's structure is the same, so it is copied again only after that has changed, and a pass
+// walks it undisturbed by what its components add or destroy.
+const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
+                                                 const std::vector<Component*>& (Scene::*list)()
+                                                     const) {
+  if (copy.version != scene_->StructureVersion()) {
+    const std::vector<Component*>& steppers = (scene_.get()->*list)();
+    copy.components.assign(steppers.begin(), steppers.end());
+    copy.version = scene_->StructureVersion();
+  }
+  return copy.components;
+}
+
 void Runtime::UpdateComponents() {
-  const std::vector<Component*>& steppers = scene_->FrameStepComponents();
-  componentScratch_.assign(steppers.begin(), steppers.end());
-  for (Component* c : componentScratch_) {
-    if (c->started_ && c->ActiveAndLive()) c->OnFrame();
+  for (Component* c : PassList(framePass_, &Scene::FrameStepComponents)) {
+    if (Runs(c->object_, c->started_, c->token_->alive)) c->OnFrame();
   }
 }
 
 void Runtime::StepServices(double dt) {
   scheduler_.Advance(now_);
   tweens_->Advance(dt);
-  const std::vector<Component*>& steppers = scene_->EngineStepComponents();
-  componentScratch_.assign(steppers.begin(), steppers.end());
-  for (Component* c : componentScratch_) {
-    if (c->started_ && c->ActiveAndLive()) c->OnEngineStep(dt);
+  for (Component* c : PassList(enginePass_, &Scene::EngineStepComponents)) {
+    if (Runs(c->object_, c->started_, c->token_->alive)) c->OnEngineStep(dt);
   }
 }
 

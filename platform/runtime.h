@@ -114,6 +114,12 @@ class Runtime final : public SceneServices {
   void StartComponents();
   void UpdateComponents();
   void StepServices(double dt);
+  struct PassCopy {
+    std::vector<Component*> components;
+    std::uint64_t version = 0;  // the scene's structure version it was copied at; 0: none
+  };
+  const std::vector<Component*>& PassList(PassCopy& copy,
+                                          const std::vector<Component*>& (Scene::*list)() const);
 
   RuntimeOptions options_;
   SaveStore& store_;
@@ -138,6 +144,8 @@ class Runtime final : public SceneServices {
   double physicsDebt_ = 0.0;
   std::uint64_t frameCount_ = 0;
   std::vector<Component*> componentScratch_;
+  PassCopy framePass_;
+  PassCopy enginePass_;
   // The scene's versions when the last start pass began (0: no pass yet in this scene).
   std::uint64_t startSeenStructure_ = 0;
   std::uint64_t startSeenActivation_ = 0;
