@@ -108,7 +108,6 @@ int Fail(const std::string& message) {
 struct WindowApp::Impl {
   explicit Impl(const AppOptions& options)
       : options(options),
-        audio(options.assetsDir / "sounds"),
         clock(kLongestFrameSeconds, kFrameSeconds),
         timings(options.timings) {
     fpsText.reserve(32);
@@ -482,6 +481,8 @@ struct WindowApp::Impl {
   // before the window that holds its GL context.
   render::Window window;
   render::Renderer renderer;
+  // With no sounds folder of its own: the clip paths it is handed already start with the
+  // assets folder, and joining a relative assets folder twice would lose every clip.
   SdlAudioOutput audio;
   DebugLog log;  // the game's lines go to stderr
   SaveFolderLock saveLock;  // held while the game runs
