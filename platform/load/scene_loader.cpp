@@ -1,10 +1,10 @@
 // Reading scene files into scenes, with every fault reported by file and JSON location.
 #include "platform/load/scene_loader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <typeindex>
@@ -140,6 +140,8 @@ struct Reader {
       return Fail("a name cannot hold '/'");
     }
     SceneObject& object = scene.CreateObject(name, parent);
+    if (components && components->is_array()) object.ReserveComponents(components->size());
+    if (children && children->is_array()) object.ReserveChildren(children->size());
     for (auto it = o.begin(); it != o.end(); ++it) {
       const std::string& key = it.key();
       const nlohmann::json& value = *it;
@@ -201,8 +203,20 @@ struct Reader {
 // managers they call are in the scene, and the objects they look up are there.
 std::string CheckReliances(Scene& scene, const Reader& reader) {
   ComponentRegistry& registry = ComponentRegistry::Instance();
-  std::set<std::type_index> present;
-  for (const auto& entry : reader.read) present.insert(typeid(*entry.component));
+  // The classes of the scene's components, each once: a scene has a few dozen.
+  std::vector<const ComponentType*> presentTypes;
+  for (const auto& entry : reader.read) {
+    const ComponentType* type = entry.component->Type();
+    if (std::find(presentTypes.begin(), presentTypes.end(), type) == presentTypes.end()) {
+      presentTypes.push_back(type);
+    }
+  }
+  auto present = [&presentTypes](std::type_index manager) {
+    for (const ComponentType* type : presentTypes) {
+      if (type && type->type == manager) return true;
+    }
+    return false;
+  };
   for (const Reader::Read& entry : reader.read) {
     Component* component = entry.component;
     const ComponentType* type = component->Type();
@@ -215,7 +229,7 @@ std::string CheckReliances(Scene& scene, const Reader& reader) {
       }
     }
     for (const std::type_index& manager : type->managersCalled) {
-      if (present.count(manager)) continue;
+      if (present(manager)) continue;
       const ComponentType* managerType = registry.Find(manager);
       return where() + ": " + type->name + " calls the scene's " +
              (managerType ? managerType->name : std::string("manager")) +
@@ -270,7 +284,12 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
   // References by path, once every object exists.
   for (auto& deferred : reader.ctx.DeferredWork()) {
     if (std::string fault = deferred.work(scene); !fault.empty()) {
-      return label + ": " + deferred.location + ": " + fault;
+      std::string error = label;
+      error += ": ";
+      error += reader.ctx.LocationOf(deferred);
+      error += ": ";
+      error += fault;
+      return error;
     }
   }
   if (std::string fault = CheckReliances(scene, reader); !fault.empty()) {
