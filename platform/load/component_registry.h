@@ -148,6 +148,10 @@ struct ComponentType {
   std::vector<OwnObjectNeed> ownObjectNeeds;
 
   const FieldDef* FindField(const std::string& field) const;
+  // The indices of `fields` in name order (first declared first among equal names), for a
+  // reader that meets the names in order; kept by the registry as it adds the type.
+  std::vector<std::size_t> fieldsByName;
+  void IndexFieldsByName();
   const Handler* FindHandler(const std::string& handler) const;
   const NumberHandler* FindNumberHandler(const std::string& handler) const;
 };
