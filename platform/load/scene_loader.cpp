@@ -18,9 +18,12 @@ namespace tj {
 namespace {
 
 // The JSON location of what is being read, grown as the reader goes down and cut back as it
-// comes up, so a location string is made only where a fault or a deferred step needs it.
+// comes up, so a location string is made only where a fault or a deferred step needs it. It
+// is kept in the load context's location, where field setters read it.
 class Location {
  public:
+  explicit Location(std::string& path) : path_(path) {}
+
   // Extends the location by one key or index for as long as the step lives.
   class Step {
    public:
@@ -51,11 +54,12 @@ class Location {
   const std::string& Path() const { return path_; }
 
  private:
-  std::string path_;
+  std::string& path_;
 };
 
 struct Reader {
-  Reader(const std::string& label, NameTestAnswers* answers) : label(label), ctx(answers) {}
+  Reader(const std::string& label, NameTestAnswers* answers)
+      : label(label), ctx(answers), where(ctx.location) {}
   const std::string& label;
   LoadContext ctx;
   std::string error;
@@ -116,7 +120,6 @@ struct Reader {
       if (field->kind == FieldKind::ClassWide) {
         return Fail(type->name + "'s \"" + key + "\" is class-wide and cannot be set by a scene");
       }
-      ctx.location = where.Path();
       if (std::string fault = field->set(component, value, ctx); !fault.empty()) {
         return Fail(fault);
       }
