@@ -71,6 +71,11 @@ class LoadContext {
     std::function<std::string(Scene&)> work;
   };
   std::vector<Deferred>& DeferredWork() { return deferred_; }
+  // Room for `count` deferred steps whose locations take `chars` characters in all.
+  void ReserveDeferred(std::size_t count, std::size_t chars) {
+    deferred_.reserve(count);
+    locations_.reserve(chars);
+  }
   // The JSON location that was current when `deferred` was deferred.
   std::string_view LocationOf(const Deferred& deferred) const {
     return std::string_view(locations_).substr(deferred.at, deferred.size);

@@ -59,7 +59,13 @@ class Location {
 
 struct Reader {
   Reader(const std::string& label, NameTestAnswers* answers)
-      : label(label), ctx(answers), where(ctx.location) {}
+      : label(label), ctx(answers), where(ctx.location) {
+    // Room for what a level holds (a few hundred components), taken once rather than grown.
+    ctx.location.reserve(256);
+    ctx.ReserveDeferred(64, 4096);
+    read.reserve(256);
+    readLocations.reserve(8192);
+  }
   const std::string& label;
   LoadContext ctx;
   std::string error;
