@@ -2,7 +2,11 @@
 # Runs every benchmark of a build and prints one table of the game against its baselines,
 # with the date and the machine it was made on: the README's "Performance" table.
 #
-#   bench/run_all.sh [BUILD_DIR]        (default: build)
+#   bench/run_all.sh [BUILD_DIR] [--readme FILE]        (default: build)
+#
+# With --readme the table also goes into FILE in place of the one there: from the "Made on"
+# line under "## Performance" to the last row of the table after it, header and all, so it is
+# never pasted by hand under a header it already has.
 #
 # The headless benchmarks (tapjump_bench) run pinned to one core; the window ones run under
 # a virtual X server (xvfb-run) when the build has them. Each figure is a ratio against a
@@ -12,7 +16,17 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-build}" && pwd)"
+build_arg=build
+readme=""
+while (($#)); do
+  case "$1" in
+    --readme) readme="${2:?run_all.sh: --readme needs the README file}"; shift 2 ;;
+    -*) echo "run_all.sh: unknown option $1 (use: run_all.sh [BUILD_DIR] [--readme FILE])" >&2; exit 2 ;;
+    *) build_arg="$1"; shift ;;
+  esac
+done
+[[ -z "$readme" || -w "$readme" ]] || { echo "run_all.sh: cannot write $readme" >&2; exit 2; }
+build="$(cd "$build_arg" && pwd)"
 core="${TAPJUMP_BENCH_CORE:-$(($(nproc) - 1))}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -108,9 +122,33 @@ fi
 cpu="$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || true)"
 os="$(. /etc/os-release 2>/dev/null && echo "$PRETTY_NAME" || uname -s)"
 type="$(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" 2>/dev/null | sed 's/.*=//' || true)"
-echo "Made on $(date -u +%F) on ${cpu:-an unknown CPU}, $(nproc) cores ($os, ${type:-unknown} build," \
-  "pinned to core $core)."
-echo
-echo "| what | baseline | the game | ratio | goal |"
-echo "|---|---|---|---|---|"
-cat "$work/rows.txt"
+{
+  echo "Made on $(date -u +%F) on ${cpu:-an unknown CPU}, $(nproc) cores ($os, ${type:-unknown} build," \
+    "pinned to core $core)."
+  echo
+  echo "| what | baseline | the game | ratio | goal |"
+  echo "|---|---|---|---|---|"
+  cat "$work/rows.txt"
+} >"$work/table.txt"
+cat "$work/table.txt"
+[[ -n "$readme" ]] || exit 0
+python3 - "$readme" "$work/table.txt" <<'EOF'
+import os, sys
+path = sys.argv[1]
+table = open(sys.argv[2], encoding="utf-8").read().rstrip("\n").split("\n")
+lines = open(path, encoding="utf-8").read().split("\n")
+section = lines.index("## Performance") if "## Performance" in lines else len(lines)
+start = next((i for i in range(section, len(lines)) if lines[i].startswith("Made on ")), len(lines))
+first = next((i for i in range(start, len(lines)) if lines[i].startswith("|")), None)
+if first is None or any(line.startswith("#") for line in lines[section + 1:first]):
+    sys.exit("run_all.sh: %s has no \"Made on\" line and table under \"## Performance\"; "
+             "the table above is not in it" % path)
+end = first
+while end + 1 < len(lines) and lines[end + 1].startswith("|"):
+    end += 1
+lines[start:end + 1] = table
+with open(path + ".new", "w", encoding="utf-8") as out:
+    out.write("\n".join(lines))
+os.replace(path + ".new", path)
+EOF
+progress "the table is in $readme"

@@ -26,12 +26,15 @@ void ProgressBar::OnStart() {
 }
 
 void ProgressBar::OnFrame() {
-  const float y = player->GetTransform().Position().y;
+  // Each position is read once: the distance is taken between the same two.
+  const glm::vec3 playerPosition = player->GetTransform().Position();
+  const float y = playerPosition.y;
   // The height itself is compared with the start distance, as the levels were tuned to it.
   // Written as "not at most" so that a value that is not a number stops the update too.
   if (!(y <= maxDistance)) return;
-  if (!(y <= endLine->GetTransform().Position().y)) return;
-  setProgress(1.0f - getDistance() / maxDistance);
+  const glm::vec3 endPosition = endLine->GetTransform().Position();
+  if (!(y <= endPosition.y)) return;
+  setProgress(1.0f - glm::distance(playerPosition, endPosition) / maxDistance);
 }
 
 float ProgressBar::getDistance() const {

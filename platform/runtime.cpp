@@ -76,6 +76,8 @@ std::string Runtime::Replace(std::unique_ptr<Scene> next) {
   physicsDebt_ = 0.0;
   startSeenStructure_ = 0;
   startSeenActivation_ = 0;
+  framePass_ = PassCopy();
+  enginePass_ = PassCopy();
   for (std::size_t i = 0; i < scene_->Roots().size(); ++i) scene_->Create(*scene_->Roots()[i]);
   if (onSceneLoaded) onSceneLoaded(*scene_);
   return "";
@@ -109,28 +111,78 @@ void Runtime::StartComponents() {
   for (Component* c : componentScratch_) {
     if (!c->started_ && c->ActiveAndLive()) {
       c->started_ = true;
+      ++starts_;
       c->OnStart();
     }
   }
   if (scene_) scene_->DropStarted();
 }
 
-void Runtime::UpdateComponents() {
-  const std::vector<Component*>& steppers = scene_->FrameStepComponents();
-  componentScratch_.assign(steppers.begin(), steppers.end());
-  for (Component* c : componentScratch_) {
-    if (c->started_ && c->ActiveAndLive()) c->OnFrame();
+namespace {
+// Started, live and active in the scene: whether a pass calls the component.
+inline bool Runs(const SceneObject* object, bool started, bool alive) {
+  return started && alive && object && object->ActiveInHierarchy();
+}
+}  // namespace
+
+// The runtime's own copy of one of the scene's step lists: the same as the scene's while the
+// scene's structure is the same, so it is copied again only after that has changed, and a pass
+// walks it undisturbed by what its components add or destroy.
+const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
+                                                 const std::vector<Component*>& (Scene::*list)()
+                                                     const) {
+  if (copy.version != scene_->StructureVersion()) {
+    const std::vector<Component*>& steppers = (scene_.get()->*list)();
+    copy.components.assign(steppers.begin(), steppers.end());
+    copy.version = scene_->StructureVersion();
   }
+  return copy.components;
+}
+
+// A pass calls, in list order, each component that is started, live and active when its turn
+// comes. Which ones those are is kept from pass to pass while nothing that decides it has
+// changed (the structure, any active flag, a start): then only they are visited, and as
+// nothing has changed they are called without asking. Once something does change during the
+// pass, every later component of the list is asked again in its turn, as any could have been
+// switched on or destroyed.
+template <class Call>
+void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
+                      Call&& call) {
+  const std::vector<Component*>& all = PassList(copy, list);
+  const std::uint64_t structure = scene_->StructureVersion();
+  const std::uint64_t activation = scene_->ActivationVersion();
+  if (copy.runnersStructure != structure || copy.runnersActivation != activation ||
+      copy.runnersStarts != starts_) {
+    copy.runners.clear();
+    copy.runners.reserve(all.size());  // room for all: a later switch allocates nothing
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const Component* c = all[i];
+      if (Runs(c->object_, c->started_, c->token_->alive)) copy.runners.push_back({all[i], i});
+    }
+    copy.runnersStructure = structure;
+    copy.runnersActivation = activation;
+    copy.runnersStarts = starts_;
+  }
+  for (const PassCopy::Runner& r : copy.runners) {
+    call(r.component);
+    if (scene_->StructureVersion() != structure || scene_->ActivationVersion() != activation) {
+      for (std::size_t i = r.index + 1; i < all.size(); ++i) {
+        Component* c = all[i];
+        if (Runs(c->object_, c->started_, c->token_->alive)) call(c);
+      }
+      return;
+    }
+  }
+}
+
+void Runtime::UpdateComponents() {
+  RunPass(framePass_, &Scene::FrameStepComponents, [](Component* c) { c->OnFrame(); });
 }
 
 void Runtime::StepServices(double dt) {
   scheduler_.Advance(now_);
   tweens_->Advance(dt);
-  const std::vector<Component*>& steppers = scene_->EngineStepComponents();
-  componentScratch_.assign(steppers.begin(), steppers.end());
-  for (Component* c : componentScratch_) {
-    if (c->started_ && c->ActiveAndLive()) c->OnEngineStep(dt);
-  }
+  RunPass(enginePass_, &Scene::EngineStepComponents, [dt](Component* c) { c->OnEngineStep(dt); });
 }
 
 void Runtime::Frame(double dt, const std::function<void()>& render) {

@@ -114,6 +114,25 @@ class Runtime final : public SceneServices {
   void StartComponents();
   void UpdateComponents();
   void StepServices(double dt);
+  struct PassCopy {
+    std::vector<Component*> components;
+    std::uint64_t version = 0;  // the scene's structure version it was copied at; 0: none
+    // The components of the list that would run, with their places in it, and what that
+    // was worked out from (0: nothing yet).
+    struct Runner {
+      Component* component;
+      std::size_t index;
+    };
+    std::vector<Runner> runners;
+    std::uint64_t runnersStructure = 0;
+    std::uint64_t runnersActivation = 0;
+    std::uint64_t runnersStarts = 0;
+  };
+  const std::vector<Component*>& PassList(PassCopy& copy,
+                                          const std::vector<Component*>& (Scene::*list)() const);
+  template <class Call>
+  void RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
+               Call&& call);
 
   RuntimeOptions options_;
   SaveStore& store_;
@@ -137,7 +156,11 @@ class Runtime final : public SceneServices {
   double now_ = 0.0;
   double physicsDebt_ = 0.0;
   std::uint64_t frameCount_ = 0;
+  // Counts components started, so a pass can tell that one more may run.
+  std::uint64_t starts_ = 0;
   std::vector<Component*> componentScratch_;
+  PassCopy framePass_;
+  PassCopy enginePass_;
   // The scene's versions when the last start pass began (0: no pass yet in this scene).
   std::uint64_t startSeenStructure_ = 0;
   std::uint64_t startSeenActivation_ = 0;

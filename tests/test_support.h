@@ -1,9 +1,15 @@
 // The one fixture of the tests that load a scene and run frames: a runtime over a save store
 // in a temporary folder, a recording audio output, a captured debug log, scene files for tests
-// that change scene, and the pointer, tap and lookup helpers. Also temporary folders.
+// that change scene, and the pointer, tap and lookup helpers. Also temporary folders, whole
+// files read, and the game executable run as a child process.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +28,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/store/save_store.h"
 #include "platform/time/frame_length.h"
+
+extern char** environ;
 
 namespace tj::test {
 
@@ -49,6 +58,67 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The whole of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+#ifdef TAPJUMP_BINARY
+// How a run of the game executable ended and what it wrote.
+struct GameRun {
+  int status = -1;  // the exit code; 128 + the signal that ended it; -1 when it did not start
+  std::string out, err;
+};
+
+// Runs the game executable with `args` (no shell between, so nothing in them is quoted or
+// expanded), standard input read from `input`, its output and errors written to files in
+// `dir` (stdin, stdout and stderr there). `env` entries (NAME=VALUE) join the environment in
+// place of any variable of the same name.
+inline GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                       const std::string& input = "", const std::vector<std::string>& env = {}) {
+  const std::string inFile = (dir / "stdin").string(), outFile = (dir / "stdout").string(),
+                    errFile = (dir / "stderr").string();
+  std::ofstream(inFile, std::ios::binary) << input;
+  std::vector<std::string> all = {TAPJUMP_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> vars = env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& own : env) replaced = replaced || own.rfind(name, 0) == 0;
+    if (!replaced) vars.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  GameRun result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) {
+      if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadFile(outFile);
+  result.err = ReadFile(errFile);
+  return result;
+}
+#endif
 
 constexpr double kFrame = kFrameSeconds;
 

@@ -108,7 +108,6 @@ int Fail(const std::string& message) {
 struct WindowApp::Impl {
   explicit Impl(const AppOptions& options)
       : options(options),
-        audio(options.assetsDir / "sounds"),
         clock(kLongestFrameSeconds, kFrameSeconds),
         timings(options.timings) {
     fpsText.reserve(32);
@@ -133,8 +132,6 @@ struct WindowApp::Impl {
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
     wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
-    // The sprites are decoded while the window and its GL context come up.
-    renderer.PreloadSprites(options.assetsDir.string());
     // On a CPU rasteriser multisampling triples the cost of a frame for edges that hardly
     // show; play goes without it. A screenshot keeps it: it is drawn once, and looked at.
     // The choice is made before the window exists where it can be: a machine with no GPU
@@ -150,7 +147,12 @@ struct WindowApp::Impl {
       timings.Mark("window again without multisampling");
     }
     timings.Mark("SDL video, window and GL context: " + window.GlVersion() + ", " +
-                 std::to_string(window.MsaaSamples()) + "x multisampling");
+                 std::to_string(window.MsaaSamples()) + "x multisampling" +
+                 (window.GlDriverPreloaded() ? ", GL driver loaded ahead" : ""));
+    // The sprites are decoded on a thread while the renderer starts and the game loads. Not
+    // sooner: while the window opens, the other core is loading the GL driver (see
+    // render::Window::Open), the longer of the two.
+    renderer.PreloadSprites(options.assetsDir.string());
     if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
       return {1, "cannot start the renderer: " + renderer.Error()};
     }
@@ -181,11 +183,13 @@ struct WindowApp::Impl {
     return result;
   }
 
-  // After the first present: the sound device, then the clips the game asked for before it.
+  // After the first present: the icon and controllers, the sound device, then the clips the
+  // game asked for before it.
   void AfterPresent() {
     if (audioOpened) return;
     audioOpened = true;
     timings.MarkPresent();
+    window.AfterFirstPresent();
     audio.Open();
     timings.Mark("sound device, after the first present");
     timings.Done();
@@ -477,6 +481,8 @@ struct WindowApp::Impl {
   // before the window that holds its GL context.
   render::Window window;
   render::Renderer renderer;
+  // With no sounds folder of its own: the clip paths it is handed already start with the
+  // assets folder, and joining a relative assets folder twice would lose every clip.
   SdlAudioOutput audio;
   DebugLog log;  // the game's lines go to stderr
   SaveFolderLock saveLock;  // held while the game runs

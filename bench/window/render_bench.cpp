@@ -7,44 +7,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <string>
 
-#include "flow/game_scene_manager.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window.h"
-#include "platform/runtime.h"
-#include "platform/scene/class_state.h"
+#include "bench/level_stage.h"
 #include "platform/time/frame_length.h"
 
 namespace {
 
 struct Stage {
-  tj::SaveStore store;
-  tj::DebugLog log;
-  std::unique_ptr<tj::Runtime> rt;
-  tj::render::Window window;
-  tj::render::Renderer renderer;
-  tj::frame::FrameData frame;
+  bench::LevelStage level;
 
   Stage() {
-    log.SetSink(tj::DebugLog::Sink::CaptureOnly);
     tj::render::WindowOptions wo;
-    wo.vsync = false;
-    wo.msaaSamples = 0;  // as the game plays on a software rasteriser
     wo.allowOffscreen = true;
-    wo.fitToDisplay = false;
-    if (!window.Open(wo)) Die(window.Error());
-    if (!renderer.Init(TAPJUMP_SOURCE_ASSETS, window.IsGles())) Die(renderer.Error());
-    tj::ResetClassState();
-    game::GameSceneManager::loaded = true;
-    tj::RuntimeOptions o;
-    o.assetsDir = TAPJUMP_SOURCE_ASSETS;
-    const glm::ivec2 size = window.DrawableSize();
-    o.screenWidth = static_cast<float>(size.x);
-    o.screenHeight = static_cast<float>(size.y);
-    rt = std::make_unique<tj::Runtime>(o, store, log);
-    if (!rt->LoadBuildList().empty() || !rt->LoadSceneNow(4).empty()) Die("no level 5");
-    for (int i = 0; i < 60; ++i) rt->Frame(tj::kFrameSeconds);
+    if (std::string error = level.OpenWindow(wo); !error.empty()) Die(error);
+    if (std::string error = level.LoadLevel(); !error.empty()) Die(error);
+    for (int i = 0; i < 60; ++i) level.rt->Frame(tj::kFrameSeconds);
   }
   static void Die(const std::string& why) {
     std::fprintf(stderr, "render_bench: %s\n", why.c_str());
@@ -54,15 +32,16 @@ struct Stage {
   // one feature more at each step.
   enum Depth { kFlat, kSky, kSkyFog, kAll };
   void Draw(int depth) {
-    rt->CollectFrame(frame);
+    tj::frame::FrameData& frame = level.frame;
+    level.rt->CollectFrame(frame);
     if (depth < kSky) frame.camera.skyTop.a = 0;  // the hills go with the sky
     if (depth < kSkyFog) frame.camera.fogEnd = 0;
     if (depth < kAll)
       for (auto& mesh : frame.meshes) mesh.castsShadow = false;
-    const glm::ivec2 size = window.DrawableSize();
-    renderer.Draw(frame, size.x, size.y);
+    const glm::ivec2 size = level.window.DrawableSize();
+    level.renderer.Draw(frame, size.x, size.y);
     glFinish();  // the frame's whole cost, not just the queueing of it
-    window.SwapBuffers();
+    level.window.SwapBuffers();
   }
 };
 

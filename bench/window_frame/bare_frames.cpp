@@ -6,7 +6,6 @@
 // program would). The counts come from `window_frame_game --count`.
 //
 //   window_frame_bare --scene COUNTS_FILE [--frames N]
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../bare_gl.h"
 #include "process_figures.h"
 
 namespace {
@@ -177,17 +177,8 @@ int main(int argc, char** argv) {
   if (frames <= 0) Die("--frames takes a positive count");
   const Scene scene = ReadScene(scenePath);
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) Die(SDL_GetError());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        scene.width, scene.height, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-  if (context == nullptr) Die(SDL_GetError());
-  SDL_GL_SetSwapInterval(0);
+  bare::GlWindow gl;
+  if (!gl.Open(scene.width, scene.height, 0, 0)) Die(SDL_GetError());
 
   const GLuint program = glCreateProgram();
   glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertex));
@@ -252,28 +243,18 @@ int main(int argc, char** argv) {
   glClearColor(0.4f, 0.6f, 0.9f, 1.0f);
 
   auto oneFrame = [&] {
-    SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
-    }
+    bare::GlWindow::DrainEvents();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (size_t d = 0; d < draws.size(); ++d) {
       glUniform4f(tint, 1.0f, 0.5f + 0.5f * static_cast<float>(d % 2), 1.0f, 1.0f);
       glDrawArrays(GL_TRIANGLES, draws[d].first, draws[d].second);
     }
-    SDL_GL_SwapWindow(window);
+    SDL_GL_SwapWindow(gl.window);
   };
   for (int i = 0; i < 60; ++i) oneFrame();
   glFinish();
-  const double before = figures::ProcessCpuMs();
-  for (int i = 0; i < frames; ++i) oneFrame();
-  glFinish();
-  const double after = figures::ProcessCpuMs();
-  std::printf("cpu_ms_per_frame %.4f peak_rss_kb %ld\n", (after - before) / frames,
-              figures::PeakRssKb());
+  figures::MeasureFrames(frames, oneFrame);
   std::printf("drew draws %lld triangles %lld fragments %lld textures %zu\n", scene.draws,
               scene.triangles, scene.fragments, textures.size());
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

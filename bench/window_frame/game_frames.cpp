@@ -10,15 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "flow/game_scene_manager.h"
+#include "bench/level_stage.h"
 #include "gl_count.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window.h"
-#include "platform/runtime.h"
-#include "platform/scene/class_state.h"
 #include "platform/time/frame_length.h"
 #include "process_figures.h"
 
@@ -45,37 +40,21 @@ int main(int argc, char** argv) {
   }
   if (frames <= 0) Die("--frames takes a positive count");
 
-  tj::SaveStore store;
-  tj::DebugLog log;
-  log.SetSink(tj::DebugLog::Sink::CaptureOnly);
-  tj::render::Window window;
+  bench::LevelStage level;
   tj::render::WindowOptions wo;
-  wo.vsync = false;
-  wo.msaaSamples = 0;  // as the game plays on a software rasteriser
-  wo.fitToDisplay = false;
   // Counting the fragments needs occlusion counts, which only desktop GL has; the timed run
   // keeps the game's own context.
   if (count) wo.preferGles = false;
-  if (!window.Open(wo)) Die(window.Error());
+  if (std::string error = level.OpenWindow(wo); !error.empty()) Die(error);
   if (count) glcount::Install(true);
-  tj::render::Renderer renderer;
-  if (!renderer.Init(TAPJUMP_SOURCE_ASSETS, window.IsGles())) Die(renderer.Error());
-  tj::ResetClassState();
-  game::GameSceneManager::loaded = true;
-  tj::RuntimeOptions o;
-  o.assetsDir = TAPJUMP_SOURCE_ASSETS;
-  const glm::ivec2 size = window.DrawableSize();
-  o.screenWidth = static_cast<float>(size.x);
-  o.screenHeight = static_cast<float>(size.y);
-  auto rt = std::make_unique<tj::Runtime>(o, store, log);
-  if (!rt->LoadBuildList().empty() || !rt->LoadSceneNow(4).empty()) Die("no level 5");
+  if (std::string error = level.LoadLevel(); !error.empty()) Die(error);
+  const glm::ivec2 size = level.size;
 
-  tj::frame::FrameData frame;
   auto oneFrame = [&] {
-    rt->Frame(tj::kFrameSeconds);
-    rt->CollectFrame(frame);
-    renderer.Draw(frame, size.x, size.y);
-    window.SwapBuffers();
+    level.rt->Frame(tj::kFrameSeconds);
+    level.rt->CollectFrame(level.frame);
+    level.renderer.Draw(level.frame, size.x, size.y);
+    level.window.SwapBuffers();
   };
   // The first frames load what the level shows first; they are not what a frame costs.
   for (int i = 0; i < 60; ++i) oneFrame();
@@ -94,11 +73,6 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const double before = figures::ProcessCpuMs();
-  for (int i = 0; i < frames; ++i) oneFrame();
-  glFinish();
-  const double after = figures::ProcessCpuMs();
-  std::printf("cpu_ms_per_frame %.4f peak_rss_kb %ld\n", (after - before) / frames,
-              figures::PeakRssKb());
+  figures::MeasureFrames(frames, oneFrame);
   return 0;
 }

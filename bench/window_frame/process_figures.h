@@ -2,7 +2,10 @@
 // the GL driver's included) and its peak resident memory.
 #pragma once
 
+#include <epoxy/gl.h>
 #include <sys/resource.h>
+
+#include <cstdio>
 
 namespace figures {
 
@@ -20,6 +23,17 @@ inline long PeakRssKb() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   return use.ru_maxrss;
+}
+
+// Draws `frames` frames with `oneFrame`, waits for the GL to finish them, and prints
+// "cpu_ms_per_frame MS peak_rss_kb KB" on standard output.
+template <class Frame>
+void MeasureFrames(int frames, Frame&& oneFrame) {
+  const double before = ProcessCpuMs();
+  for (int i = 0; i < frames; ++i) oneFrame();
+  glFinish();
+  const double after = ProcessCpuMs();
+  std::printf("cpu_ms_per_frame %.4f peak_rss_kb %ld\n", (after - before) / frames, PeakRssKb());
 }
 
 }  // namespace figures

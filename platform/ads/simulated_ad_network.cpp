@@ -47,6 +47,7 @@ void SimulatedAdNetwork::Post(Command command) {
     std::lock_guard lock(mutex_);
     commands_.push_back(std::move(command));
     ++postedCount_;
+    posted_.store(true, std::memory_order_release);
   }
   workCv_.notify_one();
 }
@@ -107,6 +108,10 @@ void SimulatedAdNetwork::ScriptError(const std::string& message) {
 void SimulatedAdNetwork::DeliverPending() {
   // A listener that reaches back in here gets its reports at the next frame's delivery.
   if (inDelivery_) return;
+  // Reports and published state come only from processing posted commands: with nothing
+  // posted since the last delivery there is nothing to wait for or hand over, and no lock.
+  if (!posted_.load(std::memory_order_acquire)) return;
+  posted_.store(false, std::memory_order_relaxed);
   {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = postedCount_;

@@ -1,6 +1,7 @@
 // SimulatedAdNetwork: the ad network the game runs against, on a worker thread of its own.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -146,6 +147,9 @@ class SimulatedAdNetwork : public AdSdk {
   std::uint64_t postedCount_ = 0;
   std::uint64_t processedCount_ = 0;
   bool stopping_ = false;
+  // Set with each post (under mutex_), cleared by the delivery that takes it in: read first,
+  // so a frame with nothing posted takes no lock.
+  std::atomic<bool> posted_{false};
 
   // Worker thread only.
   std::vector<Command> batch_;

@@ -6,7 +6,10 @@
 namespace tj {
 
 // A clip path names the sound file; an output made with a sounds folder reads a relative
-// path from that folder, one made without reads it as given. Main thread only.
+// path from that folder, one made without reads it as given. An AudioSource in a runtime with
+// an assets folder hands over ASSETS/sounds/CLIP, to be read as given (an output with a
+// folder would join a relative assets folder twice); in one without, the bare clip name.
+// Main thread only.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;

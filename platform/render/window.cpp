@@ -101,13 +101,15 @@ bool Window::Open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
 
   if (!videoInitialised_) {
+    // The GL driver loads on a thread while SDL connects to the display; the context waits
+    // for it below, if it is not in by then.
+    driverPreload_.Start(GlDriverPreload::SystemDriver());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      driverPreload_.Finish();
       return Fail(std::string("Cannot start SDL video: ") + SDL_GetError() +
                   ". Is there a display? Try `xvfb-run -a`, or run with --headless.");
     }
     videoInitialised_ = true;
-    // A game controller is a nicety: without the subsystem the keyboard and mouse still play.
-    controllersInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   videoDriver_ = driver != nullptr ? driver : "";
@@ -193,9 +195,11 @@ bool Window::Open(const WindowOptions& options) {
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
     break;
   }
+  // The GL loader holds the driver now, if it is the one it chose.
+  driverPreload_.Finish();
   if (window_ == nullptr) return Fail("Cannot create an OpenGL window:" + failures);
-  // The icon is set after the first picture is presented (see SwapBuffers): decoding it is
-  // no part of the way to the first frame.
+  // The icon is set after the first picture is presented (see AfterFirstPresent): decoding
+  // it is no part of the way to the first frame.
   pendingIcon_ = options.iconPath;
   // The window manager's frame is waited for while the game runs (see ContinueFit), not here:
   // the first picture does not wait for it.
@@ -268,6 +272,12 @@ void Window::ToggleFullscreen() {
   RefreshSizes();
 }
 
+void Window::StartControllers() {
+  // A game controller is a nicety: without the subsystem the keyboard and mouse still play.
+  if (!videoInitialised_ || controllersInitialised_) return;
+  controllersInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
 void Window::OpenController(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
   const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
@@ -302,6 +312,7 @@ void Window::DropWindow() {
 }
 
 void Window::Close() {
+  driverPreload_.Finish();
   for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
   controllers_.clear();
   if (controllersInitialised_) {
@@ -325,10 +336,15 @@ void Window::RefreshSizes() {
 void Window::SwapBuffers() {
   if (window_ == nullptr) return;
   SDL_GL_SwapWindow(window_);
+}
+
+void Window::AfterFirstPresent() {
+  if (window_ == nullptr) return;
   if (!pendingIcon_.empty()) {
     SetIcon(pendingIcon_);
     pendingIcon_.clear();
   }
+  StartControllers();
 }
 
 glm::vec2 Window::WindowPosToCanvas(float x, float y, glm::vec2* pixel) const {

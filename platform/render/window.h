@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/frame/platform_events.h"
+#include "platform/render/gl_driver_preload.h"
 
 struct SDL_Window;
 
@@ -30,7 +31,7 @@ struct WindowOptions {
   // Shrink the first size, keeping its shape, until the window with its frame fits the
   // display's usable area. Off for a screenshot, which is a picture of the size asked.
   bool fitToDisplay = true;
-  std::string iconPath;  // a PNG for the window's icon, set at the first present; empty = none
+  std::string iconPath;  // a PNG for the window's icon, set after the first present; empty = none
 };
 
 // A window's first size and place on a display.
@@ -103,6 +104,10 @@ class Window {
   // controllers plugged in before or while running are opened here.
   void PollEvents(WindowEvents& out);
   void SwapBuffers();
+  // What waits until the first picture is up: the window's icon, and game controllers (SDL's
+  // controller subsystem takes a few milliseconds to start). Controllers plugged in before
+  // are reported then, as if plugged in at that moment.
+  void AfterFirstPresent();
   // Between desktop fullscreen and the window as it was.
   void ToggleFullscreen();
   bool IsFullscreen() const;
@@ -114,6 +119,8 @@ class Window {
   int MsaaSamples() const { return samples_; }  // as granted
   const std::string& VideoDriver() const { return videoDriver_; }
   const std::string& GlVersion() const { return glVersion_; }  // as glGetString reports it
+  // Whether Mesa's driver was loaded on a thread while the first window opened.
+  bool GlDriverPreloaded() const { return driverPreload_.Loaded(); }
   SDL_Window* Handle() const { return window_; }
 
  private:
@@ -126,10 +133,12 @@ class Window {
   void SetIcon(const std::string& path);
   void OpenController(int deviceIndex);
   void CloseController(std::int32_t instanceId);
+  void StartControllers();
   glm::vec2 WindowPosToCanvas(float x, float y, glm::vec2* pixel) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
+  GlDriverPreload driverPreload_;  // while the first window opens
   std::vector<void*> controllers_;  // SDL_GameController*, open ones
   bool videoInitialised_ = false;
   bool controllersInitialised_ = false;

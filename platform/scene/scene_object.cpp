@@ -62,6 +62,7 @@ bool SceneObject::SetParent(SceneObject* parent) {
   t.SetPosition(worldPos);
   if (keepEuler && t.ParentsUnrotated()) {
     t.localEuler_ = rawEuler;
+    t.RotationChanged();
   } else {
     t.SetEulerAngles(Transform::QuatToEuler(worldRot));
   }
@@ -69,6 +70,7 @@ bool SceneObject::SetParent(SceneObject* parent) {
   for (int i = 0; i < 3; ++i) {
     t.localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
   }
+  t.LocalChanged();
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/scene/transform.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
+#include <atomic>
 #include <cmath>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -34,16 +35,19 @@ glm::vec3 Transform::NormalizeEuler(glm::vec3 d) {
 
 void Transform::SetLocalPosition(glm::vec3 p) {
   localPosition_ = p;
+  LocalChanged();
   ++changes_;
   owner_->NoteMoved();
 }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localEuler_ = degrees;
+  RotationChanged();
   ++changes_;
   owner_->NoteMoved();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
   localScale_ = s;
+  LocalChanged();
   ++changes_;
   ++scaleChanges_;
   owner_->NoteMoved();
@@ -63,18 +67,55 @@ std::uint64_t Transform::ScaleChangesWithParents() const {
   return sum;
 }
 
-glm::mat4 Transform::LocalMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-  m *= glm::mat4_cast(EulerToQuat(localEuler_));
-  return glm::scale(m, localScale_);
+namespace {
+// World stamps, unique across every scene and thread of the process.
+std::atomic<std::uint64_t> nextWorldStamp{1};
+}  // namespace
+
+const glm::quat& Transform::LocalRotation() const {
+  if (quatVersion_ != rotationVersion_) {
+    localQuat_ = EulerToQuat(localEuler_);
+    quatVersion_ = rotationVersion_;
+  }
+  return localQuat_;
+}
+
+const glm::mat4& Transform::CachedLocalMatrix() const {
+  if (localMatrixVersion_ != localVersion_) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(LocalRotation());
+    localMatrix_ = glm::scale(m, localScale_);
+    localMatrixVersion_ = localVersion_;
+  }
+  return localMatrix_;
+}
+
+const glm::mat4& Transform::CachedWorldMatrix() const {
+  SceneObject* parent = owner_->Parent();
+  const Transform* pt = parent ? &parent->GetTransform() : nullptr;
+  std::uint64_t parentStamp = 0;
+  if (pt) {
+    pt->CachedWorldMatrix();
+    parentStamp = pt->worldStamp_;
+  }
+  if (worldStamp_ != 0 && worldLocalVersion_ == localVersion_ && worldParent_ == pt &&
+      worldParentStamp_ == parentStamp) {
+    return world_;
+  }
+  world_ = (pt ? pt->world_ : glm::mat4(1.0f)) * CachedLocalMatrix();
+  worldStamp_ = nextWorldStamp.fetch_add(1, std::memory_order_relaxed);
+  worldLocalVersion_ = localVersion_;
+  worldParent_ = pt;
+  worldParentStamp_ = parentStamp;
+  return world_;
 }
 
 glm::mat4 Transform::ParentMatrix() const {
   SceneObject* parent = owner_->Parent();
-  return parent ? parent->GetTransform().WorldMatrix() : glm::mat4(1.0f);
+  return parent ? parent->GetTransform().CachedWorldMatrix() : glm::mat4(1.0f);
 }
 
-glm::mat4 Transform::WorldMatrix() const { return ParentMatrix() * LocalMatrix(); }
+glm::mat4 Transform::WorldMatrix() const { return CachedWorldMatrix(); }
 
 bool Transform::ParentsUnrotated() const {
   for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) {
@@ -86,10 +127,11 @@ bool Transform::ParentsUnrotated() const {
 glm::vec3 Transform::Position() const {
   SceneObject* parent = owner_->Parent();
   if (!parent) return localPosition_;
-  return glm::vec3(parent->GetTransform().WorldMatrix() * glm::vec4(localPosition_, 1.0f));
+  return glm::vec3(parent->GetTransform().CachedWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(glm::vec3 world) {
+  LocalChanged();
   ++changes_;
   owner_->NoteMoved();
   SceneObject* parent = owner_->Parent();
@@ -98,23 +140,30 @@ void Transform::SetPosition(glm::vec3 world) {
     return;
   }
   localPosition_ =
-      glm::vec3(glm::inverse(parent->GetTransform().WorldMatrix()) * glm::vec4(world, 1.0f));
+      glm::vec3(glm::inverse(parent->GetTransform().CachedWorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 glm::quat Transform::Rotation() const {
-  glm::quat q = EulerToQuat(localEuler_);
+  glm::quat q = LocalRotation();
   for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) {
-    q = EulerToQuat(p->GetTransform().localEuler_) * q;
+    q = p->GetTransform().LocalRotation() * q;
   }
   return q;
 }
 
 glm::vec3 Transform::EulerAngles() const {
-  if (ParentsUnrotated()) return NormalizeEuler(localEuler_);
+  if (ParentsUnrotated()) {
+    if (normalizedVersion_ != rotationVersion_) {
+      normalizedEuler_ = NormalizeEuler(localEuler_);
+      normalizedVersion_ = rotationVersion_;
+    }
+    return normalizedEuler_;
+  }
   return QuatToEuler(Rotation());
 }
 
 void Transform::SetEulerAngles(glm::vec3 worldDegrees) {
+  RotationChanged();
   ++changes_;
   owner_->NoteMoved();
   SceneObject* parent = owner_->Parent();

@@ -50,10 +50,23 @@ class Transform {
   friend class SceneObject;
   static glm::quat EulerToQuat(glm::vec3 degrees);
   static glm::vec3 NormalizeEuler(glm::vec3 degrees);
-  glm::mat4 LocalMatrix() const;
+  glm::mat4 LocalMatrix() const { return CachedLocalMatrix(); }
   // True when no ancestor is rotated, so world Euler angles are the local ones plus nothing.
   bool ParentsUnrotated() const;
   glm::mat4 ParentMatrix() const;
+
+  // What is worked out from the placement is kept until the placement (or, for the world
+  // matrix, a parent's) changes. Each kept value is exactly what working it out again would
+  // give, so reading it is no change in any result.
+  const glm::quat& LocalRotation() const;
+  const glm::mat4& CachedLocalMatrix() const;
+  const glm::mat4& CachedWorldMatrix() const;
+  // A write to the local position or scale, and one to the local rotation.
+  void LocalChanged() { ++localVersion_; }
+  void RotationChanged() {
+    ++localVersion_;
+    ++rotationVersion_;
+  }
 
   SceneObject* owner_;
   glm::vec3 localPosition_{0.0f};
@@ -61,6 +74,23 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   std::uint64_t changes_ = 0;
   std::uint64_t scaleChanges_ = 0;
+
+  std::uint64_t localVersion_ = 1;
+  std::uint64_t rotationVersion_ = 1;
+  mutable std::uint64_t quatVersion_ = 0;
+  mutable std::uint64_t normalizedVersion_ = 0;
+  mutable std::uint64_t localMatrixVersion_ = 0;
+  mutable glm::quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 normalizedEuler_{0.0f};
+  mutable glm::mat4 localMatrix_{1.0f};
+  // The world matrix, with what it was made from: this transform's local version, the
+  // parent's transform and that one's world stamp. Stamps are unique in the process, so a
+  // parent freed and another made at the same address cannot pass for it.
+  mutable glm::mat4 world_{1.0f};
+  mutable std::uint64_t worldStamp_ = 0;  // 0: never worked out
+  mutable std::uint64_t worldLocalVersion_ = 0;
+  mutable const Transform* worldParent_ = nullptr;
+  mutable std::uint64_t worldParentStamp_ = 0;
 };
 
 }  // namespace tj

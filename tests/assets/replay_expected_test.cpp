@@ -4,12 +4,6 @@
 // tools/record_replays.sh re-records them after a change meant to alter what they print.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
-
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,19 +11,10 @@
 
 #include "tests/test_support.h"
 
-extern char** environ;
-
 namespace tj::test {
 namespace {
 
 const std::filesystem::path kReplays = std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "replays";
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Row {
   int line = 0;
@@ -64,35 +49,6 @@ std::vector<Row> ReadRows() {
   return rows;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the executable with these arguments (no shell), its output and errors into files.
-Outcome RunGame(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  std::vector<std::string> all = {TAPJUMP_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string outFile = (dir / "stdout").string(), errFile = (dir / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Outcome result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(outFile);
-  result.err = ReadFile(errFile);
-  return result;
-}
-
 TEST(ReplayExpectedTest, EachReplayPrintsWhatWasRecorded) {
   std::vector<Row> rows = ReadRows();
   ASSERT_FALSE(rows.empty()) << "replays.list lists no replay";
@@ -112,7 +68,7 @@ TEST(ReplayExpectedTest, EachReplayPrintsWhatWasRecorded) {
     for (std::string a : {"--assets", TAPJUMP_SOURCE_ASSETS}) args.push_back(a);
     args.insert(args.end(), {"--save-dir", (work.Path() / "save").string(), "--script",
                              (work.Path() / "script").string()});
-    Outcome run = RunGame(args, work.Path());
+    GameRun run = RunGame(args, work.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, ReadFile(kReplays / (row.name + ".expected")))

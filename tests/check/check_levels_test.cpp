@@ -2,12 +2,7 @@
 // levels, and over a copy of the assets with a level made impossible.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,50 +10,14 @@
 
 #include "tests/test_support.h"
 
-extern char** environ;
-
 namespace tj::test {
 namespace {
 
 const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome RunGame(std::vector<std::string> args, const std::filesystem::path& dir) {
-  args.insert(args.begin(), TAPJUMP_BINARY);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string outFile = (dir / "stdout").string(), errFile = (dir / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Outcome result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(outFile);
-  result.err = ReadFile(errFile);
-  return result;
-}
-
 TEST(CheckLevelsTest, EveryLevelIsWonByItsReplayAndTheRampNeverFalls) {
   TempDir work;
-  Outcome run = RunGame({"--check-levels", "--json", "--assets", kAssets.string()}, work.Path());
+  GameRun run = RunGame({"--check-levels", "--json", "--assets", kAssets.string()}, work.Path());
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   nlohmann::json doc = nlohmann::json::parse(run.out);
   const nlohmann::json build = nlohmann::json::parse(ReadFile(kAssets / "scenes" / "build.json"));
@@ -100,7 +59,7 @@ TEST(CheckLevelsTest, ALevelWithItsFinishOutOfReachFailsNamingIt) {
   ASSERT_TRUE(moved);
   std::ofstream(assets / "scenes" / "Level01.json") << level.dump();
 
-  Outcome run = RunGame({"--check-levels", "1", "2", "--budget", "2000", "--assets",
+  GameRun run = RunGame({"--check-levels", "1", "2", "--budget", "2000", "--assets",
                          assets.string()},
                         work.Path());
   EXPECT_EQ(run.status, 1) << run.err;
@@ -121,7 +80,7 @@ TEST(CheckLevelsTest, AWrongLevelNumberIsAUsageError) {
                                         {"--check-levels", "9999"},
                                         {"--check-levels", "two"},
                                         {"--jobs", "2"}}) {
-    Outcome run = RunGame(args, work.Path());
+    GameRun run = RunGame(args, work.Path());
     EXPECT_EQ(run.status, 2) << args[1] << ": " << run.err;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/window/window_app.h"
 #include "gameplay/player_controller.h"
@@ -274,6 +275,30 @@ TEST_F(WindowAppTest, AControllerPluggedInWhileRunningJumpsAndWorksTheOverlay) {
   pad.Unplug();
   Steps(2);
   EXPECT_EQ(app_->Window().ControllerCount(), 0) << "an unplugged controller is let go";
+}
+
+// The assets folder as a player may give it: absolute, relative to the working folder, or
+// through a parent folder. Every sound clip loads from it (a clip that cannot is a warning on
+// stderr), and the game starts with the sprites and font read from there too.
+TEST_F(WindowAppTest, EveryClipLoadsFromAnAbsoluteOrRelativeAssetsFolder) {
+  const std::filesystem::path assets = std::filesystem::path(TAPJUMP_SOURCE_ASSETS).lexically_normal();
+  const std::filesystem::path root = assets.parent_path();
+  struct WorkingFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+  } restore;
+  std::filesystem::current_path(root);
+  for (const std::filesystem::path& form :
+       {assets, std::filesystem::path("./assets"), std::filesystem::path("assets"),
+        ".." / root.filename() / "assets"}) {
+    SCOPED_TRACE(form.string());
+    options_.assetsDir = form;
+    ::testing::internal::CaptureStderr();
+    Restart();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("cannot be"), std::string::npos) << err;
+    EXPECT_NE(app_->Game().ActiveScene()->Find("Player"), nullptr);
+  }
 }
 
 }  // namespace

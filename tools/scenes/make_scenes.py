@@ -140,10 +140,10 @@ def static_box(name, x, y, w, h, color, tag=None, depth=2.0, shadow=True):
     ], scale=(w, h, depth), tag=tag)
 
 
-def moving_platform(name, x, y, w, dx, dy, seconds):
-    """A kinematic platform going to (x+dx, y+dy) and back; its volume carries the character."""
-    h = 0.5
-    move = {
+def back_and_forth(x, y, dx, dy, seconds):
+    """An animator moving its object from (x, y) to (x+dx, y+dy) and back, over and over, one
+    round trip every `seconds`."""
+    return {
         "type": "Animator",
         "defaultState": "Move",
         "states": {"Move": {"duration": seconds, "loop": True, "tracks": [{
@@ -153,6 +153,12 @@ def moving_platform(name, x, y, w, dx, dy, seconds):
                 {"t": seconds, "value": [x, y, 0]},
             ]}]}},
     }
+
+
+def moving_platform(name, x, y, w, dx, dy, seconds):
+    """A kinematic platform going to (x+dx, y+dy) and back; its volume carries the character."""
+    h = 0.5
+    move = back_and_forth(x, y, dx, dy, seconds)
     volume = obj("Volume", (0, 0, 0), [
         {"type": "BoxCollider", "size": [w, h + 1.2], "offset": [0, 0.6], "isTrigger": True},
         {"type": "PlatformAttach", "Player": "Player"},
@@ -171,16 +177,7 @@ HAZARD = [225, 60, 70, 255]
 def moving_hazard(name, x, y, w, h, dx, dy, seconds):
     """A kinematic block going to (x+dx, y+dy) and back, tagged "Floor": touching it ends the
     run as the ground does."""
-    move = {
-        "type": "Animator",
-        "defaultState": "Move",
-        "states": {"Move": {"duration": seconds, "loop": True, "tracks": [{
-            "path": "", "property": "localPosition", "keys": [
-                {"t": 0, "value": [x, y, 0]},
-                {"t": seconds / 2, "value": [x + dx, y + dy, 0]},
-                {"t": seconds, "value": [x, y, 0]},
-            ]}]}},
-    }
+    move = back_and_forth(x, y, dx, dy, seconds)
     visual = obj("Visual", (0, 0, 0), [box_mesh(HAZARD)], scale=(w, h, 2.0))
     return obj(name, (x, y, 0), [
         {"type": "RigidBody", "bodyType": "kinematic"},

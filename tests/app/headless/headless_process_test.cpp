@@ -1,12 +1,8 @@
 // tapjump --headless as a whole process: what the dynamic loader brings in for it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "tests/test_support.h"
 
@@ -17,14 +13,13 @@ namespace {
 // The loader's own account (LD_DEBUG=libs) of a headless replay: the window, font, image and
 // sound libraries are never loaded, while the physics library is (so the account is real).
 TEST(HeadlessProcess, LoadsNoWindowFontImageOrSoundLibrary) {
-  TempDir save;
+  TempDir save, work;
   const std::filesystem::path log = save.Path() / "loader.txt";
-  const std::string cmd = "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + log.string() + " " + TAPJUMP_BINARY +
-                          " --headless --level 1 --save-dir " + save.Path().string() +
-                          " --script - >/dev/null 2>&1 <<'EOF'\nwait 1\nprint Player position\nEOF";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const GameRun run =
+      RunGame({"--headless", "--level", "1", "--save-dir", save.Path().string(), "--script", "-"},
+              work.Path(), "wait 1\nprint Player position\n",
+              {"LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + log.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
   // The loader writes LOG.PID.
   std::string account;
   for (const auto& entry : std::filesystem::directory_iterator(save.Path())) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
+#include <string>
 
 #include "app/headless/script.h"
 #include "platform/load/component_registry.h"
@@ -129,21 +129,16 @@ TEST(ScriptTest, WaitCoversWholeFrames) {
 // The real executable, as an outside tester runs it.
 TEST_F(RunnerTest, ExecutableReportsADamagedSaveFileInOneLineAndRunsOn) {
   save.Write("progress.sav", "garbage garbage");
-  std::string cmd = std::string(TAPJUMP_BINARY) + " --headless --level 2 --assets " + assets.Path().string() +
-                    " --save-dir " + save.Path().string() + " --script - 2>" +
-                    (save.Path() / "err.txt").string() + " <<'EOF'\nprefs set A 1\nprefs\nEOF";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  std::string out;
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(out, "prefs A = 1\n");
-  std::ifstream errFile(save.Path() / "err.txt");
+  TempDir work;
+  GameRun run = RunGame({"--headless", "--level", "2", "--assets", assets.Path().string(),
+                         "--save-dir", save.Path().string(), "--script", "-"},
+                        work.Path(), "prefs set A 1\nprefs\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "prefs A = 1\n");
+  std::istringstream errLines(run.err);
   std::string line, lines;
   int count = 0;
-  while (std::getline(errFile, line)) {
+  while (std::getline(errLines, line)) {
     ++count;
     lines += line;
   }

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/store/save_lock.h"
 #include "tests/test_support.h"
@@ -130,53 +130,31 @@ TEST_F(ScriptSourceTest, FoldersDevicesPipesMissingAndOversizedFilesAreRefused) 
 }
 
 #ifdef TAPJUMP_BINARY
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the executable with `args` and standard input from `input`.
-Outcome RunGame(const TempDir& dir, const std::string& args, const std::string& input = "") {
-  dir.Write("stdin.txt", input);
-  std::string cmd = std::string(TAPJUMP_BINARY) + " " + args + " <" + (dir.Path() / "stdin.txt").string() +
-                    " 2>" + (dir.Path() / "stderr.txt").string();
-  Outcome o;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return o;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) o.out.append(buf, n);
-  int status = pclose(p);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream e(dir.Path() / "stderr.txt");
-  std::stringstream s;
-  s << e.rdbuf();
-  o.err = s.str();
-  return o;
-}
-
 TEST(GameCommandLine, ScriptsAndFlagsItCannotUseAreUsageErrorsInOneLine) {
   TempDir dir;
-  const std::string save = " --save-dir " + (dir.Path() / "save").string();
+  const std::string save = (dir.Path() / "save").string();
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     const char* fault;
   } cases[] = {
-      {"--headless --script " + dir.Path().string() + save, "is a folder, not a file"},
-      {"--headless --script /dev/zero" + save, "is not a regular file"},
-      {"--headless --level 0x2" + save, "decimal digits"},
-      {"--headless --level 2.0" + save, "decimal digits"},
-      {"--headless --level 0100" + save, "--level 100: the game has"},  // decimal, not octal
-      {"--headless --scene ''" + save, "a scene name cannot be empty"},
+      {{"--headless", "--script", dir.Path().string()}, "is a folder, not a file"},
+      {{"--headless", "--script", "/dev/zero"}, "is not a regular file"},
+      {{"--headless", "--level", "0x2"}, "decimal digits"},
+      {{"--headless", "--level", "2.0"}, "decimal digits"},
+      {{"--headless", "--level", "0100"}, "--level 100: the game has"},  // decimal, not octal
+      {{"--headless", "--scene", ""}, "a scene name cannot be empty"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    Outcome o = RunGame(dir, c.args);
+  for (Case& c : cases) {
+    c.args.insert(c.args.end(), {"--save-dir", save});
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    GameRun o = RunGame(c.args, dir.Path());
     EXPECT_EQ(o.status, 2) << o.err;
     EXPECT_NE(o.err.find(c.fault), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");
   }
   // Whitespace-only lines of any kind, on standard input.
-  Outcome o = RunGame(dir, "--headless --script -" + save, "\v\n\r\r\n\f\nscene\r\n");
+  GameRun o = RunGame({"--headless", "--script", "-", "--save-dir", save}, dir.Path(),
+                      "\v\n\r\r\n\f\nscene\r\n");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "scene Level01 0\n");
 }
@@ -184,20 +162,21 @@ TEST(GameCommandLine, ScriptsAndFlagsItCannotUseAreUsageErrorsInOneLine) {
 TEST(GameCommandLine, ASecondCopyOnALockedSaveFolderSaysSoAndRunsWithoutSaving) {
   TempDir dir;
   const std::filesystem::path folder = dir.Path() / "save";
-  Outcome first = RunGame(dir, "--headless --script - --save-dir " + folder.string(),
-                          "prefs set CoinAmount 7\nquit\n");
+  GameRun first = RunGame({"--headless", "--script", "-", "--save-dir", folder.string()},
+                          dir.Path(), "prefs set CoinAmount 7\nquit\n");
   ASSERT_EQ(first.status, 0) << first.err;
   SaveFolderLock other(folder);  // another copy of the game, running
   ASSERT_EQ(other.GetState(), SaveFolderLock::State::Held);
-  Outcome second = RunGame(dir, "--headless --script - --save-dir " + folder.string(),
-                           "prefs\nprefs set CoinAmount 99\nquit\n");
+  GameRun second = RunGame({"--headless", "--script", "-", "--save-dir", folder.string()},
+                           dir.Path(), "prefs\nprefs set CoinAmount 99\nquit\n");
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(second.out, "prefs CoinAmount = 7\n") << "it still reads the save";
   EXPECT_NE(second.err.find("is in use by another copy of the game; this copy runs without saving"),
             std::string::npos)
       << second.err;
   EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
-  Outcome reset = RunGame(dir, "--headless --reset-progress --save-dir " + folder.string());
+  GameRun reset = RunGame({"--headless", "--reset-progress", "--save-dir", folder.string()},
+                          dir.Path());
   EXPECT_EQ(reset.status, 1);
   EXPECT_NE(reset.err.find("not resetting"), std::string::npos) << reset.err;
   EXPECT_EQ(SaveStore(folder).GetInt("CoinAmount", 0), 7) << "the save is as the first copy left it";

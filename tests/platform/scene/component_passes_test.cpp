@@ -120,6 +120,8 @@ TEST_F(ComponentPassTest, ChangesInTheMiddleOfAPassReachTheRestOfItAsBefore) {
     const char* when;  // "start", "frame" or "engine"
     std::function<void(Scene&)> apply;
     std::vector<std::string> sawThen, sawNext;  // the acting moment, this frame and the next
+    // Done a frame before the acting one, so that frame's passes have seen it.
+    std::function<void(Scene&)> before = {};
   };
   const std::vector<Case> cases = {
       {"D is switched off by A's frame", "A", "frame",
@@ -144,11 +146,33 @@ TEST_F(ComponentPassTest, ChangesInTheMiddleOfAPassReachTheRestOfItAsBefore) {
       {"A's engine step moves A under D", "A", "engine",
        [](Scene& s) { s.Find("A")->SetParent(s.Find("D")); }, {"A", "B", "C", "D"},
        {"B", "C", "D", "A"}},
+      {"D, started and then switched off, is switched on by A's frame: it frames at once", "A",
+       "frame", [](Scene& s) { s.Find("D")->SetActive(true); }, {"A", "B", "C", "D"},
+       {"A", "B", "C", "D"}, [](Scene& s) { s.Find("D")->SetActive(false); }},
+      {"C, switched off, is switched on by B's engine step: it steps at once", "B", "engine",
+       [](Scene& s) { s.Find("B/C")->SetActive(true); }, {"A", "B", "C", "D"},
+       {"A", "B", "C", "D"}, [](Scene& s) { s.Find("B/C")->SetActive(false); }},
+      {"C, switched off, is switched on by D's frame, after its turn", "D", "frame",
+       [](Scene& s) { s.Find("B/C")->SetActive(true); }, {"A", "B", "D"},
+       {"A", "B", "C", "D"}, [](Scene& s) { s.Find("B/C")->SetActive(false); }},
+      {"E, never started, is switched on by D's frame: it frames once it has started", "D",
+       "frame", [](Scene& s) { s.Find("E")->SetActive(true); }, {"A", "B", "C", "D"},
+       {"A", "B", "C", "D", "E"}},
+      {"A and D switched off, D switched on by B's frame: D frames at once", "B", "frame",
+       [](Scene& s) { s.Find("D")->SetActive(true); }, {"B", "C", "D"}, {"B", "C", "D"},
+       [](Scene& s) {
+         s.Find("A")->SetActive(false);
+         s.Find("D")->SetActive(false);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     LoadTree();
     Frames(1);
+    if (c.before) {
+      c.before(*rt->ActiveScene());
+      Frames(1);
+    }
     std::function<void(Scene&)>& slot = std::string(c.when) == "frame"    ? Recorder(c.by).atFrame
                                         : std::string(c.when) == "engine" ? Recorder(c.by).atEngine
                                                                           : Recorder(c.by).atStart;
