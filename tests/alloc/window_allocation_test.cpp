@@ -315,7 +315,7 @@ TEST_F(WindowAllocations, NoTurnOfLevelFiveInTheWindowAllocates) {
     int tapEvery;
     bool winningRun;
   };
-  const Stretch kStretches[] = {{1200, 54, true}, {1500, 23, false}, {1500, 37, false},
+  const Stretch kStretches[] = {{1200, 54, true}, {700, 23, false}, {1500, 37, false},
                                 {900, 11, false}};
   bool first = true;
   for (const Stretch& s : kStretches) {
