@@ -1,6 +1,7 @@
 // The component registry and the readers of scene-set field values.
 #include "platform/load/component_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,13 @@ const FieldDef* ComponentType::FindField(const std::string& field) const {
     if (f.name == field) return &f;
   }
   return nullptr;
+}
+
+void ComponentType::IndexFieldsByName() {
+  fieldsByName.resize(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) fieldsByName[i] = i;
+  std::stable_sort(fieldsByName.begin(), fieldsByName.end(),
+                   [this](std::size_t a, std::size_t b) { return fields[a].name < fields[b].name; });
 }
 
 const Handler* ComponentType::FindHandler(const std::string& handler) const {
@@ -33,6 +41,7 @@ void ComponentRegistry::Add(ComponentType type) {
   std::type_index index = type.type;
   ComponentType& stored = byName_[name];
   stored = std::move(type);
+  stored.IndexFieldsByName();
   byType_.insert_or_assign(index, &stored);
 }
 
