@@ -23,6 +23,7 @@
 namespace tj {
 
 class PhysicsWorld;
+class FrameCollector;
 class TweenRunner;
 class UiInput;
 class AudioOutput;
@@ -142,6 +143,9 @@ class Runtime final : public SceneServices {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenRunner> tweens_;
   std::unique_ptr<UiInput> ui_;
+  // What the frame collection keeps between frames (no change to the runtime, hence through
+  // a pointer from the const CollectFrame).
+  std::unique_ptr<FrameCollector> frameCollector_;
   Scheduler scheduler_;
   InputState input_;
   AudioOutput* audio_ = nullptr;

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/fx/mesh_renderer.h"
 
 #include "platform/fx/particle_system.h"
 #include "platform/runtime.h"
@@ -91,6 +96,57 @@ TEST_F(FrameCollectTest, SteadyFramesReuseTheSameStorage) {
   EXPECT_EQ(frame_.meshes.data(), meshes);
   EXPECT_EQ(frame_.particles.data(), particles);
   EXPECT_EQ(frame_.particles.size(), 6u);
+}
+
+// The meshes as (colour, centre) pairs, enough to tell which were drawn, in what order, where.
+std::vector<std::pair<int, glm::vec3>> MeshesOf(const tj::frame::FrameData& f) {
+  std::vector<std::pair<int, glm::vec3>> out;
+  for (const auto& m : f.meshes) out.emplace_back(m.color.r, glm::vec3(m.model * glm::vec4(0, 0, 0, 1)));
+  return out;
+}
+
+// The collection the runtime keeps from frame to frame shows what a collection made afresh
+// shows, after each kind of change between frames.
+TEST_F(FrameCollectTest, TheKeptCollectionFollowsEveryChange) {
+  struct Case {
+    const char* change;
+    std::function<void(tj::Scene&)> apply;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](tj::Scene&) {}},
+      {"the hidden subtree is switched on", [](tj::Scene& s) { s.Find("Hidden")->SetActive(true); }},
+      {"the platform is switched off", [](tj::Scene& s) { s.Find("Platform")->SetActive(false); }},
+      {"the gem is destroyed", [](tj::Scene& s) { s.Destroy(*s.Find("Platform/Gem")); }},
+      {"the gem goes to the root", [](tj::Scene& s) { s.Find("Platform/Gem")->SetParent(nullptr); }},
+      {"a mesh is added to an object that had none",
+       [](tj::Scene& s) { s.Find("Sun")->AddComponent<tj::MeshRenderer>().color = {4, 4, 4, 255}; }},
+      {"a new object with a mesh under the gem",
+       [](tj::Scene& s) {
+         tj::SceneObject& o = s.CreateObject("New", s.Find("Platform/Gem"));
+         o.AddComponent<tj::MeshRenderer>().color = {3, 3, 3, 255};
+       }},
+      {"the platform moves", [](tj::Scene& s) { s.Find("Platform")->GetTransform().SetLocalPosition({0, 4, 0}); }},
+      {"the off camera is switched on and the main one off",
+       [](tj::Scene& s) {
+         s.Find("OffCamera")->SetActive(true);
+         s.Find("Main")->SetActive(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+    rt->Frame(1.0 / 60);
+    rt->CollectFrame(frame_);
+    c.apply(*rt->ActiveScene());
+    rt->Frame(1.0 / 60);
+    rt->CollectFrame(frame_);
+    tj::frame::FrameData fresh;
+    tj::CollectFrameData(*rt->ActiveScene(), rt->Ui(), fresh);
+    EXPECT_EQ(MeshesOf(frame_), MeshesOf(fresh));
+    EXPECT_EQ(frame_.particles.size(), fresh.particles.size());
+    EXPECT_EQ(frame_.camera.fieldOfView, fresh.camera.fieldOfView);
+    EXPECT_EQ(frame_.light.direction, fresh.light.direction);
+  }
 }
 
 }  // namespace
