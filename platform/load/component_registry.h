@@ -199,25 +199,58 @@ struct IsRef<Ref<U>> : std::true_type {
   using Target = U;
 };
 
+// Reads a value of a field type that is not a reference.
+template <class M>
+std::string ReadPlain(const nlohmann::json& v, M& out) {
+  if constexpr (std::is_same_v<M, std::int32_t>) {
+    return ReadInt(v, out);
+  } else if constexpr (std::is_same_v<M, float>) {
+    return ReadFloat(v, out);
+  } else if constexpr (std::is_same_v<M, bool>) {
+    return ReadBool(v, out);
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    return ReadString(v, out);
+  } else if constexpr (std::is_same_v<M, glm::vec2>) {
+    return ReadVec2(v, out);
+  } else if constexpr (std::is_same_v<M, glm::vec3>) {
+    return ReadVec3(v, out);
+  } else if constexpr (std::is_same_v<M, Color>) {
+    return ReadColor(v, out);
+  } else {
+    static_assert(sizeof(M) == 0, "no scene-file reader for this field type");
+  }
+}
+
+// Prints a value of a field type that is not a reference.
+template <class M>
+std::string PrintPlain(const M& v) {
+  if constexpr (std::is_same_v<M, std::int32_t>) {
+    return std::to_string(v);
+  } else if constexpr (std::is_same_v<M, float>) {
+    return FormatFloat(v);
+  } else if constexpr (std::is_same_v<M, bool>) {
+    return FormatBool(v);
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    return v;
+  } else if constexpr (std::is_same_v<M, glm::vec2>) {
+    return FormatVec2(v);
+  } else if constexpr (std::is_same_v<M, glm::vec3>) {
+    return FormatVec3(v);
+  } else if constexpr (std::is_same_v<M, Color>) {
+    return FormatColor(v);
+  } else {
+    static_assert(sizeof(M) == 0, "no printer for this field type");
+  }
+}
+
 template <class M>
 FieldSetter MakeSetter(std::function<M&(Component&)> access) {
   return [access](Component& c, const nlohmann::json& v, LoadContext& ctx) -> std::string {
     M& target = access(c);
-    if constexpr (std::is_same_v<M, std::int32_t>) {
-      return ReadInt(v, target);
-    } else if constexpr (std::is_same_v<M, float>) {
-      return ReadFloat(v, target);
-    } else if constexpr (std::is_same_v<M, bool>) {
-      return ReadBool(v, target);
-    } else if constexpr (std::is_same_v<M, std::string>) {
-      return ReadString(v, target);
-    } else if constexpr (std::is_same_v<M, glm::vec2>) {
-      return ReadVec2(v, target);
-    } else if constexpr (std::is_same_v<M, glm::vec3>) {
-      return ReadVec3(v, target);
-    } else if constexpr (std::is_same_v<M, Color>) {
-      return ReadColor(v, target);
-    } else if constexpr (IsRef<M>::value) {
+    if constexpr (!IsRef<M>::value) {
+      (void)ctx;
+      return ReadPlain(v, target);
+    } else {
       using U = typename IsRef<M>::Target;
       std::string path, component;
       if (auto err = ReadRefPath(v, path, component); !err.empty()) return err;
@@ -254,8 +287,6 @@ FieldSetter MakeSetter(std::function<M&(Component&)> access) {
         return "";
       });
       return "";
-    } else {
-      static_assert(sizeof(M) == 0, "no scene-file reader for this field type");
     }
   };
 }
@@ -264,29 +295,15 @@ template <class M>
 FieldPrinter MakePrinter(std::function<const M&(const Component&)> access) {
   return [access](const Component& c) -> std::string {
     const M& v = access(c);
-    if constexpr (std::is_same_v<M, std::int32_t>) {
-      return std::to_string(v);
-    } else if constexpr (std::is_same_v<M, float>) {
-      return FormatFloat(v);
-    } else if constexpr (std::is_same_v<M, bool>) {
-      return FormatBool(v);
-    } else if constexpr (std::is_same_v<M, std::string>) {
-      return v;
-    } else if constexpr (std::is_same_v<M, glm::vec2>) {
-      return FormatVec2(v);
-    } else if constexpr (std::is_same_v<M, glm::vec3>) {
-      return FormatVec3(v);
-    } else if constexpr (std::is_same_v<M, Color>) {
-      return FormatColor(v);
-    } else if constexpr (IsRef<M>::value) {
+    if constexpr (!IsRef<M>::value) {
+      return PrintPlain(v);
+    } else {
       using U = typename IsRef<M>::Target;
       if constexpr (std::is_same_v<U, SceneObject>) {
         return PrintObjectRef(v.Get());
       } else {
         return PrintObjectRef(v.Get() ? &v.Get()->Object() : nullptr);
       }
-    } else {
-      static_assert(sizeof(M) == 0, "no printer for this field type");
     }
   };
 }
@@ -355,6 +372,30 @@ class TypeBuilder {
                   return check(static_cast<T&>(c).*member);
                 },
                 fields::MakePrinter<M>(ConstAccess(member)),
+                {}});
+  }
+  // A scene-set field the component keeps behind a getter and a setter, so that it learns of
+  // each value set; a value that fails to read or to pass `check` fails the load and is not
+  // set.
+  template <class M>
+  TypeBuilder& Property(const std::string& name, M (T::*get)() const, void (T::*set)(M),
+                        std::type_identity_t<Check<M>> check = {}) {
+    return Add({name,
+                FieldKind::SceneSet,
+                [get, set, check](Component& c, const nlohmann::json& v,
+                                  LoadContext&) -> std::string {
+                  T& component = static_cast<T&>(c);
+                  M value = (component.*get)();
+                  if (std::string fault = fields::ReadPlain(v, value); !fault.empty()) return fault;
+                  if (check) {
+                    if (std::string fault = check(value); !fault.empty()) return fault;
+                  }
+                  (component.*set)(value);
+                  return "";
+                },
+                [get](const Component& c) -> std::string {
+                  return fields::PrintPlain((static_cast<const T&>(c).*get)());
+                },
                 {}});
   }
   // A scene-set reference the component cannot do without: a scene that leaves it unset (or

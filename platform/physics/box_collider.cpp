@@ -9,7 +9,8 @@ namespace {
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<BoxCollider>("BoxCollider", [](TypeBuilder<BoxCollider>& t) {
-      t.Field("size", &BoxCollider::size, checks::BothAbove(0.0f));
+      t.Property<glm::vec2>("size", &BoxCollider::Size, &BoxCollider::SetSize,
+                            checks::BothAbove(0.0f));
       physics_fields::ColliderFields(t);
     });
 

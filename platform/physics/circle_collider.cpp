@@ -9,7 +9,8 @@ namespace {
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<CircleCollider>("CircleCollider", [](TypeBuilder<CircleCollider>& t) {
-      t.Field("radius", &CircleCollider::radius, checks::Above(0.0f));
+      t.Property<float>("radius", &CircleCollider::Radius, &CircleCollider::SetRadius,
+                        checks::Above(0.0f));
       physics_fields::ColliderFields(t);
     });
 

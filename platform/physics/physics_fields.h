@@ -5,14 +5,16 @@
 
 namespace tj::physics_fields {
 
-// offset, isTrigger, friction and bounciness, in that order, for any collider type T.
+// offset, isTrigger, friction and bounciness, in that order, for any collider type T. Each is
+// set through the collider's setter, which tells the physics world of the change.
 template <class T>
 void ColliderFields(TypeBuilder<T>& t) {
-  // The members live in Collider; naming the type lets them convert to members of T.
-  t.template Field<glm::vec2>("offset", &T::offset)
-      .template Field<bool>("isTrigger", &T::isTrigger)
-      .template Field<float>("friction", &T::friction, checks::AtLeast(0.0f))
-      .template Field<float>("bounciness", &T::bounciness, checks::Within(0.0f, 1.0f));
+  // The accessors live in Collider; naming the type lets them convert to members of T.
+  t.template Property<glm::vec2>("offset", &T::Offset, &T::SetOffset)
+      .template Property<bool>("isTrigger", &T::IsTrigger, &T::SetTrigger)
+      .template Property<float>("friction", &T::Friction, &T::SetFriction, checks::AtLeast(0.0f))
+      .template Property<float>("bounciness", &T::Bounciness, &T::SetBounciness,
+                                checks::Within(0.0f, 1.0f));
 }
 
 }  // namespace tj::physics_fields

@@ -89,6 +89,21 @@ struct Placement {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  // What an object's chain of physics records holds (SceneObject::PhysicsRecords): a step
+  // that finds the object or a parent placed looks again at each record on it.
+  struct Record {
+    Impl* world = nullptr;
+    Record* nextOnObject = nullptr;
+    bool isBody = false;
+    // Its place in `bodies` or `fixtures`, which is the order the step looks at records in.
+    std::size_t index = 0;
+    // On the list of records the next step looks at. A record leaves it when it has settled,
+    // or is switched off and was dealt with, and comes back when something that could change
+    // it happens.
+    bool queued = false;
+    bool parked = false;  // switched off, and nothing left to do for that
+    Ref<SceneObject> linkedTo;  // the object whose chain it is on, while it is
+  };
   // Where an object's placement was last read: the scene's structure version and the sum of
   // its and its parents' transform changes at that moment. While both are the same, reading
   // it again gives exactly the same numbers, so the reading is skipped.
@@ -97,7 +112,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t changes = 0;
     bool operator==(const Stamp&) const = default;
   };
-  struct Body {
+  struct Body : Record {
     // A static body that was enabled and where its object is when last looked at: until its
     // mass, an outline, the activation of any object or its placement changes, looking again
     // finds nothing to do.
@@ -121,8 +136,11 @@ struct PhysicsWorld::Impl {
     float bodyAngle = 0.0f;           // radians
     bool massChanged = true;
     bool outlineChanged = false;
+    // Its object's number of parents, counted at structure version depthVersion.
+    int depth = 0;
+    std::uint64_t depthVersion = 0;
   };
-  struct Fixture {
+  struct Fixture : Record {
     // First, together, what a step looks at for a collider that has not changed.
     Collider* liveCollider = nullptr;  // owner.collider, live as a Body's liveObject is
     // What the placement was last worked out from; the same inputs give the same placement.
@@ -163,13 +181,15 @@ struct PhysicsWorld::Impl {
   }
 
   ~Impl() {
-    // The components outlive the world by a moment when a scene is replaced; none may keep a
-    // pointer into it.
+    // The components and objects outlive the world by a moment when a scene is replaced; none
+    // may keep a pointer into it.
     for (auto& b : bodies) {
       if (RigidBody* rb = b->rigidBody.Get()) rb->LinkBody(nullptr);
+      if (SceneObject* o = b->linkedTo.Get()) o->SetPhysicsRecords(nullptr);
     }
     for (auto& f : fixtures) {
-      if (Collider* c = f->owner.collider.Get()) c->SetTrackedByPhysics(false);
+      if (Collider* c = f->owner.collider.Get()) c->UnlinkPhysics();
+      if (SceneObject* o = f->linkedTo.Get()) o->SetPhysicsRecords(nullptr);
     }
   }
 
@@ -178,16 +198,116 @@ struct PhysicsWorld::Impl {
     mark = scene.MarkMoved();
     // Only a change to the scene's structure can destroy a body or collider or bring one not
     // yet seen.
-    if (version != scannedVersion) {
+    const bool structureSame = version == scannedVersion;
+    if (!structureSame) {
       RemoveGone();
       AddNew();
       scannedVersion = version;
     }
-    UpdateFixtures();
-    UpdateBodies();
+    // A change to the structure or to any object's activation is looked for everywhere, as
+    // it can reach any record; otherwise only the records on the list are looked at, with
+    // those of every object placed since the last step.
+    const bool everything = !structureSame || scene.ActivationVersion() != seenActivation;
+    if (!everything) QueueStamped();
+    UpdateFixtures(everything);
+    UpdateBodies(everything);
     world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
     Dispatch();
+  }
+
+  // --- the records the next step looks at ---
+
+  void Link(Record& r, SceneObject& object) {
+    r.world = this;
+    r.linkedTo = Ref<SceneObject>(object);
+    r.nextOnObject = static_cast<Record*>(object.PhysicsRecords());
+    object.SetPhysicsRecords(static_cast<void*>(&r));
+  }
+
+  // A destroyed object's chain is never read again, so it is left as it is.
+  static void Unlink(Record& r) {
+    SceneObject* object = r.linkedTo.Get();
+    r.linkedTo = Ref<SceneObject>();
+    if (!object) return;
+    auto* first = static_cast<Record*>(object->PhysicsRecords());
+    if (first == &r) {
+      object->SetPhysicsRecords(static_cast<void*>(r.nextOnObject));
+      return;
+    }
+    for (Record* p = first; p; p = p->nextOnObject) {
+      if (p->nextOnObject == &r) {
+        p->nextOnObject = r.nextOnObject;
+        return;
+      }
+    }
+  }
+
+  void Queue(Fixture& f) {
+    if (f.queued) return;
+    f.queued = true;
+    fixtureQueue.push_back(&f);
+  }
+  void Queue(Body& b) {
+    if (b.queued) return;
+    b.queued = true;
+    bodyQueue.push_back(&b);
+  }
+
+  // A collider's field was set.
+  static void ColliderChanged(void* record) {
+    auto* f = static_cast<Fixture*>(record);
+    f->world->Queue(*f);
+  }
+
+  void QueueStamped() {
+    for (SceneObject* object : scene.StampedWithRecords()) {
+      if (object->Destroyed()) continue;
+      for (auto* r = static_cast<Record*>(object->PhysicsRecords()); r; r = r->nextOnObject) {
+        if (r->world != this) continue;
+        if (r->isBody) {
+          Queue(static_cast<Body&>(*r));
+        } else {
+          Queue(static_cast<Fixture&>(*r));
+        }
+      }
+    }
+  }
+
+  // Looks at every record, or at the queued ones in the order of `all`; those left unsettled
+  // stay queued for the next step.
+  template <class R, class Visit>
+  static void Pass(bool everything, std::vector<std::unique_ptr<R>>& all, std::vector<R*>& queued,
+                   Visit visit) {
+    if (everything) {
+      queued.clear();
+      for (auto& r : all) {
+        r->queued = false;
+        visit(*r);
+        if (!r->settled && !r->parked) {
+          r->queued = true;
+          queued.push_back(r.get());
+        }
+      }
+      return;
+    }
+    std::sort(queued.begin(), queued.end(),
+              [](const R* a, const R* b) { return a->index < b->index; });
+    std::size_t kept = 0;
+    for (R* r : queued) {
+      visit(*r);
+      if (!r->settled && !r->parked) {
+        queued[kept++] = r;
+      } else {
+        r->queued = false;
+      }
+    }
+    queued.resize(kept);
+  }
+
+  template <class R>
+  static void Renumber(std::vector<std::unique_ptr<R>>& all) {
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->index = i;
   }
 
   // --- bringing the bodies in line with the scene ---
@@ -196,6 +316,7 @@ struct PhysicsWorld::Impl {
     // Box2D frees the fixtures with the body; the records that pointed at them let go.
     world.DestroyBody(b.body);
     b.body = nullptr;
+    Unlink(b);
     bodyDestroyed = true;
     for (auto& f : fixtures) {
       if (f->body == &b) {
@@ -209,6 +330,7 @@ struct PhysicsWorld::Impl {
   void RemoveFixture(Fixture& f) {
     f.body->body->DestroyFixture(f.fixture);
     f.body->massChanged = true;
+    Queue(*f.body);
     f.body = nullptr;
     f.fixture = nullptr;
   }
@@ -218,12 +340,15 @@ struct PhysicsWorld::Impl {
       if (f->owner.collider) continue;
       if (f->fixture) RemoveFixture(*f);
       if (f->solo) DestroyBody(*f->solo);
+      Unlink(*f);
     }
     std::erase_if(fixtures, [](const auto& f) { return !f->owner.collider; });
+    Renumber(fixtures);
     for (auto& b : bodies) {
       if (b->body && !b->solo && !b->rigidBody) DestroyBody(*b);
     }
     std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
+    Renumber(bodies);
     bodyDestroyed = false;
     bodiesChanged = true;
   }
@@ -235,6 +360,8 @@ struct PhysicsWorld::Impl {
   Body& MakeBody(SceneObject& object, RigidBody* rb) {
     auto record = std::make_unique<Body>();
     Body& b = *record;
+    b.isBody = true;
+    b.index = bodies.size();
     b.rigidBody = Ref<RigidBody>(rb);
     b.solo = rb == nullptr;
     b.object = Ref<SceneObject>(object);
@@ -261,6 +388,8 @@ struct PhysicsWorld::Impl {
     b.bodyAngle = b.body->GetAngle();
     if (rb) rb->LinkBody(b.body);
     bodies.push_back(std::move(record));
+    Link(b, object);
+    Queue(b);
     return b;
   }
 
@@ -274,10 +403,23 @@ struct PhysicsWorld::Impl {
         auto f = std::make_unique<Fixture>();
         f->owner.collider = Ref<Collider>(collider);
         f->liveCollider = collider;
-        collider->SetTrackedByPhysics(true);
+        f->index = fixtures.size();
+        collider->LinkPhysics(f.get(), &ColliderChanged);
+        Link(*f, collider->Object());
         fixtures.push_back(std::move(f));
       }
     }
+    // Each record is on its list at most once, so a step's queueing allocates nothing. A
+    // body is a rigid body's or a lone collider's.
+    std::size_t rigid = 0;
+    for (const auto& b : bodies) rigid += b->solo ? 0 : 1;
+    RoomFor(fixtureQueue, fixtures.size());
+    RoomFor(bodyQueue, rigid + fixtures.size());
+  }
+
+  template <class T>
+  static void RoomFor(std::vector<T>& list, std::size_t count) {
+    if (list.capacity() < count) list.reserve(2 * count);
   }
 
   // The body of the nearest rigid body on the object or above it, or nullptr.
@@ -310,10 +452,10 @@ struct PhysicsWorld::Impl {
     p.kind = outline.kind;
     if (&object == body.liveObject) {
       // On the body's own object the outline turns with the body: only the scale applies.
-      p.centre = collider.offset * glm::vec2(worldScale.x, worldScale.y);
+      p.centre = collider.Offset() * glm::vec2(worldScale.x, worldScale.y);
     } else {
       Pose bodyPose = PoseOf(*body.liveObject);
-      glm::vec4 centre = t.WorldMatrix() * glm::vec4(collider.offset, 0.0f, 1.0f);
+      glm::vec4 centre = t.WorldMatrix() * glm::vec4(collider.Offset(), 0.0f, 1.0f);
       glm::vec2 fromBody = glm::vec2(centre.x, centre.y) - bodyPose.position;
       float a = -glm::radians(bodyPose.angle);
       float c = std::cos(a), s = std::sin(a);
@@ -346,10 +488,10 @@ struct PhysicsWorld::Impl {
     b2FixtureDef def;
     def.shape = p.kind == Collider::Outline::Kind::Box ? static_cast<b2Shape*>(&box) : &circle;
     // A trigger stops nothing, so it weighs nothing either.
-    def.density = collider.isTrigger ? 0.0f : 1.0f;
-    def.friction = collider.friction;
-    def.restitution = collider.bounciness;
-    def.isSensor = collider.isTrigger;
+    def.density = collider.IsTrigger() ? 0.0f : 1.0f;
+    def.friction = collider.Friction();
+    def.restitution = collider.Bounciness();
+    def.isSensor = collider.IsTrigger();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&f.owner);
     f.owner.party = body.object;
     f.fixture = body.body->CreateFixture(&def);
@@ -359,11 +501,12 @@ struct PhysicsWorld::Impl {
     f.body = &body;
     f.placed = p;
     body.massChanged = true;
+    Queue(body);
   }
 
   // A moved or rescaled collider keeps its fixture, so the contacts it is in go on and no
   // spurious leave and enter are reported.
-  static void Reshape(Fixture& f, const Placement& p) {
+  void Reshape(Fixture& f, const Placement& p) {
     b2Shape* shape = f.fixture->GetShape();
     if (p.kind == Collider::Outline::Kind::Box) {
       static_cast<b2PolygonShape*>(shape)->SetAsBox(
@@ -376,21 +519,25 @@ struct PhysicsWorld::Impl {
     f.placed = p;
     f.body->outlineChanged = true;
     f.body->massChanged = true;
+    Queue(*f.body);
   }
 
-  static void Refresh(Fixture& f, const Collider& collider) {
-    if (f.sensor != collider.isTrigger) {
-      f.fixture->SetSensor(collider.isTrigger);
-      f.fixture->SetDensity(collider.isTrigger ? 0.0f : 1.0f);
+  void Refresh(Fixture& f, const Collider& collider) {
+    if (f.sensor != collider.IsTrigger()) {
+      f.fixture->SetSensor(collider.IsTrigger());
+      f.fixture->SetDensity(collider.IsTrigger() ? 0.0f : 1.0f);
       f.sensor = f.fixture->IsSensor();
       f.body->massChanged = true;
+      Queue(*f.body);
+      // What rests on a collider that has just become a trigger falls through it.
+      Wake(*f.body->body);
     }
-    if (f.friction != collider.friction) {
-      f.fixture->SetFriction(collider.friction);
+    if (f.friction != collider.Friction()) {
+      f.fixture->SetFriction(collider.Friction());
       f.friction = f.fixture->GetFriction();
     }
-    if (f.restitution != collider.bounciness) {
-      f.fixture->SetRestitution(collider.bounciness);
+    if (f.restitution != collider.Bounciness()) {
+      f.fixture->SetRestitution(collider.Bounciness());
       f.restitution = f.fixture->GetRestitution();
     }
   }
@@ -405,7 +552,7 @@ struct PhysicsWorld::Impl {
                                       Placement& out) const {
     Collider::Outline outline = collider.Shape();
     const SceneObject& object = collider.Object();
-    bool sameInputs = f.readOn == &body && f.readOffset == collider.offset &&
+    bool sameInputs = f.readOn == &body && f.readOffset == collider.Offset() &&
                       SameOutline(f.readOutline, outline);
     // Nothing on the way up has been placed since the stamp was last found to hold.
     if (sameInputs && f.readStamp.structure == version && object.MovedMark() <= f.readMark) {
@@ -421,7 +568,7 @@ struct PhysicsWorld::Impl {
     out = PlaceIn(body, collider, outline);
     f.readOn = &body;
     f.readStamp = stamp;
-    f.readOffset = collider.offset;
+    f.readOffset = collider.Offset();
     f.readOutline = outline;
     return &out;
   }
@@ -429,41 +576,52 @@ struct PhysicsWorld::Impl {
   // Whether looking at a settled collider again would find nothing to do.
   bool StillSettled(const Fixture& f, const Collider& collider, bool activationSame) const {
     return activationSame && f.readStamp.structure == version &&
-           collider.Object().MovedMark() <= f.readMark && f.readOffset == collider.offset &&
-           f.sensor == collider.isTrigger && f.friction == collider.friction &&
-           f.restitution == collider.bounciness && SameOutline(f.readOutline, collider.Shape());
+           collider.Object().MovedMark() <= f.readMark && f.readOffset == collider.Offset() &&
+           f.sensor == collider.IsTrigger() && f.friction == collider.Friction() &&
+           f.restitution == collider.Bounciness() && SameOutline(f.readOutline, collider.Shape());
   }
 
-  void UpdateFixtures() {
-    const bool activationSame = scene.ActivationVersion() == seenActivation;
-    for (auto& f : fixtures) {
-      Collider& collider = *f->liveCollider;
-      if (f->settled && StillSettled(*f, collider, activationSame)) continue;
-      f->settled = false;
-      SceneObject& object = collider.Object();
-      Body* want = BodyAbove(*f, object);
-      if (want && f->solo) DestroyBody(*f->solo);  // a rigid body has come above it
-      if (!want) {
-        if (!f->solo) f->solo = &MakeBody(object, nullptr);
-        want = f->solo;
-      }
-      bool active = object.ActiveInHierarchy();
-      if (f->fixture && (f->body != want || !active)) RemoveFixture(*f);
-      if (!active) continue;
-      Placement p;
-      if (!f->fixture) {
-        f->readOn = nullptr;  // worked out afresh for the new fixture
-        MakeFixture(*f, *want, *PlacementIfChanged(*f, *want, collider, p));
-        continue;
-      }
-      if (PlacementIfChanged(*f, *want, collider, p) && !p.Near(f->placed)) Reshape(*f, p);
-      Refresh(*f, collider);
-      f->settled = true;
+  void UpdateFixture(Fixture& f, bool activationSame) {
+    Collider& collider = *f.liveCollider;
+    if (f.settled && StillSettled(f, collider, activationSame)) return;
+    f.settled = false;
+    f.parked = false;
+    SceneObject& object = collider.Object();
+    Body* want = BodyAbove(f, object);
+    if (want && f.solo) DestroyBody(*f.solo);  // a rigid body has come above it
+    if (!want) {
+      if (!f.solo) f.solo = &MakeBody(object, nullptr);
+      want = f.solo;
     }
+    bool active = object.ActiveInHierarchy();
+    if (f.fixture && (f.body != want || !active)) RemoveFixture(f);
+    if (!active) {
+      // Looking again finds the same until the activation or structure changes.
+      f.parked = true;
+      return;
+    }
+    Placement p;
+    if (!f.fixture) {
+      f.readOn = nullptr;  // worked out afresh for the new fixture
+      MakeFixture(f, *want, *PlacementIfChanged(f, *want, collider, p));
+      return;
+    }
+    if (PlacementIfChanged(f, *want, collider, p) && !p.Near(f.placed)) Reshape(f, p);
+    Refresh(f, collider);
+    f.settled = true;
+  }
+
+  void UpdateFixtures(bool everything) {
+    const bool activationSame = scene.ActivationVersion() == seenActivation;
+    Pass(everything, fixtures, fixtureQueue,
+         [this, activationSame](Fixture& f) { UpdateFixture(f, activationSame); });
     if (bodyDestroyed) {
       std::erase_if(bodies, [](const auto& b) { return b->body == nullptr; });
+      Renumber(bodies);
       bodyDestroyed = false;
       bodiesChanged = true;
+      // The queue may hold the records just freed; every body is looked at instead.
+      bodiesGone = true;
     }
   }
 
@@ -487,54 +645,60 @@ struct PhysicsWorld::Impl {
     for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) e->other->SetAwake(true);
   }
 
-  void UpdateBodies() {
+  void UpdateBody(Body& b, bool activationSame) {
+    if (b.settled && activationSame && !b.massChanged && !b.outlineChanged &&
+        b.readStamp.structure == version && b.liveObject->MovedMark() <= b.readMark) {
+      return;
+    }
+    b.settled = false;
+    b.parked = false;
+    if (b.massChanged) ApplyMass(b);
+    b.massChanged = false;
+    SceneObject* object = b.liveObject;
+    if (!LiveAndActive(object)) {
+      if (b.body->IsEnabled()) b.body->SetEnabled(false);
+      b.outlineChanged = false;
+      // Looking again finds the same until the activation or structure changes.
+      b.parked = true;
+      return;
+    }
+    if (b.readStamp.structure != version || object->MovedMark() > b.readMark) {
+      Stamp stamp = StampOf(*object);
+      if (stamp != b.readStamp) {
+        b.readPose = PoseOf(*object);
+        b.readIsSame = SamePose(b.readPose, b.objectPose);
+        b.readStamp = stamp;
+      }
+      b.readMark = mark;
+    }
+    const Pose& now = b.readPose;
+    bool wasDisabled = !b.body->IsEnabled();
+    if (wasDisabled || !b.readIsSame) {
+      // Moved by game code, a tween, an animation or a parent: the body follows, with the
+      // velocity it had.
+      b.body->SetTransform(b2Vec2(now.position.x, now.position.y), glm::radians(now.angle));
+      Wake(*b.body);
+      b.objectPose = now;
+      b.readIsSame = SamePose(b.readPose, b.objectPose);
+    } else if (b.outlineChanged) {
+      // Box2D refreshes a fixture's bounds when its body is placed.
+      b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
+      Wake(*b.body);
+    }
+    b.outlineChanged = false;
+    if (wasDisabled) b.body->SetEnabled(true);
+    b.bodyPosition = b.body->GetPosition();
+    b.bodyAngle = b.body->GetAngle();
+    b.settled = b.readIsSame && b.body->GetType() == b2_staticBody;
+  }
+
+  void UpdateBodies(bool everything) {
     const std::uint64_t activation = scene.ActivationVersion();
     const bool activationSame = activation == seenActivation;
     seenActivation = activation;
-    for (auto& bp : bodies) {
-      Body& b = *bp;
-      if (b.settled && activationSame && !b.massChanged && !b.outlineChanged &&
-          b.readStamp.structure == version && b.liveObject->MovedMark() <= b.readMark) {
-        continue;
-      }
-      b.settled = false;
-      if (b.massChanged) ApplyMass(b);
-      b.massChanged = false;
-      SceneObject* object = b.liveObject;
-      if (!LiveAndActive(object)) {
-        if (b.body->IsEnabled()) b.body->SetEnabled(false);
-        b.outlineChanged = false;
-        continue;
-      }
-      if (b.readStamp.structure != version || object->MovedMark() > b.readMark) {
-        Stamp stamp = StampOf(*object);
-        if (stamp != b.readStamp) {
-          b.readPose = PoseOf(*object);
-          b.readIsSame = SamePose(b.readPose, b.objectPose);
-          b.readStamp = stamp;
-        }
-        b.readMark = mark;
-      }
-      const Pose& now = b.readPose;
-      bool wasDisabled = !b.body->IsEnabled();
-      if (wasDisabled || !b.readIsSame) {
-        // Moved by game code, a tween, an animation or a parent: the body follows, with the
-        // velocity it had.
-        b.body->SetTransform(b2Vec2(now.position.x, now.position.y), glm::radians(now.angle));
-        Wake(*b.body);
-        b.objectPose = now;
-        b.readIsSame = SamePose(b.readPose, b.objectPose);
-      } else if (b.outlineChanged) {
-        // Box2D refreshes a fixture's bounds when its body is placed.
-        b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
-        Wake(*b.body);
-      }
-      b.outlineChanged = false;
-      if (wasDisabled) b.body->SetEnabled(true);
-      b.bodyPosition = b.body->GetPosition();
-      b.bodyAngle = b.body->GetAngle();
-      b.settled = b.readIsSame && b.body->GetType() == b2_staticBody;
-    }
+    Pass(everything || bodiesGone, bodies, bodyQueue,
+         [this, activationSame](Body& b) { UpdateBody(b, activationSame); });
+    bodiesGone = false;
   }
 
   // The bodies that Box2D can move, by their place in `bodies`.
@@ -558,9 +722,13 @@ struct PhysicsWorld::Impl {
       if (b.body->GetPosition() == b.bodyPosition && b.body->GetAngle() == b.bodyAngle) continue;
       SceneObject* object = b.object.Get();
       if (!object) continue;
-      int depth = 0;
-      for (SceneObject* p = object->Parent(); p; p = p->Parent()) ++depth;
-      writeOrder.push_back({depth, i, &b});
+      if (b.depthVersion != version) {
+        // Only a structure change can give the object other parents.
+        b.depth = 0;
+        for (SceneObject* p = object->Parent(); p; p = p->Parent()) ++b.depth;
+        b.depthVersion = version;
+      }
+      writeOrder.push_back({b.depth, i, &b});
     }
     // Children first: a parent written after them carries them along, as riding needs.
     std::sort(writeOrder.begin(), writeOrder.end(), [](const WriteEntry& x, const WriteEntry& y) {
@@ -655,7 +823,11 @@ struct PhysicsWorld::Impl {
   std::vector<Component*> scratch;
   std::vector<WriteEntry> writeOrder;
   std::vector<std::size_t> movable;
+  // The records the next step looks at, in no order (see Record::queued).
+  std::vector<Fixture*> fixtureQueue;
+  std::vector<Body*> bodyQueue;
   bool bodiesChanged = true;
+  bool bodiesGone = false;  // bodies were freed since the body queue was last made
   std::uint64_t seenActivation = 0;
   std::uint64_t scannedVersion = 0;
   std::uint64_t version = 0;  // the scene's structure version at the start of this step

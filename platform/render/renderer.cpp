@@ -311,6 +311,7 @@ struct Renderer::Impl {
   int drawCalls = 0;
   CanvasSize canvas;
   bool imgStarted = false;
+  bool drawnOnce = false;  // a frame has been drawn
 
   // Per-frame camera, kept for the particle pass.
   glm::mat4 viewProj{1.0f};
@@ -885,8 +886,16 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.skyData.size() / kSkyFloats));
     ++d.drawCalls;
   }
+  // The first frame makes the driver set up each kind of draw at its first use, which a
+  // software driver does on this thread while its rasterising threads wait for the frame.
+  // Handing each pass over as it is done lets them draw it meanwhile; later frames, with
+  // nothing left to set up, are handed over whole at the swap.
+  const bool firstFrame = !d.drawnOnce;
+  d.drawnOnce = true;
+  if (firstFrame) glFlush();
 
   d.DrawScene(frame, drawableW, drawableH);
+  if (firstFrame) glFlush();
 
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);

@@ -14,10 +14,11 @@ Scene::~Scene() {
 }
 
 void Scene::ObjectMade() {
-  // The moved list holds each live object at most once: room for all of them, taken as
-  // objects are made, lets a frame note a move without allocating.
+  // The moved and stamped lists hold each live object at most once: room for all of them,
+  // taken as objects are made, lets a frame note a move without allocating.
   ++objectsMade_;
   if (objectsMade_ > moved_.capacity()) moved_.reserve(2 * objectsMade_);
+  if (objectsMade_ > stamped_.capacity()) stamped_.reserve(2 * objectsMade_);
 }
 
 void Scene::ForgetMoved(SceneObject& object) { std::erase(moved_, &object); }
@@ -26,11 +27,13 @@ void Scene::MarkSubtree(SceneObject& object, std::uint64_t mark) {
   // A subtree already marked in this pass is marked all through.
   if (object.movedMark_ == mark) return;
   object.movedMark_ = mark;
+  if (object.physicsRecords_) object.scene_->stamped_.push_back(&object);
   for (const auto& child : object.Children()) MarkSubtree(*child, mark);
 }
 
 std::uint64_t Scene::MarkMoved() {
   ++movedMark_;
+  stamped_.clear();
   for (SceneObject* object : moved_) {
     object->movedNoted_ = false;
     MarkSubtree(*object, movedMark_);

@@ -74,8 +74,10 @@ class Scene {
   // MarkMoved stamps each of them and everything under it with a new mark, empties the list
   // and returns the mark: an object whose MovedMark() is at most a mark returned earlier has
   // had neither its own placement nor any parent's set since then, while its parents are
-  // the same (StructureVersion).
+  // the same (StructureVersion). The objects it stamped that hold physics records (see
+  // SceneObject::PhysicsRecords) are listed in StampedWithRecords() until the next call.
   std::uint64_t MarkMoved();
+  const std::vector<SceneObject*>& StampedWithRecords() const { return stamped_; }
 
   // Moving an object between parents goes through the scene, which owns the roots.
   std::unique_ptr<SceneObject> Detach(SceneObject& object);
@@ -93,6 +95,7 @@ class Scene {
   SceneServices& services_;
   // Before the roots, so that it is still there while they go.
   std::vector<SceneObject*> moved_;
+  std::vector<SceneObject*> stamped_;
   std::size_t objectsMade_ = 0;
   std::uint64_t movedMark_ = 0;
   std::vector<std::unique_ptr<SceneObject>> roots_;

@@ -96,6 +96,11 @@ class SceneObject {
     if (!movedNoted_) NoteFirstMove();
   }
   std::uint64_t MovedMark() const { return movedMark_; }
+  // Engine side: the first of the physics world's records of this object, which chain on to
+  // the others, or null. The physics world sets it and clears it while the object lives; on
+  // a destroyed object it is left as it was and means nothing.
+  void* PhysicsRecords() const { return physicsRecords_; }
+  void SetPhysicsRecords(void* first) { physicsRecords_ = first; }
   std::shared_ptr<Liveness> LivenessToken() const { return token_; }
 
  private:
@@ -118,6 +123,7 @@ class SceneObject {
   bool activeInHierarchy_ = true;
   bool movedNoted_ = false;
   std::uint64_t movedMark_ = 0;
+  void* physicsRecords_ = nullptr;
   Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -14,6 +14,7 @@
 #include "app/headless/headless_runner.h"
 #include "platform/load/component_registry.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/circle_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
@@ -283,12 +284,14 @@ TEST_F(PhysicsTest, BodySleepingOnAColliderFollowsItWhenItIsMovedAway) {
 }
 
 TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
-  // A ball asleep on a shelf that hangs from a holder; each change comes long after the
-  // shelf's outline last changed, and the ball ends up on the shelf's new top.
+  // A ball asleep on a shelf that hangs from a holder, with the ground far below; each change
+  // comes long after the shelf's outline last changed, and the ball ends up on the shelf's
+  // new top (or on the ground).
   struct Case {
     const char* what;
     std::function<void(SceneObject& holder, SceneObject& shelf, SceneObject& lower)> change;
     float ballY;
+    const char* shelf = R"({"type": "BoxCollider", "size": [2, 0.2]})";
   };
   using O = SceneObject&;
   const Case cases[] = {
@@ -297,9 +300,14 @@ TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
       {"holder scaled 3 high",
        [](O holder, O, O) { holder.GetTransform().SetLocalScale({1, 3, 1}); }, 0.8f},
       {"box made thicker by code",
-       [](O, O shelf, O) { shelf.GetComponent<BoxCollider>()->size = {2, 1}; }, 1.0f},
+       [](O, O shelf, O) { shelf.GetComponent<BoxCollider>()->SetSize({2, 1}); }, 1.0f},
       {"box offset raised by code",
-       [](O, O shelf, O) { shelf.GetComponent<BoxCollider>()->offset = {0, 0.5f}; }, 1.1f},
+       [](O, O shelf, O) { shelf.GetComponent<BoxCollider>()->SetOffset({0, 0.5f}); }, 1.1f},
+      {"box made a trigger by code, which the ball falls through",
+       [](O, O shelf, O) { shelf.GetComponent<BoxCollider>()->SetTrigger(true); }, -2.0f},
+      {"circle made larger by code",
+       [](O, O shelf, O) { shelf.GetComponent<CircleCollider>()->SetRadius(0.5f); }, 1.0f,
+       R"({"type": "CircleCollider", "radius": 0.1})"},
       {"shelf moved under a lower holder, which then moves down",
        [](O, O shelf, O lower) {
          ASSERT_TRUE(shelf.SetParent(&lower));
@@ -315,12 +323,16 @@ TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
          shelf.SetActive(true);
        },
        0.3f},
+      {"holder given a weightless rigid body, which the ball pushes to the ground",
+       [](O holder, O, O) { holder.AddComponent<RigidBody>().gravityScale = 0.0f; }, -1.8f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Load(SceneOf({R"({"name": "Holder", "children": [{"name": "Shelf", "components": [
-        {"type": "BoxCollider", "size": [2, 0.2]}]}]})",
+    Load(SceneOf({R"({"name": "Holder", "children": [{"name": "Shelf", "components": [)" +
+                      std::string(c.shelf) + "]}]}",
                   R"({"name": "Lower", "position": [0, -0.3, 0]})",
+                  R"({"name": "Ground", "position": [0, -3, 0], "components": [
+        {"type": "BoxCollider", "size": [40, 1]}]})",
                   R"({"name": "Ball", "position": [0, 1, 0], "components": [{"type": "RigidBody"},
         {"type": "CircleCollider"}]})"}));
     Frames(120);  // settled and asleep
@@ -328,6 +340,88 @@ TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
     c.change(*Find("Holder"), *Find("Holder/Shelf"), *Find("Lower"));
     Frames(90);
     EXPECT_NEAR(Position("Ball").y, c.ballY, 0.03f);
+  }
+}
+
+TEST_F(PhysicsTest, AStepListsThePlacedObjectsThatHoldCollidersOnce) {
+  // What a step looks at again after moves: each object with a collider that was placed, or
+  // under a parent that was, since the step before.
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> move;
+    std::vector<std::string> listed;
+  };
+  auto place = [](Scene& s, const char* path, float x) {
+    s.Find(path)->GetTransform().SetLocalPosition({x, 0, 0});
+  };
+  const Case cases[] = {
+      {"nothing", [](Scene&) {}, {}},
+      {"a parent without a collider", [&](Scene& s) { place(s, "A", 1); }, {"B"}},
+      {"a child without a collider", [&](Scene& s) { place(s, "A/B/C", 1); }, {}},
+      {"two objects, one with a collider",
+       [&](Scene& s) {
+         place(s, "D", 1);
+         place(s, "E", 1);
+       },
+       {"D"}},
+      {"the same object twice and its parent",
+       [&](Scene& s) {
+         place(s, "A/B", 1);
+         place(s, "A/B", 2);
+         place(s, "A", 3);
+       },
+       {"B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(R"({"objects": [
+      {"name": "A", "children": [{"name": "B", "components": [{"type": "BoxCollider"}],
+        "children": [{"name": "C"}]}]},
+      {"name": "D", "position": [5, 0, 0], "components": [{"type": "CircleCollider"}]},
+      {"name": "E"}]})");
+    Frames(2);
+    Scene& scene = *rt->ActiveScene();
+    c.move(scene);
+    Frames(1);
+    std::vector<std::string> listed;
+    for (const SceneObject* o : scene.StampedWithRecords()) listed.push_back(o->Name());
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
+TEST_F(PhysicsTest, SettledFloorsFrictionAndBouncinessSetByCodeReachTheLanding) {
+  // A box thrown sideways lands on a floor that settled long before; the floor's friction or
+  // bounciness is set while the box is still in the air.
+  struct Case {
+    const char* what;
+    std::function<void(BoxCollider& floor)> change;
+    bool slides;   // keeps most of its speed along the floor
+    bool bounces;  // rises again after landing
+  };
+  const Case cases[] = {
+      {"nothing changed", [](BoxCollider&) {}, false, false},
+      {"friction set to 0", [](BoxCollider& floor) { floor.SetFriction(0.0f); }, true, false},
+      {"bounciness set to 1", [](BoxCollider& floor) { floor.SetBounciness(1.0f); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(SceneOf({R"({"name": "Floor", "position": [0, -1, 0], "components": [
+        {"type": "BoxCollider", "size": [400, 1]}]})",
+                  R"({"name": "Box", "position": [0, 1.5, 0], "components": [
+        {"type": "RigidBody", "fixedRotation": true}, {"type": "BoxCollider"},
+        {"type": "TestStartVelocity", "velocity": [3, 0, 0]}]})"}));
+    Frames(10);
+    c.change(*Find("Floor")->GetComponent<BoxCollider>());
+    float lowest = Position("Box").y, riseAfterLowest = 0.0f;
+    for (int i = 0; i < 110; ++i) {
+      Frames(1);
+      float y = Position("Box").y;
+      lowest = std::min(lowest, y);
+      riseAfterLowest = std::max(riseAfterLowest, y - lowest);
+    }
+    ASSERT_NEAR(lowest, 0.0f, 0.05f) << "landed";
+    EXPECT_EQ(Position("Box").x > 5.0f, c.slides) << Position("Box").x;
+    EXPECT_EQ(riseAfterLowest > 0.5f, c.bounces) << riseAfterLowest;
   }
 }
 
@@ -343,7 +437,7 @@ TEST_F(PhysicsTest, MovingBodysOwnOutlineFollowsItsScaleAndOffsetSetAtRunTime) {
       {"scaled twice as high", [](SceneObject& box) { box.GetTransform().SetLocalScale({1, 2, 1}); },
        0.5f},
       {"outline raised by its offset",
-       [](SceneObject& box) { box.GetComponent<BoxCollider>()->offset = {0, -0.5f}; }, 0.5f},
+       [](SceneObject& box) { box.GetComponent<BoxCollider>()->SetOffset({0, -0.5f}); }, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
