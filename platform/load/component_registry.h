@@ -201,8 +201,8 @@ std::string PrintObjectRef(const SceneObject* object);
 template <class E, std::size_t N>
 std::string ReadNamed(const nlohmann::json& v, const NamedValue<E> (&table)[N], const char* what,
                       E& out) {
-  std::string word;
-  if (auto fault = ReadString(v, word); !fault.empty()) return fault;
+  if (!v.is_string()) return "expected a string, got " + Describe(v);
+  const std::string& word = v.get_ref<const std::string&>();
   if (FindNamed(table, word, out)) return "";
   return std::string("unknown ") + what + " \"" + word + "\" (known: " + KnownNames(table) + ")";
 }

@@ -423,8 +423,23 @@ std::string ParseJson(const std::string& text, const std::string& label, nlohman
 namespace {
 
 std::string ReadText(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) return file.string() + ": cannot be read";
+  // Read in one go when the size is known, else through the stream.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size >= 0 && in) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), size);
+    if (in.gcount() == size) {
+      out = std::move(text);
+      return "";
+    }
+    in.clear();
+    in.seekg(0, std::ios::beg);
+  }
+  in.clear();
   std::stringstream text;
   text << in.rdbuf();
   out = std::move(text).str();
