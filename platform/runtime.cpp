@@ -17,7 +17,8 @@ Runtime::Runtime(RuntimeOptions options, SaveStore& store, DebugLog& log)
       log_(log),
       loader_(options_.assetsDir),
       tweens_(std::make_unique<TweenRunner>()),
-      ui_(std::make_unique<UiInput>()) {
+      ui_(std::make_unique<UiInput>()),
+      collector_(std::make_unique<FrameCollector>()) {
   SetScreenSize(options_.screenWidth, options_.screenHeight);
 }
 
@@ -68,6 +69,7 @@ std::string Runtime::Replace(std::unique_ptr<Scene> next) {
   scheduler_.Clear();
   tweens_->Clear();
   ui_->Reset();
+  collector_->Clear();
   physics_.reset();
   if (scene_) scene_->Unload();
   scene_.reset();
@@ -229,7 +231,7 @@ void Runtime::CollectFrame(frame::FrameData& out) const {
   glm::vec2 canvas = CanvasSize();
   out.canvasWidth = canvas.x;
   out.canvasHeight = canvas.y;
-  if (scene_) CollectFrameData(*scene_, *ui_, out);
+  if (scene_) collector_->Collect(*scene_, *ui_, out);
   if (adView) adView(out.ad);
 }
 

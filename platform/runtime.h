@@ -25,6 +25,7 @@ namespace tj {
 class PhysicsWorld;
 class TweenRunner;
 class UiInput;
+class FrameCollector;
 class AudioOutput;
 namespace ads {
 class AdSdk;
@@ -142,6 +143,8 @@ class Runtime final : public SceneServices {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenRunner> tweens_;
   std::unique_ptr<UiInput> ui_;
+  // The frame's list of what draws, kept while the scene's structure stands.
+  std::unique_ptr<FrameCollector> collector_;
   Scheduler scheduler_;
   InputState input_;
   AudioOutput* audio_ = nullptr;

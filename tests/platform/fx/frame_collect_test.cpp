@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/fx/particle_system.h"
@@ -91,6 +92,48 @@ TEST_F(FrameCollectTest, SteadyFramesReuseTheSameStorage) {
   EXPECT_EQ(frame_.meshes.data(), meshes);
   EXPECT_EQ(frame_.particles.data(), particles);
   EXPECT_EQ(frame_.particles.size(), 6u);
+}
+
+// The list of what draws is kept between frames: it follows objects copied, destroyed and
+// switched off or on, and a newly copied particle system's room is taken when the list is
+// made again, not while its burst plays.
+TEST_F(FrameCollectTest, TheKeptListFollowsTheScenesChanges) {
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
+  ASSERT_EQ(frame_.meshes.size(), 2u);
+  tj::Scene& scene = *rt->ActiveScene();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::size_t meshes;
+  };
+  tj::SceneObject* copy = nullptr;
+  const Step kSteps[] = {
+      {"the platform copied", [&] { copy = &scene.Copy(*Find("Platform"), {9, 0, 0}, {0, 0, 0}); }, 4},
+      {"the hidden subtree shown", [&] { Find("Hidden")->SetActive(true); }, 5},
+      {"the original platform switched off", [&] { Find("Platform")->SetActive(false); }, 3},
+      {"the copy destroyed", [&] { scene.Destroy(*copy); }, 1},
+      {"the original platform on again", [&] { Find("Platform")->SetActive(true); }, 3},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    rt->Frame(1.0 / 60);
+    rt->CollectFrame(frame_);
+    EXPECT_EQ(frame_.meshes.size(), step.meshes);
+  }
+  const tj::frame::ParticleItem* particles = frame_.particles.data();
+  const std::size_t room = frame_.particles.capacity();
+  // The hidden subtree's system played on start when it was shown, and Sparks' burst is still
+  // alive: both are drawn, in room made when the list was made.
+  EXPECT_EQ(frame_.particles.size(), 6u + 40u);
+  EXPECT_GE(room, frame_.particles.size());
+  for (int i = 0; i < 5; ++i) {
+    rt->Frame(1.0 / 60);
+    rt->CollectFrame(frame_);
+  }
+  EXPECT_EQ(frame_.particles.data(), particles);
 }
 
 }  // namespace
