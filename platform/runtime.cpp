@@ -18,7 +18,7 @@ Runtime::Runtime(RuntimeOptions options, SaveStore& store, DebugLog& log)
       loader_(options_.assetsDir),
       tweens_(std::make_unique<TweenRunner>()),
       ui_(std::make_unique<UiInput>()),
-      frameCollector_(std::make_unique<FrameCollector>()) {
+      collector_(std::make_unique<FrameCollector>()) {
   SetScreenSize(options_.screenWidth, options_.screenHeight);
 }
 
@@ -69,7 +69,7 @@ std::string Runtime::Replace(std::unique_ptr<Scene> next) {
   scheduler_.Clear();
   tweens_->Clear();
   ui_->Reset();
-  frameCollector_->Clear();
+  collector_->Clear();
   physics_.reset();
   if (scene_) scene_->Unload();
   scene_.reset();
@@ -231,7 +231,7 @@ void Runtime::CollectFrame(frame::FrameData& out) const {
   glm::vec2 canvas = CanvasSize();
   out.canvasWidth = canvas.x;
   out.canvasHeight = canvas.y;
-  if (scene_) frameCollector_->Collect(*scene_, *ui_, out);
+  if (scene_) collector_->Collect(*scene_, *ui_, out);
   if (adView) adView(out.ad);
 }
 

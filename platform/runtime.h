@@ -23,9 +23,9 @@
 namespace tj {
 
 class PhysicsWorld;
-class FrameCollector;
 class TweenRunner;
 class UiInput;
+class FrameCollector;
 class AudioOutput;
 namespace ads {
 class AdSdk;
@@ -143,9 +143,8 @@ class Runtime final : public SceneServices {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenRunner> tweens_;
   std::unique_ptr<UiInput> ui_;
-  // What the frame collection keeps between frames (no change to the runtime, hence through
-  // a pointer from the const CollectFrame).
-  std::unique_ptr<FrameCollector> frameCollector_;
+  // The frame's list of what draws, kept while the scene's structure stands.
+  std::unique_ptr<FrameCollector> collector_;
   Scheduler scheduler_;
   InputState input_;
   AudioOutput* audio_ = nullptr;

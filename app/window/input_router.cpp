@@ -9,6 +9,8 @@ InputRouter::Outcome InputRouter::Route(InputState& in, Target target,
                                         frame::CanvasRect closeButton) {
   Outcome outcome;
   const bool toGame = target == Target::Game;
+  // Room for every finger tracked, taken at the first frame rather than at the first touch.
+  if (in.touches.capacity() < kMaxFingers) in.touches.reserve(kMaxFingers);
   // The game loses what it was holding when something else takes the screen, as a phone
   // cancels touches; a release later on is then nothing to it.
   if (!toGame) {

@@ -8,6 +8,8 @@
 #include "platform/fx/particle_system.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/ui_collect.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/ui_tree.h"
 
 namespace tj {
 
@@ -16,7 +18,9 @@ void FrameCollector::Clear() {
   parts_.clear();
   scene_ = nullptr;
   version_ = 0;
+  reserved_ = false;
 }
+
 
 void FrameCollector::Refresh(const Scene& scene) {
   if (&scene == scene_ && scene.StructureVersion() == version_) return;
@@ -25,18 +29,15 @@ void FrameCollector::Refresh(const Scene& scene) {
   for (const auto& root : scene.Roots()) Add(*root);
   scene_ = &scene;
   version_ = scene.StructureVersion();
+  reserved_ = false;
 }
 
-// A destroyed object stays destroyed until it is freed, which changes the structure; an
-// inactive one is kept, since it can be set active again at any moment. A subtree with
-// nothing to draw is left out.
+// Every object is listed, inactive ones too: an active flag changes without the structure.
 void FrameCollector::Add(const SceneObject& object) {
-  if (object.Destroyed()) return;
   const std::size_t index = entries_.size();
-  const std::size_t firstPart = parts_.size();
+  entries_.push_back({&object, parts_.size(), parts_.size(), 0});
   for (const auto& owned : object.Components()) {
     const Component* c = owned.get();
-    if (c->Destroyed()) continue;
     if (dynamic_cast<const MeshRenderer*>(c)) {
       parts_.push_back({Kind::Mesh, c});
     } else if (dynamic_cast<const ParticleSystem*>(c)) {
@@ -47,13 +48,33 @@ void FrameCollector::Add(const SceneObject& object) {
       parts_.push_back({Kind::Light, c});
     }
   }
-  entries_.push_back({&object, 0, firstPart, parts_.size()});
+  entries_[index].partsEnd = parts_.size();
   for (const auto& child : object.Children()) Add(*child);
-  if (parts_.size() == firstPart) {
-    entries_.resize(index);
-    return;
-  }
   entries_[index].end = entries_.size();
+}
+
+// Room in the strings of a UI item added while playing: names of sprites and short texts.
+constexpr std::size_t kUiStringRoom = 32;
+
+void FrameCollector::Reserve(const UiInput& ui, frame::FrameData& out) {
+  std::size_t meshes = 0, particles = 0;
+  for (const Part& part : parts_) {
+    if (part.kind == Kind::Mesh) ++meshes;
+    if (part.kind == Kind::Particles) {
+      particles += static_cast<const ParticleSystem*>(part.component)->Particles().capacity();
+    }
+  }
+  if (out.meshes.capacity() < meshes) out.meshes.reserve(meshes);
+  if (out.particles.capacity() < particles) out.particles.reserve(particles);
+  // An image and a text of every UI object; the strings of items not shown wait in the spare
+  // list, two per item.
+  const std::size_t uiItems = 2 * ui.Tree().Size();
+  if (out.ui.capacity() < uiItems) out.ui.reserve(uiItems);
+  if (spareUiStrings_.capacity() < 2 * uiItems) spareUiStrings_.reserve(2 * uiItems);
+  const std::size_t unmade = uiItems > out.ui.size() ? uiItems - out.ui.size() : 0;
+  while (spareUiStrings_.size() < 2 * unmade) {
+    spareUiStrings_.emplace_back().reserve(kUiStringRoom);
+  }
 }
 
 void FrameCollector::Collect(const Scene& scene, const UiInput& ui, frame::FrameData& out) {
@@ -63,9 +84,12 @@ void FrameCollector::Collect(const Scene& scene, const UiInput& ui, frame::Frame
   out.meshes.clear();
   out.particles.clear();
   Refresh(scene);
+  if (!reserved_) {
+    Reserve(ui, out);
+    reserved_ = true;
+  }
   bool haveCamera = false;
   bool haveLight = false;
-  // Depth first in scene order; an inactive or destroyed object hides its whole subtree.
   for (std::size_t i = 0; i < entries_.size();) {
     const Entry& e = entries_[i];
     const SceneObject& object = *e.object;
@@ -73,7 +97,7 @@ void FrameCollector::Collect(const Scene& scene, const UiInput& ui, frame::Frame
       i = e.end;
       continue;
     }
-    for (std::size_t p = e.firstPart; p < e.partsEnd; ++p) {
+    for (std::size_t p = e.partsBegin; p < e.partsEnd; ++p) {
       const Component* c = parts_[p].component;
       if (c->Destroyed()) continue;
       switch (parts_[p].kind) {
@@ -113,12 +137,7 @@ void FrameCollector::Collect(const Scene& scene, const UiInput& ui, frame::Frame
     }
     ++i;
   }
-  CollectUi(scene, ui, out.ui);
-}
-
-void CollectFrameData(const Scene& scene, const UiInput& ui, frame::FrameData& out) {
-  FrameCollector collector;
-  collector.Collect(scene, ui, out);
+  CollectUi(scene, ui, out.ui, &spareUiStrings_);
 }
 
 }  // namespace tj

@@ -1,6 +1,7 @@
 // The component registry and the readers of scene-set field values.
 #include "platform/load/component_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,13 @@ const FieldDef* ComponentType::FindField(const std::string& field) const {
     if (f.name == field) return &f;
   }
   return nullptr;
+}
+
+void ComponentType::IndexFieldsByName() {
+  fieldsByName.resize(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) fieldsByName[i] = i;
+  std::stable_sort(fieldsByName.begin(), fieldsByName.end(),
+                   [this](std::size_t a, std::size_t b) { return fields[a].name < fields[b].name; });
 }
 
 const Handler* ComponentType::FindHandler(const std::string& handler) const {
@@ -33,6 +41,7 @@ void ComponentRegistry::Add(ComponentType type) {
   std::type_index index = type.type;
   ComponentType& stored = byName_[name];
   stored = std::move(type);
+  stored.IndexFieldsByName();
   byType_.insert_or_assign(index, &stored);
 }
 
@@ -132,7 +141,7 @@ std::string ReadBool(const nlohmann::json& v, bool& out) {
 
 std::string ReadString(const nlohmann::json& v, std::string& out) {
   if (!v.is_string()) return "expected a string, got " + Describe(v);
-  out = v.get<std::string>();
+  out = v.get_ref<const std::string&>();
   return "";
 }
 
@@ -142,10 +151,12 @@ std::string ReadFloats(const nlohmann::json& v, V& out) {
   if (!v.is_array() || v.size() != N) {
     return "expected an array of " + std::to_string(N) + " numbers, got " + Describe(v);
   }
+  const auto& items = v.get_ref<const nlohmann::json::array_t&>();
   for (int i = 0; i < N; ++i) {
-    if (!v[i].is_number()) return "expected an array of " + std::to_string(N) + " numbers";
+    const nlohmann::json& item = items[static_cast<std::size_t>(i)];
+    if (!item.is_number()) return "expected an array of " + std::to_string(N) + " numbers";
     float f = 0.0f;
-    if (!ToFloat(v[i], f)) return "number out of the float range";
+    if (!ToFloat(item, f)) return "number out of the float range";
     out[i] = f;
   }
   return "";
@@ -164,12 +175,12 @@ std::string ReadColor(const nlohmann::json& v, Color& out) {
     return "expected a colour [r, g, b, a] of bytes, got " + Describe(v);
   }
   std::uint8_t bytes[4] = {255, 255, 255, 255};
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number_integer() || v[i].get<std::int64_t>() < 0 ||
-        v[i].get<std::int64_t>() > 255) {
-      return "expected colour bytes from 0 to 255";
-    }
-    bytes[i] = static_cast<std::uint8_t>(v[i].get<int>());
+  const auto& items = v.get_ref<const nlohmann::json::array_t&>();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].is_number_integer()) return "expected colour bytes from 0 to 255";
+    const std::int64_t byte = items[i].get<std::int64_t>();
+    if (byte < 0 || byte > 255) return "expected colour bytes from 0 to 255";
+    bytes[i] = static_cast<std::uint8_t>(byte);
   }
   out = Color{bytes[0], bytes[1], bytes[2], bytes[3]};
   return "";

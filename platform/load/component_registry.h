@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <typeindex>
@@ -60,19 +61,32 @@ class LoadContext {
   // Work that needs every object of the scene to exist (references by path). It returns an
   // error text, empty when fine.
   void Defer(std::function<std::string(Scene&)> work) {
-    deferred_.push_back({location, std::move(work)});
+    deferred_.push_back({locations_.size(), location.size(), std::move(work)});
+    locations_ += location;
   }
 
   struct Deferred {
-    std::string location;
+    // Where the location of the deferring value sits in the context's locations.
+    std::size_t at, size;
     std::function<std::string(Scene&)> work;
   };
   std::vector<Deferred>& DeferredWork() { return deferred_; }
+  // Room for `count` deferred steps whose locations take `chars` characters in all.
+  void ReserveDeferred(std::size_t count, std::size_t chars) {
+    deferred_.reserve(count);
+    locations_.reserve(chars);
+  }
+  // The JSON location that was current when `deferred` was deferred.
+  std::string_view LocationOf(const Deferred& deferred) const {
+    return std::string_view(locations_).substr(deferred.at, deferred.size);
+  }
 
   NameTestAnswers& Answers() { return *answers_; }
 
  private:
   std::vector<Deferred> deferred_;
+  // The locations of the deferred work, end to end.
+  std::string locations_;
   NameTestAnswers ownAnswers_;
   NameTestAnswers* answers_;
 };
@@ -139,6 +153,10 @@ struct ComponentType {
   std::vector<OwnObjectNeed> ownObjectNeeds;
 
   const FieldDef* FindField(const std::string& field) const;
+  // The indices of `fields` in name order (first declared first among equal names), for a
+  // reader that meets the names in order; kept by the registry as it adds the type.
+  std::vector<std::size_t> fieldsByName;
+  void IndexFieldsByName();
   const Handler* FindHandler(const std::string& handler) const;
   const NumberHandler* FindNumberHandler(const std::string& handler) const;
 };
@@ -183,8 +201,8 @@ std::string PrintObjectRef(const SceneObject* object);
 template <class E, std::size_t N>
 std::string ReadNamed(const nlohmann::json& v, const NamedValue<E> (&table)[N], const char* what,
                       E& out) {
-  std::string word;
-  if (auto fault = ReadString(v, word); !fault.empty()) return fault;
+  if (!v.is_string()) return "expected a string, got " + Describe(v);
+  const std::string& word = v.get_ref<const std::string&>();
   if (FindNamed(table, word, out)) return "";
   return std::string("unknown ") + what + " \"" + word + "\" (known: " + KnownNames(table) + ")";
 }
@@ -243,56 +261,64 @@ std::string PrintPlain(const M& v) {
   }
 }
 
-template <class M>
-FieldSetter MakeSetter(std::function<M&(Component&)> access) {
-  return [access](Component& c, const nlohmann::json& v, LoadContext& ctx) -> std::string {
-    M& target = access(c);
-    if constexpr (!IsRef<M>::value) {
-      (void)ctx;
-      return ReadPlain(v, target);
+// Reads a reference: an empty one is cleared at once, one by path is resolved once the whole
+// scene is there (deferred on `ctx`).
+template <class M, class Access>
+std::string ReadRef(Component& c, const nlohmann::json& v, LoadContext& ctx, Access access) {
+  using U = typename IsRef<M>::Target;
+  std::string path, component;
+  if (auto err = ReadRefPath(v, path, component); !err.empty()) return err;
+  if (path.empty()) {
+    access(c).Reset();
+    return "";
+  }
+  Component* owner = &c;
+  ctx.Defer([owner, access, path = std::move(path),
+             component = std::move(component)](Scene& scene) -> std::string {
+    SceneObject* object = nullptr;
+    if (auto err = ResolveObjectPath(scene, path, object); !err.empty()) return err;
+    if constexpr (std::is_same_v<U, SceneObject>) {
+      (void)component;
+      access(*owner) = Ref<SceneObject>(object);
     } else {
-      using U = typename IsRef<M>::Target;
-      std::string path, component;
-      if (auto err = ReadRefPath(v, path, component); !err.empty()) return err;
-      if (path.empty()) {
-        target.Reset();
-        return "";
-      }
-      Component* owner = &c;
-      ctx.Defer([owner, access, path, component](Scene& scene) -> std::string {
-        SceneObject* object = nullptr;
-        if (auto err = ResolveObjectPath(scene, path, object); !err.empty()) return err;
-        if constexpr (std::is_same_v<U, SceneObject>) {
-          (void)component;
-          access(*owner) = Ref<SceneObject>(object);
-        } else {
-          U* found = nullptr;
-          for (const auto& comp : object->Components()) {
-            auto* typed = dynamic_cast<U*>(comp.get());
-            if (!typed) continue;
-            if (!component.empty()) {
-              const ComponentType* t = ComponentRegistry::Instance().TypeOf(*comp);
-              if (!t || t->name != component) continue;
-            }
-            found = typed;
-            break;
-          }
-          if (!found) {
-            return "object \"" + path + "\" has no " +
-                   (component.empty() ? std::string("component of the expected type")
-                                      : "component \"" + component + "\"");
-          }
-          access(*owner) = Ref<U>(found);
+      U* found = nullptr;
+      for (const auto& comp : object->Components()) {
+        auto* typed = dynamic_cast<U*>(comp.get());
+        if (!typed) continue;
+        if (!component.empty()) {
+          const ComponentType* t = ComponentRegistry::Instance().TypeOf(*comp);
+          if (!t || t->name != component) continue;
         }
-        return "";
-      });
-      return "";
+        found = typed;
+        break;
+      }
+      if (!found) {
+        return "object \"" + path + "\" has no " +
+               (component.empty() ? std::string("component of the expected type")
+                                  : "component \"" + component + "\"");
+      }
+      access(*owner) = Ref<U>(found);
+    }
+    return "";
+  });
+  return "";
+}
+
+// The setter of a field of type M that `access` reaches in a component (M& access(Component&)).
+template <class M, class Access>
+FieldSetter MakeSetter(Access access) {
+  return [access](Component& c, const nlohmann::json& v, LoadContext& ctx) -> std::string {
+    if constexpr (IsRef<M>::value) {
+      return ReadRef<M>(c, v, ctx, access);
+    } else {
+      (void)ctx;
+      return ReadPlain<M>(v, access(c));
     }
   };
 }
 
-template <class M>
-FieldPrinter MakePrinter(std::function<const M&(const Component&)> access) {
+template <class M, class Access>
+FieldPrinter MakePrinter(Access access) {
   return [access](const Component& c) -> std::string {
     const M& v = access(c);
     if constexpr (!IsRef<M>::value) {
@@ -363,12 +389,18 @@ class TypeBuilder {
   // A scene-set field whose value must also pass `check`; a refused value fails the load.
   template <class M>
   TypeBuilder& Field(const std::string& name, M T::*member, std::type_identity_t<Check<M>> check) {
-    FieldSetter read = fields::MakeSetter<M>(Access(member));
     return Add({name,
                 FieldKind::SceneSet,
-                [read, check, member](Component& c, const nlohmann::json& v,
-                                      LoadContext& ctx) -> std::string {
-                  if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
+                [check = std::move(check), member](Component& c, const nlohmann::json& v,
+                                                   LoadContext& ctx) -> std::string {
+                  std::string fault;
+                  if constexpr (fields::IsRef<M>::value) {
+                    fault = fields::ReadRef<M>(c, v, ctx, Access(member));
+                  } else {
+                    (void)ctx;
+                    fault = fields::ReadPlain<M>(v, static_cast<T&>(c).*member);
+                  }
+                  if (!fault.empty()) return fault;
                   return check(static_cast<T&>(c).*member);
                 },
                 fields::MakePrinter<M>(ConstAccess(member)),
@@ -465,16 +497,17 @@ class TypeBuilder {
   // A file name inside one assets folder: no folders, no "." or "..", and whatever further
   // test the rule adds (the file being there).
   TypeBuilder& FileName(const std::string& name, std::string T::*member, const FileNameRule& rule) {
-    Field<std::string>(name, member, checks::FileName(rule));
-    if (!rule.further) return *this;
-    FieldSetter read = type_.fields.back().set;
-    type_.fields.back().set = [read, member, rule](Component& c, const nlohmann::json& v,
-                                                   LoadContext& ctx) -> std::string {
-      if (std::string fault = read(c, v, ctx); !fault.empty()) return fault;
-      const std::string& file = static_cast<T&>(c).*member;
-      return file.empty() ? "" : ctx.Answers().Ask(rule.further, c, file);
-    };
-    return *this;
+    return Add({name,
+                FieldKind::SceneSet,
+                [check = checks::FileName(rule), further = rule.further, member](
+                    Component& c, const nlohmann::json& v, LoadContext& ctx) -> std::string {
+                  std::string& file = static_cast<T&>(c).*member;
+                  if (std::string fault = fields::ReadString(v, file); !fault.empty()) return fault;
+                  if (std::string fault = check(file); !fault.empty()) return fault;
+                  return further && !file.empty() ? ctx.Answers().Ask(further, c, file) : "";
+                },
+                fields::MakePrinter<std::string>(ConstAccess(member)),
+                {}});
   }
   // A field with its own reader and printer (animation clips, click bindings...).
   TypeBuilder& CustomField(const std::string& name, FieldSetter set, FieldPrinter print) {
@@ -517,11 +550,11 @@ class TypeBuilder {
     return *this;
   }
   template <class M>
-  static std::function<M&(Component&)> Access(M T::*member) {
+  static auto Access(M T::*member) {
     return [member](Component& c) -> M& { return static_cast<T&>(c).*member; };
   }
   template <class M>
-  static std::function<const M&(const Component&)> ConstAccess(M T::*member) {
+  static auto ConstAccess(M T::*member) {
     return [member](const Component& c) -> const M& { return static_cast<const T&>(c).*member; };
   }
 

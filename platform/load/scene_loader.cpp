@@ -1,10 +1,10 @@
 // Reading scene files into scenes, with every fault reported by file and JSON location.
 #include "platform/load/scene_loader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <typeindex>
@@ -18,9 +18,12 @@ namespace tj {
 namespace {
 
 // The JSON location of what is being read, grown as the reader goes down and cut back as it
-// comes up, so a location string is made only where a fault or a deferred step needs it.
+// comes up, so a location string is made only where a fault or a deferred step needs it. It
+// is kept in the load context's location, where field setters read it.
 class Location {
  public:
+  explicit Location(std::string& path) : path_(path) {}
+
   // Extends the location by one key or index for as long as the step lives.
   class Step {
    public:
@@ -51,11 +54,18 @@ class Location {
   const std::string& Path() const { return path_; }
 
  private:
-  std::string path_;
+  std::string& path_;
 };
 
 struct Reader {
-  Reader(const std::string& label, NameTestAnswers* answers) : label(label), ctx(answers) {}
+  Reader(const std::string& label, NameTestAnswers* answers)
+      : label(label), ctx(answers), where(ctx.location) {
+    // Room for what a level holds (a few hundred components), taken once rather than grown.
+    ctx.location.reserve(256);
+    ctx.ReserveDeferred(64, 4096);
+    read.reserve(256);
+    readLocations.reserve(8192);
+  }
   const std::string& label;
   LoadContext ctx;
   std::string error;
@@ -80,11 +90,12 @@ struct Reader {
   bool ReadComponent(const nlohmann::json& c, SceneObject& object) {
     using namespace std::string_view_literals;
     if (!c.is_object()) return Fail("a component is a JSON object");
-    auto typeIt = c.find("type");
-    if (typeIt == c.end() || !typeIt->is_string()) {
+    const auto& members = c.get_ref<const nlohmann::json::object_t&>();
+    auto typeIt = members.find("type");
+    if (typeIt == members.end() || !typeIt->second.is_string()) {
       return Fail("a component needs a \"type\" string");
     }
-    const std::string& typeName = typeIt->get_ref<const std::string&>();
+    const std::string& typeName = typeIt->second.get_ref<const std::string&>();
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
     if (!type) {
       auto at = where.Enter("type");
@@ -93,10 +104,20 @@ struct Reader {
     Component& component = object.Attach(ComponentRegistry::Instance().Make(*type));
     read.push_back({&component, readLocations.size(), where.Path().size()});
     readLocations += where.Path();
-    for (auto it = c.begin(); it != c.end(); ++it) {
-      const std::string& key = it.key();
+    // The keys come in name order, as do the type's fields in its name index: one walk
+    // down both finds every field.
+    const std::vector<std::size_t>& byName = type->fieldsByName;
+    const std::vector<FieldDef>& fields = type->fields;
+    std::size_t next = 0;
+    for (const auto& [key, value] : members) {
       if (key == "type"sv) continue;
-      const FieldDef* field = type->FindField(key);
+      const FieldDef* field = nullptr;
+      if (byName.size() != fields.size()) {
+        field = type->FindField(key);  // a type the registry has not indexed
+      } else {
+        while (next < byName.size() && fields[byName[next]].name < key) ++next;
+        if (next < byName.size() && fields[byName[next]].name == key) field = &fields[byName[next]];
+      }
       auto at = where.Enter(key);
       if (!field) return Fail(type->name + " has no field \"" + key + "\"");
       if (field->kind == FieldKind::Internal) {
@@ -105,29 +126,60 @@ struct Reader {
       if (field->kind == FieldKind::ClassWide) {
         return Fail(type->name + "'s \"" + key + "\" is class-wide and cannot be set by a scene");
       }
-      ctx.location = where.Path();
-      if (std::string fault = field->set(component, *it, ctx); !fault.empty()) {
+      if (std::string fault = field->set(component, value, ctx); !fault.empty()) {
         return Fail(fault);
       }
     }
     return true;
   }
 
-  bool ReadObject(const nlohmann::json& o, Scene& scene, SceneObject* parent) {
+  // The keys of a scene object.
+  enum class ObjectKey { Name, Components, Children, Tag, Active, Position, Rotation, Scale, Unknown };
+  static ObjectKey KeyOf(const std::string& key) {
     using namespace std::string_view_literals;
+    switch (key.size()) {
+      case 3:
+        return key == "tag"sv ? ObjectKey::Tag : ObjectKey::Unknown;
+      case 4:
+        return key == "name"sv ? ObjectKey::Name : ObjectKey::Unknown;
+      case 5:
+        return key == "scale"sv ? ObjectKey::Scale : ObjectKey::Unknown;
+      case 6:
+        return key == "active"sv ? ObjectKey::Active : ObjectKey::Unknown;
+      case 8:
+        return key == "position"sv   ? ObjectKey::Position
+               : key == "rotation"sv ? ObjectKey::Rotation
+               : key == "children"sv ? ObjectKey::Children
+                                     : ObjectKey::Unknown;
+      case 10:
+        return key == "components"sv ? ObjectKey::Components : ObjectKey::Unknown;
+      default:
+        return ObjectKey::Unknown;
+    }
+  }
+
+  bool ReadObject(const nlohmann::json& o, Scene& scene, SceneObject* parent) {
     if (!o.is_object()) return Fail("an object is a JSON object");
+    const auto& members = o.get_ref<const nlohmann::json::object_t&>();
     // One pass for the keys read before the object exists, then one for the rest.
     const nlohmann::json* nameValue = nullptr;
     const nlohmann::json* components = nullptr;
     const nlohmann::json* children = nullptr;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-      const std::string& key = it.key();
-      if (key == "name"sv) {
-        nameValue = &*it;
-      } else if (key == "components"sv) {
-        components = &*it;
-      } else if (key == "children"sv) {
-        children = &*it;
+    bool more = false;
+    for (const auto& [key, value] : members) {
+      switch (KeyOf(key)) {
+        case ObjectKey::Name:
+          nameValue = &value;
+          break;
+        case ObjectKey::Components:
+          components = &value;
+          break;
+        case ObjectKey::Children:
+          children = &value;
+          break;
+        default:
+          more = true;
+          break;
       }
     }
     if (!nameValue || !nameValue->is_string() ||
@@ -140,33 +192,50 @@ struct Reader {
       return Fail("a name cannot hold '/'");
     }
     SceneObject& object = scene.CreateObject(name, parent);
-    for (auto it = o.begin(); it != o.end(); ++it) {
-      const std::string& key = it.key();
-      const nlohmann::json& value = *it;
+    if (components && components->is_array()) object.ReserveComponents(components->size());
+    if (children && children->is_array()) object.ReserveChildren(children->size());
+    for (auto it = members.begin(); more && it != members.end(); ++it) {
+      const std::string& key = it->first;
+      const nlohmann::json& value = it->second;
       std::string fault;
-      if (key == "name"sv || key == "components"sv || key == "children"sv) continue;
-      if (key == "tag"sv) {
-        std::string tag;
-        fault = fields::ReadString(value, tag);
-        object.SetTag(tag);
-      } else if (key == "active"sv) {
-        bool active = true;
-        fault = fields::ReadBool(value, active);
-        object.SetActive(active);
-      } else if (key == "position"sv) {
-        glm::vec3 v{0.0f};
-        fault = fields::ReadVec3(value, v);
-        object.GetTransform().SetLocalPosition(v);
-      } else if (key == "rotation"sv) {
-        glm::vec3 v{0.0f};
-        fault = fields::ReadVec3(value, v);
-        object.GetTransform().SetLocalEulerAngles(v);
-      } else if (key == "scale"sv) {
-        glm::vec3 v{1.0f};
-        fault = fields::ReadVec3(value, v);
-        object.GetTransform().SetLocalScale(v);
-      } else {
-        fault = "unknown object key \"" + key + "\"";
+      switch (KeyOf(key)) {
+        case ObjectKey::Name:
+        case ObjectKey::Components:
+        case ObjectKey::Children:
+          continue;
+        case ObjectKey::Tag: {
+          std::string tag;
+          fault = fields::ReadString(value, tag);
+          object.SetTag(std::move(tag));
+          break;
+        }
+        case ObjectKey::Active: {
+          bool active = true;
+          fault = fields::ReadBool(value, active);
+          object.SetActive(active);
+          break;
+        }
+        case ObjectKey::Position: {
+          glm::vec3 v{0.0f};
+          fault = fields::ReadVec3(value, v);
+          object.GetTransform().SetLocalPosition(v);
+          break;
+        }
+        case ObjectKey::Rotation: {
+          glm::vec3 v{0.0f};
+          fault = fields::ReadVec3(value, v);
+          object.GetTransform().SetLocalEulerAngles(v);
+          break;
+        }
+        case ObjectKey::Scale: {
+          glm::vec3 v{1.0f};
+          fault = fields::ReadVec3(value, v);
+          object.GetTransform().SetLocalScale(v);
+          break;
+        }
+        case ObjectKey::Unknown:
+          fault = "unknown object key \"" + key + "\"";
+          break;
       }
       if (!fault.empty()) {
         auto at = where.Enter(key);
@@ -176,17 +245,19 @@ struct Reader {
     if (components) {
       auto at = where.Enter("components");
       if (!components->is_array()) return Fail("expected an array");
-      for (std::size_t i = 0; i < components->size(); ++i) {
+      const auto& list = components->get_ref<const nlohmann::json::array_t&>();
+      for (std::size_t i = 0; i < list.size(); ++i) {
         auto atIndex = where.Enter(i);
-        if (!ReadComponent((*components)[i], object)) return false;
+        if (!ReadComponent(list[i], object)) return false;
       }
     }
     if (children) {
       auto at = where.Enter("children");
       if (!children->is_array()) return Fail("expected an array");
-      for (std::size_t i = 0; i < children->size(); ++i) {
+      const auto& list = children->get_ref<const nlohmann::json::array_t&>();
+      for (std::size_t i = 0; i < list.size(); ++i) {
         auto atIndex = where.Enter(i);
-        if (!ReadObject((*children)[i], scene, &object)) return false;
+        if (!ReadObject(list[i], scene, &object)) return false;
       }
     }
     return true;
@@ -201,8 +272,20 @@ struct Reader {
 // managers they call are in the scene, and the objects they look up are there.
 std::string CheckReliances(Scene& scene, const Reader& reader) {
   ComponentRegistry& registry = ComponentRegistry::Instance();
-  std::set<std::type_index> present;
-  for (const auto& entry : reader.read) present.insert(typeid(*entry.component));
+  // The classes of the scene's components, each once: a scene has a few dozen.
+  std::vector<const ComponentType*> presentTypes;
+  for (const auto& entry : reader.read) {
+    const ComponentType* type = entry.component->Type();
+    if (std::find(presentTypes.begin(), presentTypes.end(), type) == presentTypes.end()) {
+      presentTypes.push_back(type);
+    }
+  }
+  auto present = [&presentTypes](std::type_index manager) {
+    for (const ComponentType* type : presentTypes) {
+      if (type && type->type == manager) return true;
+    }
+    return false;
+  };
   for (const Reader::Read& entry : reader.read) {
     Component* component = entry.component;
     const ComponentType* type = component->Type();
@@ -215,7 +298,7 @@ std::string CheckReliances(Scene& scene, const Reader& reader) {
       }
     }
     for (const std::type_index& manager : type->managersCalled) {
-      if (present.count(manager)) continue;
+      if (present(manager)) continue;
       const ComponentType* managerType = registry.Find(manager);
       return where() + ": " + type->name + " calls the scene's " +
              (managerType ? managerType->name : std::string("manager")) +
@@ -270,7 +353,12 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
   // References by path, once every object exists.
   for (auto& deferred : reader.ctx.DeferredWork()) {
     if (std::string fault = deferred.work(scene); !fault.empty()) {
-      return label + ": " + deferred.location + ": " + fault;
+      std::string error = label;
+      error += ": ";
+      error += reader.ctx.LocationOf(deferred);
+      error += ": ";
+      error += fault;
+      return error;
     }
   }
   if (std::string fault = CheckReliances(scene, reader); !fault.empty()) {
@@ -335,8 +423,23 @@ std::string ParseJson(const std::string& text, const std::string& label, nlohman
 namespace {
 
 std::string ReadText(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) return file.string() + ": cannot be read";
+  // Read in one go when the size is known, else through the stream.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size >= 0 && in) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), size);
+    if (in.gcount() == size) {
+      out = std::move(text);
+      return "";
+    }
+    in.clear();
+    in.seekg(0, std::ios::beg);
+  }
+  in.clear();
   std::stringstream text;
   text << in.rdbuf();
   out = std::move(text).str();

@@ -33,6 +33,26 @@ unsigned Compile(GLenum type, bool gles, const char* body, std::string& error) {
   return shader;
 }
 
+// Premultiplied alpha: filtering then never bleeds the colour of transparent texels in. `out`
+// may be `row` itself.
+void PremultiplyRow(const std::uint8_t* row, int width, std::uint8_t* out) {
+  for (int x = 0; x < width; ++x) {
+    const std::uint8_t* p = row + x * 4;
+    const unsigned a = p[3];
+    for (int c = 0; c < 3; ++c) out[x * 4 + c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
+    out[x * 4 + 3] = p[3];
+  }
+}
+
+// Clamped at the edges and filtered, through the mip levels when there are more than one.
+void SetSampling(bool mipmapped) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+}
+
 }  // namespace
 
 unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody,
@@ -90,18 +110,11 @@ PreparedImage PrepareSurface(SDL_Surface* surface, bool mipmaps) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
   if (rgba == nullptr) return image;
   SDL_LockSurface(rgba);
-  // Premultiplied alpha: filtering then never bleeds the colour of transparent texels in.
   const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
   std::vector<std::uint8_t> level(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
   for (int y = 0; y < rgba->h; ++y) {
     const Uint8* row = pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-    std::uint8_t* out = level.data() + static_cast<std::size_t>(y) * rgba->w * 4;
-    for (int x = 0; x < rgba->w; ++x) {
-      const Uint8* p = row + x * 4;
-      const unsigned a = p[3];
-      for (int c = 0; c < 3; ++c) out[x * 4 + c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
-      out[x * 4 + 3] = p[3];
-    }
+    PremultiplyRow(row, rgba->w, level.data() + static_cast<std::size_t>(y) * rgba->w * 4);
   }
   SDL_UnlockSurface(rgba);
   int w = rgba->w, h = rgba->h;
@@ -133,17 +146,39 @@ TextureInfo UploadPrepared(const PreparedImage& image) {
                  GL_UNSIGNED_BYTE, l.texels.data());
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  image.levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  SetSampling(image.levels.size() > 1);
   info = {id, image.levels[0].width, image.levels[0].height};
   return info;
 }
 
 TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps) {
-  return UploadPrepared(PrepareSurface(surface, mipmaps));
+  if (mipmaps) return UploadPrepared(PrepareSurface(surface, mipmaps));
+  // One level: premultiplied in the converted copy itself and uploaded from it row by row
+  // through its pitch, so a text drawn for the first time while playing allocates nothing of
+  // ours. The texels are those PrepareSurface makes.
+  TextureInfo info;
+  if (surface == nullptr) return info;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (rgba == nullptr) return info;
+  SDL_LockSurface(rgba);
+  auto* pixels = static_cast<std::uint8_t*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    PremultiplyRow(row, rgba->w, row);
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  SetSampling(false);
+  info = {id, rgba->w, rgba->h};
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return info;
 }
 
 }  // namespace tj::render

@@ -304,8 +304,13 @@ struct Renderer::Impl {
   TextCache text;
   FontMetrics metrics;  // the same font as `text`, for wrapping and shrinking
   // Layouts by text, box and style; a steady frame finds every text here and allocates
-  // nothing. Cleared when it grows past kMaxFits (a counting label adds one per value).
-  std::unordered_map<std::string, TextFit> fits;
+  // nothing. Emptied when it grows past kMaxFits (a counting label adds one per value); the
+  // places of its layouts are made at Init and reused, so a new layout allocates nothing.
+  using Fits = std::unordered_map<std::string, TextFit>;
+  static constexpr std::size_t kMaxFits = 256;
+  static constexpr std::size_t kFitRoom = 128;  // bytes of text and style each place holds
+  Fits fits;
+  std::vector<Fits::node_type> spareFits;
   std::string fitKey;
   std::vector<std::uint8_t> readback, flipped;
   int drawCalls = 0;
@@ -389,6 +394,14 @@ bool Renderer::Impl::Init(std::string& error) {
                         reinterpret_cast<const void*>(3 * sizeof(float)));
   glBindVertexArray(0);
   skyData.reserve(kSkyFloats * 6 * (8 + 2 * 72));
+  fits.reserve(kMaxFits);
+  spareFits.reserve(kMaxFits);
+  while (spareFits.size() < kMaxFits) {
+    spareFits.push_back(fits.extract(fits.emplace(std::string(), TextFit{}).first));
+    spareFits.back().key().reserve(kFitRoom);
+    spareFits.back().mapped().lines.reserve(kFitRoom);
+  }
+  fitKey.reserve(kFitRoom);
   shu = {loc(shadowProgram, "uViewProj"), loc(shadowProgram, "uCenter"),
          loc(shadowProgram, "uRadius"), loc(shadowProgram, "uStrength")};
   shadows.reserve(64);
@@ -706,7 +719,6 @@ float Renderer::Impl::Text(std::string_view s, const CanvasRect& r, float fontSi
 }
 
 void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::vec4 color) {
-  constexpr std::size_t kMaxFits = 256;
   fitKey.assign(item.text);
   char style[96];
   std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h, item.fontSize,
@@ -714,7 +726,11 @@ void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::ve
   fitKey.append(style);
   auto it = fits.find(fitKey);
   if (it == fits.end()) {
-    if (fits.size() >= kMaxFits) fits.clear();
+    if (fits.size() >= kMaxFits) {
+      while (!fits.empty() && spareFits.size() < spareFits.capacity())
+        spareFits.push_back(fits.extract(fits.begin()));
+      fits.clear();
+    }
     TextFitRequest request;
     request.boxWidth = r.w;
     request.boxHeight = r.h;
@@ -722,7 +738,16 @@ void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::ve
     request.wrap = item.wrap;
     request.shrink = item.shrink;
     request.minFontSize = item.minFontSize;
-    it = fits.emplace(fitKey, FitText(item.text, request, metrics)).first;
+    Fits::node_type place;
+    if (!spareFits.empty()) {
+      place = std::move(spareFits.back());
+      spareFits.pop_back();
+    } else {
+      place = fits.extract(fits.emplace(std::string(), TextFit{}).first);
+    }
+    place.key().assign(fitKey);
+    FitText(item.text, request, metrics, place.mapped());
+    it = fits.insert(std::move(place)).position;
   }
   Text(it->second.lines, r, it->second.fontSize, item.align, color);
 }

@@ -12,8 +12,6 @@ namespace tj::render {
 
 namespace {
 constexpr std::uint64_t kKeepFrames = 120;  // unused this long: the texture goes
-constexpr int kMinPixelSize = 4;
-constexpr int kMaxPixelSize = 400;
 }  // namespace
 
 TextCache::~TextCache() {
@@ -34,6 +32,16 @@ bool TextCache::Init(const std::vector<std::string>& candidates, std::string& er
     if (probe != nullptr) {
       TTF_CloseFont(probe);
       fontPath_ = path;
+      // The places of the texts, made now rather than while playing.
+      entries_.reserve(kPooledTexts);
+      spare_.reserve(kPooledTexts);
+      while (spare_.size() < kPooledTexts) {
+        entries_.clear();
+        spare_.push_back(entries_.extract(entries_.emplace(std::string(), Entry{}).first));
+        spare_.back().key().reserve(kKeyRoom);
+      }
+      key_.reserve(kKeyRoom);
+      text_.reserve(kKeyRoom);
       return true;
     }
     tried += "\n  " + path + ": " + TTF_GetError();
@@ -45,8 +53,8 @@ bool TextCache::Init(const std::vector<std::string>& candidates, std::string& er
 void TextCache::Shutdown() {
   for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.texture.id);
   entries_.clear();
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
+  spare_.clear();
+  fonts_.CloseAll();
   if (ttfStarted_) {
     TTF_Quit();
     ttfStarted_ = false;
@@ -54,22 +62,18 @@ void TextCache::Shutdown() {
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-  if (font == nullptr) {
+  const bool first = !fonts_.Tried(pixelSize);
+  TTF_Font* font = fonts_.Get(fontPath_.c_str(), pixelSize);
+  if (font == nullptr && first) {
     std::fprintf(stderr, "warning: cannot open font %s at %d px: %s\n", fontPath_.c_str(),
                  pixelSize, TTF_GetError());
-  } else {
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   }
-  fonts_.emplace(pixelSize, font);
   return font;
 }
 
 const TextureInfo* TextCache::Get(std::string_view text, int pixelSize, TextAlign align) {
   if (text.empty() || fontPath_.empty()) return nullptr;
-  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  pixelSize = FontsBySize::Clamp(pixelSize);
   key_.assign(text);
   key_.push_back('\x1f');
   key_.push_back(static_cast<char>('0' + static_cast<int>(align)));
@@ -103,8 +107,16 @@ const TextureInfo* TextCache::Get(std::string_view text, int pixelSize, TextAlig
       SDL_FreeSurface(surface);
     }
   }
-  auto [inserted, ok] = entries_.emplace(key_, entry);
-  (void)ok;
+  Entries::iterator inserted;
+  if (!spare_.empty()) {
+    Entries::node_type place = std::move(spare_.back());
+    spare_.pop_back();
+    place.key().assign(key_);
+    place.mapped() = entry;
+    inserted = entries_.insert(std::move(place)).position;
+  } else {
+    inserted = entries_.emplace(key_, entry).first;
+  }
   return inserted->second.texture.id != 0 ? &inserted->second.texture : nullptr;
 }
 
@@ -114,7 +126,12 @@ void TextCache::EndFrame() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       glDeleteTextures(1, &it->second.texture.id);
-      it = entries_.erase(it);
+      const auto gone = it++;
+      if (spare_.size() < spare_.capacity()) {
+        spare_.push_back(entries_.extract(gone));
+      } else {
+        entries_.erase(gone);
+      }
     } else {
       ++it;
     }

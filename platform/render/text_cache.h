@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,8 +9,7 @@
 
 #include "platform/frame/frame_data.h"
 #include "platform/render/gl_util.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/text/fonts_by_size.h"
 
 namespace tj::render {
 
@@ -39,16 +37,24 @@ class TextCache {
 
   std::size_t Size() const { return entries_.size(); }
 
+  // Texts whose places are made at Init, each with room for a text of kKeyRoom bytes: a text
+  // drawn for the first time takes a place freed by one no longer shown, so a counting label
+  // or a growing title allocates nothing. Only more texts than this at once allocate.
+  static constexpr std::size_t kPooledTexts = 256;
+  static constexpr std::size_t kKeyRoom = 64;
+
  private:
   struct Entry {
     TextureInfo texture;
     std::uint64_t lastUsed = 0;
   };
+  using Entries = std::unordered_map<std::string, Entry>;
   TTF_Font* Font(int pixelSize);
 
   std::string fontPath_;
-  std::map<int, TTF_Font*> fonts_;  // by pixel size
-  std::unordered_map<std::string, Entry> entries_;
+  FontsBySize fonts_;
+  Entries entries_;
+  std::vector<Entries::node_type> spare_;  // places of texts gone, reused by new ones
   std::string key_;  // reused for look-ups so a hit allocates nothing
   std::string text_;
   std::uint64_t frame_ = 0;

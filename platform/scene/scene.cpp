@@ -10,6 +10,9 @@ Scene::Scene(std::string name, int buildIndex, SceneServices& services)
 
 Scene::~Scene() {
   Unload();
+  // Every object goes: none needs taking off the moved list one by one.
+  for (SceneObject* object : moved_) object->movedNoted_ = false;
+  moved_.clear();
   roots_.clear();
 }
 

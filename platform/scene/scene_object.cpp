@@ -119,6 +119,10 @@ Component* SceneObject::GetComponent(std::type_index type) const {
   return nullptr;
 }
 
+void SceneObject::ReserveComponents(std::size_t more) {
+  components_.reserve(components_.size() + more);
+}
+
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   scene_->StructureChanged();

@@ -49,6 +49,8 @@ class SceneObject {
   // Room for `more` children beyond those it has, so taking them on later (a platform that
   // carries the character) allocates nothing.
   void ReserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
+  // Room for `more` components beyond those it has (a loader that knows how many follow).
+  void ReserveComponents(std::size_t more);
   // The zero-based child, or nullptr when there is none at that index.
   SceneObject* Child(std::size_t index) const;
   // An object by a path relative to this one ("Model/Skin001"); nullptr when absent.

@@ -9,12 +9,6 @@
 
 namespace tj {
 
-namespace {
-// The range the renderer's text cache draws at.
-constexpr int kMinPixelSize = 4;
-constexpr int kMaxPixelSize = 400;
-}  // namespace
-
 FontMetrics::~FontMetrics() {
   Close();
 }
@@ -33,16 +27,14 @@ bool FontMetrics::Open(const std::string& path, std::string& error) {
     Close();
     return false;
   }
-  fonts_.emplace(32, probe);
   TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
+  fonts_.Put(32, probe);
   path_ = path;
   return true;
 }
 
 void FontMetrics::Close() {
-  for (auto& [size, font] : fonts_)
-    if (font != nullptr) TTF_CloseFont(font);
-  fonts_.clear();
+  fonts_.CloseAll();
   path_.clear();
   if (startedTtf_) {
     TTF_Quit();
@@ -55,16 +47,11 @@ void FontMetrics::SetScale(float pixelsPerUnit) {
 }
 
 int FontMetrics::PixelSize(float size) const {
-  return std::clamp(static_cast<int>(std::lround(size * scale_)), kMinPixelSize, kMaxPixelSize);
+  return FontsBySize::Clamp(static_cast<int>(std::lround(size * scale_)));
 }
 
 TTF_Font* FontMetrics::Font(int pixelSize) const {
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* font = path_.empty() ? nullptr : TTF_OpenFont(path_.c_str(), pixelSize);
-  if (font != nullptr) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  fonts_.emplace(pixelSize, font);
-  return font;
+  return fonts_.Get(path_.c_str(), pixelSize);
 }
 
 float FontMetrics::Width(std::string_view line, float fontSize) const {

@@ -1,13 +1,11 @@
 // Text widths and line heights from a TrueType font (SDL2_ttf), with no window or GL.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "platform/text/fonts_by_size.h"
 #include "platform/ui/text_layout.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace tj {
 
@@ -39,7 +37,7 @@ class FontMetrics : public TextMeasure {
 
   std::string path_;
   float scale_ = 1.0f;
-  mutable std::map<int, TTF_Font*> fonts_;  // by pixel size
+  mutable FontsBySize fonts_;
   mutable std::string scratch_;             // NUL-terminated copy for SDL2_ttf
   bool startedTtf_ = false;
 };

@@ -75,16 +75,22 @@ bool Fits(const TextFit& fit, const TextFitRequest& r) {
 
 TextFit FitText(std::string_view text, const TextFitRequest& request, const TextMeasure& measure) {
   TextFit fit;
+  FitText(text, request, measure, fit);
+  return fit;
+}
+
+void FitText(std::string_view text, const TextFitRequest& request, const TextMeasure& measure,
+             TextFit& fit) {
   const float asked = std::max(request.fontSize, 0.0f);
   Wrap(text, request.boxWidth, asked, request.wrap, measure, fit);
   fit.fits = Fits(fit, request);
-  if (fit.fits || !request.shrink) return fit;
+  if (fit.fits || !request.shrink) return;
   const float floor = std::clamp(request.minFontSize, 0.0f, asked);
   for (int step = 1;; ++step) {
     const float size = std::max(asked * (1.0f - kShrinkStep * static_cast<float>(step)), floor);
     Wrap(text, request.boxWidth, size, request.wrap, measure, fit);
     fit.fits = Fits(fit, request);
-    if (fit.fits || size <= floor) return fit;
+    if (fit.fits || size <= floor) return;
   }
 }
 

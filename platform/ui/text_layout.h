@@ -36,5 +36,9 @@ struct TextFit {
 // own line. With `shrink`, the size steps down until the whole text fits the box (width and
 // height) or reaches minFontSize; a text that fits at the size asked for keeps it.
 TextFit FitText(std::string_view text, const TextFitRequest& request, const TextMeasure& measure);
+// The same into `out`, whose lines keep their storage: a fit made again allocates nothing once
+// the storage is as long as the text.
+void FitText(std::string_view text, const TextFitRequest& request, const TextMeasure& measure,
+             TextFit& out);
 
 }  // namespace tj

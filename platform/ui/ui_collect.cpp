@@ -15,8 +15,17 @@ namespace {
 // The next item, reusing an earlier frame's item and the storage of its strings, so that a
 // steady frame allocates nothing.
 frame::UiItem& NextItem(std::vector<frame::UiItem>& out, std::size_t& used,
-                        frame::UiItem::Kind kind, const frame::CanvasRect& r) {
-  if (used == out.size()) out.emplace_back();
+                        frame::UiItem::Kind kind, const frame::CanvasRect& r,
+                        std::vector<std::string>* spare) {
+  if (used == out.size()) {
+    frame::UiItem& added = out.emplace_back();
+    if (spare && spare->size() >= 2) {
+      added.sprite = std::move(spare->back());
+      spare->pop_back();
+      added.text = std::move(spare->back());
+      spare->pop_back();
+    }
+  }
   frame::UiItem& item = out[used++];
   std::string sprite = std::move(item.sprite);
   std::string text = std::move(item.text);
@@ -34,7 +43,8 @@ frame::UiItem& NextItem(std::vector<frame::UiItem>& out, std::size_t& used,
 }
 }  // namespace
 
-void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiItem>& out) {
+void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiItem>& out,
+               std::vector<std::string>* spare) {
   std::size_t used = 0;
   events.Tree().ForEach(
       scene, events.CanvasSize(),
@@ -46,7 +56,7 @@ void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiI
         const float textScale = std::abs(p.scale.y);
         const frame::CanvasRect& r = p.rect;
         if (const Image* image = ui.image) {
-          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r);
+          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r, spare);
           item.color = image->GetColor();
           item.sprite = image->Sprite();
           item.fill = image->Fill();
@@ -60,7 +70,7 @@ void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiI
           }
         }
         if (const Text* text = ui.text) {
-          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Text, r);
+          frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Text, r, spare);
           item.color = text->GetColor();
           item.text = text->GetText();
           item.fontSize = text->FontSize() * textScale;
@@ -71,6 +81,12 @@ void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiI
           item.disabled = disabled;
         }
       });
+  if (spare) {
+    for (std::size_t i = used; i < out.size() && spare->size() + 2 <= spare->capacity(); ++i) {
+      spare->push_back(std::move(out[i].text));
+      spare->push_back(std::move(out[i].sprite));
+    }
+  }
   out.resize(used);
 }
 

@@ -57,6 +57,15 @@ struct UiInput::Impl {
   bool mouseInside = false;
   std::vector<Press> touchPresses;
 
+  // Fingers a phone tracks at once, with room to spare: the lists of touches and the clicks
+  // of a frame never grow while playing.
+  static constexpr std::size_t kFingers = 16;
+  Impl() {
+    touchHover.reserve(kFingers);
+    touchPresses.reserve(kFingers);
+    clicks.reserve(kFingers);
+  }
+
   Target At(glm::vec2 point) const {
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
       if (it->rect.Contains(point)) return {true, it->button};

@@ -9,13 +9,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/headless/script.h"
 #include "app/start/game_start.h"
 #include "bench/counting_allocator.h"
 #include "platform/audio/audio_output.h"
@@ -23,11 +20,16 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/store/save_store.h"
-#include "platform/ui/ui_input.h"
 #include "platform/time/frame_length.h"
-#include "platform/time/scheduler.h"
+#include "platform/ui/ui_input.h"
+#include "tests/alloc/frame_watch.h"
 
 namespace {
+
+using tj::alloc_test::CountAllocations;
+using tj::alloc_test::FrameWatch;
+using tj::alloc_test::kGoOnButtons;
+using tj::alloc_test::kWarmFrames;
 
 const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
 
@@ -64,12 +66,6 @@ tj::app::StartChoice Level(int level) {
   return choice;
 }
 
-std::size_t ObjectCount(const tj::Scene& scene) {
-  std::vector<tj::SceneObject*> objects;
-  scene.CollectObjects(objects);
-  return objects.size();
-}
-
 // One frame that allocated where it must not.
 struct Allocating {
   int frame;
@@ -83,31 +79,9 @@ struct Played {
   long tapFrames = 0, steadyFrames = 0, leftOut = 0;
 };
 
-// What one frame did besides its allocations: whether it loaded a scene, made an object or
-// started a routine.
-struct FrameWatch {
-  const tj::Scene* scene;
-  std::size_t objects;
-  std::size_t routines;
-  explicit FrameWatch(tj::Runtime& rt)
-      : scene(rt.ActiveScene()),
-        objects(scene ? ObjectCount(*scene) : 0),
-        routines(rt.Timers().RunningRoutines()) {}
-  bool MadeSomething(tj::Runtime& rt) const {
-    const tj::Scene* now = rt.ActiveScene();
-    return now != scene || !now || ObjectCount(*now) > objects ||
-           rt.Timers().RunningRoutines() > routines;
-  }
-};
-
 // Runs one frame and counts what it allocated, keeping the allocations' call stacks.
 long CountedFrame(tj::Runtime& rt, const std::function<void()>& inFrame = {}) {
-  tj::bench::KeepAllocationStacks(true);
-  std::uint64_t before = tj::bench::AllocationsSoFar();
-  rt.Frame(tj::kFrameSeconds, inFrame);
-  long n = static_cast<long>(tj::bench::AllocationsSoFar() - before);
-  tj::bench::KeepAllocationStacks(false);
-  return n;
+  return CountAllocations([&] { rt.Frame(tj::kFrameSeconds, inFrame); });
 }
 
 void Press(tj::Runtime& rt, glm::vec2 at) {
@@ -129,38 +103,13 @@ void Release(tj::Runtime& rt, glm::vec2 at) {
 // A click as a player makes it: pressed in one frame, let go in the next. What the two frames
 // allocated, with the call stacks kept.
 long Click(tj::Runtime& rt, glm::vec2 at) {
-  tj::bench::KeepAllocationStacks(true);
-  std::uint64_t before = tj::bench::AllocationsSoFar();
-  Press(rt, at);
-  rt.Frame(tj::kFrameSeconds);
-  Release(rt, at);
-  rt.Frame(tj::kFrameSeconds);
-  long n = static_cast<long>(tj::bench::AllocationsSoFar() - before);
-  tj::bench::KeepAllocationStacks(false);
-  return n;
+  return CountAllocations([&] {
+    Press(rt, at);
+    rt.Frame(tj::kFrameSeconds);
+    Release(rt, at);
+    rt.Frame(tj::kFrameSeconds);
+  });
 }
-
-// After a scene loads, its first frames start its components and are left out.
-constexpr int kWarmFrames = 2;
-
-// The taps of a shipped replay, frame by frame (true: a tap), as the headless runner plays
-// them: the level's winning run.
-std::vector<bool> ReplayTaps(const std::string& name) {
-  std::ifstream in(kAssets / "replays" / (name + ".txt"));
-  std::stringstream text;
-  text << in.rdbuf();
-  tj::headless::ParseResult parsed = tj::headless::ParseScript(text.str(), name);
-  std::vector<bool> taps;
-  for (const tj::headless::Command& c : parsed.commands) {
-    if (c.op == tj::headless::Op::Frames) taps.insert(taps.end(), c.count, false);
-    if (c.op == tj::headless::Op::Wait) taps.insert(taps.end(), tj::headless::FramesFor(c.seconds), false);
-    if (c.op == tj::headless::Op::Tap) taps.push_back(true);
-  }
-  return taps;
-}
-
-// The buttons a player presses to go on once a run has ended.
-const char* const kGoOnButtons[] = {"Canvas/RetryPanel/RetryButton", "Canvas/ContinueButton"};
 
 // Where to tap in this frame: a button that lets the run go on once it is shown, else the
 // screen's centre.
@@ -250,7 +199,7 @@ TEST(PlayAllocations, NoFrameOfAShippedLevelAllocates) {
     const long playsBefore = game.audio.plays;
     char replay[16];
     std::snprintf(replay, sizeof replay, "level%02d", level);
-    Played played = Play(game, kFrames, ReplayTaps(replay), tapEvery);
+    Played played = Play(game, kFrames, tj::alloc_test::ReplayTaps(kAssets, replay), tapEvery);
     SCOPED_TRACE("level " + std::to_string(level) + ", a tap every " + std::to_string(tapEvery));
     EXPECT_GT(played.tapFrames, 0);
     EXPECT_GT(game.audio.plays, playsBefore);

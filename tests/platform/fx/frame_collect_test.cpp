@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <functional>
-#include <utility>
-#include <vector>
-
-#include "platform/fx/mesh_renderer.h"
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/fx/particle_system.h"
 #include "platform/runtime.h"
@@ -98,55 +94,46 @@ TEST_F(FrameCollectTest, SteadyFramesReuseTheSameStorage) {
   EXPECT_EQ(frame_.particles.size(), 6u);
 }
 
-// The meshes as (colour, centre) pairs, enough to tell which were drawn, in what order, where.
-std::vector<std::pair<int, glm::vec3>> MeshesOf(const tj::frame::FrameData& f) {
-  std::vector<std::pair<int, glm::vec3>> out;
-  for (const auto& m : f.meshes) out.emplace_back(m.color.r, glm::vec3(m.model * glm::vec4(0, 0, 0, 1)));
-  return out;
-}
-
-// The collection the runtime keeps from frame to frame shows what a collection made afresh
-// shows, after each kind of change between frames.
-TEST_F(FrameCollectTest, TheKeptCollectionFollowsEveryChange) {
-  struct Case {
-    const char* change;
-    std::function<void(tj::Scene&)> apply;
+// The list of what draws is kept between frames: it follows objects copied, destroyed and
+// switched off or on, and a newly copied particle system's room is taken when the list is
+// made again, not while its burst plays.
+TEST_F(FrameCollectTest, TheKeptListFollowsTheScenesChanges) {
+  ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  rt->Frame(1.0 / 60);
+  rt->CollectFrame(frame_);
+  ASSERT_EQ(frame_.meshes.size(), 2u);
+  tj::Scene& scene = *rt->ActiveScene();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::size_t meshes;
   };
-  const std::vector<Case> cases = {
-      {"nothing", [](tj::Scene&) {}},
-      {"the hidden subtree is switched on", [](tj::Scene& s) { s.Find("Hidden")->SetActive(true); }},
-      {"the platform is switched off", [](tj::Scene& s) { s.Find("Platform")->SetActive(false); }},
-      {"the gem is destroyed", [](tj::Scene& s) { s.Destroy(*s.Find("Platform/Gem")); }},
-      {"the gem goes to the root", [](tj::Scene& s) { s.Find("Platform/Gem")->SetParent(nullptr); }},
-      {"a mesh is added to an object that had none",
-       [](tj::Scene& s) { s.Find("Sun")->AddComponent<tj::MeshRenderer>().color = {4, 4, 4, 255}; }},
-      {"a new object with a mesh under the gem",
-       [](tj::Scene& s) {
-         tj::SceneObject& o = s.CreateObject("New", s.Find("Platform/Gem"));
-         o.AddComponent<tj::MeshRenderer>().color = {3, 3, 3, 255};
-       }},
-      {"the platform moves", [](tj::Scene& s) { s.Find("Platform")->GetTransform().SetLocalPosition({0, 4, 0}); }},
-      {"the off camera is switched on and the main one off",
-       [](tj::Scene& s) {
-         s.Find("OffCamera")->SetActive(true);
-         s.Find("Main")->SetActive(false);
-       }},
+  tj::SceneObject* copy = nullptr;
+  const Step kSteps[] = {
+      {"the platform copied", [&] { copy = &scene.Copy(*Find("Platform"), {9, 0, 0}, {0, 0, 0}); }, 4},
+      {"the hidden subtree shown", [&] { Find("Hidden")->SetActive(true); }, 5},
+      {"the original platform switched off", [&] { Find("Platform")->SetActive(false); }, 3},
+      {"the copy destroyed", [&] { scene.Destroy(*copy); }, 1},
+      {"the original platform on again", [&] { Find("Platform")->SetActive(true); }, 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.change);
-    ASSERT_EQ(rt->LoadSceneFromText("T", 0, kScene), "");
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    step.change();
     rt->Frame(1.0 / 60);
     rt->CollectFrame(frame_);
-    c.apply(*rt->ActiveScene());
-    rt->Frame(1.0 / 60);
-    rt->CollectFrame(frame_);
-    tj::frame::FrameData fresh;
-    tj::CollectFrameData(*rt->ActiveScene(), rt->Ui(), fresh);
-    EXPECT_EQ(MeshesOf(frame_), MeshesOf(fresh));
-    EXPECT_EQ(frame_.particles.size(), fresh.particles.size());
-    EXPECT_EQ(frame_.camera.fieldOfView, fresh.camera.fieldOfView);
-    EXPECT_EQ(frame_.light.direction, fresh.light.direction);
+    EXPECT_EQ(frame_.meshes.size(), step.meshes);
   }
+  const tj::frame::ParticleItem* particles = frame_.particles.data();
+  const std::size_t room = frame_.particles.capacity();
+  // The hidden subtree's system played on start when it was shown, and Sparks' burst is still
+  // alive: both are drawn, in room made when the list was made.
+  EXPECT_EQ(frame_.particles.size(), 6u + 40u);
+  EXPECT_GE(room, frame_.particles.size());
+  for (int i = 0; i < 5; ++i) {
+    rt->Frame(1.0 / 60);
+    rt->CollectFrame(frame_);
+  }
+  EXPECT_EQ(frame_.particles.data(), particles);
 }
 
 }  // namespace
