@@ -168,6 +168,66 @@ void BM_RawParse(benchmark::State& state) {
   }
 }
 
+// A frame of the game and a step of the raw world timed in turns, blocks of frames at a
+// time, so that a change in the machine's load between the two sides moves both: the medians
+// of the blocks, microseconds per frame.
+double Median(std::vector<double> v);
+
+struct FramePair {
+  double game = 0.0, raw = 0.0;
+};
+std::map<int, FramePair> levelFrames;
+std::map<std::pair<int, int>, FramePair> extraFrames;
+
+template <class GameStep, class RawStep>
+FramePair InTurns(benchmark::State& state, int framesPerBlock, GameStep game, RawStep raw) {
+  std::vector<double> games, raws;
+  auto perFrame = [framesPerBlock](std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count() /
+           framesPerBlock;
+  };
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < framesPerBlock; ++i) game();
+    games.push_back(perFrame(t0));
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < framesPerBlock; ++i) raw();
+    raws.push_back(perFrame(t0));
+  }
+  FramePair f{Median(games), Median(raws)};
+  state.counters["game_us"] = f.game;
+  state.counters["raw_us"] = f.raw;
+  state.counters["ratio"] = f.game / f.raw;
+  return f;
+}
+
+// Short blocks, many of them: a block that another process cut into is one of many, and the
+// median passes over it.
+constexpr int kFramesPerBlock = 100;
+
+void BM_FrameAgainstRaw(benchmark::State& state) {
+  int level = static_cast<int>(state.range(0));
+  Game g(level);
+  Warm(g.Rt());
+  auto scene = nlohmann::json::parse(ReadFile(kAssets / "scenes" / (LevelName(level) + ".json")));
+  tj::bench::RawWorld raw(scene);
+  for (int i = 0; i < 60; ++i) raw.Step();
+  levelFrames[level] = InTurns(
+      state, kFramesPerBlock, [&g] { g.Rt().Frame(tj::kFrameSeconds); }, [&raw] { raw.Step(); });
+}
+
+void BM_ExtraAgainstRaw(benchmark::State& state) {
+  int platforms = static_cast<int>(state.range(0)), movers = static_cast<int>(state.range(1));
+  nlohmann::json scene = GeneratedScene(platforms, movers);
+  Game g(5);
+  if (!g.Rt().LoadSceneFromText("Level05", 4, scene.dump()).empty()) std::abort();
+  Warm(g.Rt());
+  tj::bench::RawWorld raw(scene);
+  for (int i = 0; i < 60; ++i) raw.Step();
+  extraFrames[{platforms, movers}] = InTurns(
+      state, kFramesPerBlock, [&g] { g.Rt().Frame(tj::kFrameSeconds); }, [&raw] { raw.Step(); });
+}
+
 // Keeps each run's time per iteration (microseconds) by its name, "GameFrame/3".
 class Collecting : public benchmark::ConsoleReporter {
  public:
@@ -473,17 +533,28 @@ void PrintTable(const std::map<std::string, double>& us) {
   for (int level = 1; level <= LevelCount(); ++level) {
     std::string k = "/" + std::to_string(level);
     double raw = at("RawFrame" + k), game = at("GameFrame" + k);
+    if (auto it = levelFrames.find(level); it != levelFrames.end()) {
+      raw = it->second.raw;
+      game = it->second.game;
+    }
     if (raw <= 0 || game <= 0) continue;
     Row("headless frame, level " + std::to_string(level), "raw Box2D, same scene file: " + Fixed(raw, 2) + " us",
         Fixed(game, 2) + " us", Fixed(game / raw, 1) + "x", "<= 2x");
   }
   auto extra = [&](const std::string& label, int p, int m, int count) {
-    std::string base = "/0/0", with = "/" + std::to_string(p) + "/" + std::to_string(m);
-    for (const char* name : {"RawFrameExtra", "GameFrameExtra"}) {
-      if (at(name + base) <= 0 || at(name + with) <= 0) return;
+    double raw = 0.0, game = 0.0;
+    auto base = extraFrames.find({0, 0}), with = extraFrames.find({p, m});
+    if (base != extraFrames.end() && with != extraFrames.end()) {
+      raw = (with->second.raw - base->second.raw) / count;
+      game = (with->second.game - base->second.game) / count;
+    } else {
+      std::string b = "/0/0", w = "/" + std::to_string(p) + "/" + std::to_string(m);
+      for (const char* name : {"RawFrameExtra", "GameFrameExtra"}) {
+        if (at(name + b) <= 0 || at(name + w) <= 0) return;
+      }
+      raw = (at("RawFrameExtra" + w) - at("RawFrameExtra" + b)) / count;
+      game = (at("GameFrameExtra" + w) - at("GameFrameExtra" + b)) / count;
     }
-    double raw = (at("RawFrameExtra" + with) - at("RawFrameExtra" + base)) / count;
-    double game = (at("GameFrameExtra" + with) - at("GameFrameExtra" + base)) / count;
     Row(label, "raw Box2D: " + Fixed(raw, 3) + " us", Fixed(game, 3) + " us",
         raw > 0 ? Fixed(game / raw, 1) + "x" : "-", "<= 2x");
   };
@@ -545,6 +616,17 @@ void Register() {
     if (m == 0) continue;
     benchmark::RegisterBenchmark("GameFrameExtra", BM_GameFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("RawFrameExtra", BM_RawFrameExtra)->Args({0, m})->Unit(benchmark::kMicrosecond);
+  }
+  // The table's frame figures: the game and the raw world timed in turns.
+  for (int level = 1; level <= LevelCount(); ++level) {
+    benchmark::RegisterBenchmark("FrameAgainstRaw", BM_FrameAgainstRaw)->Arg(level)->Iterations(201)->Repetitions(1)->Unit(benchmark::kMicrosecond);
+  }
+  for (int p : kExtraPlatforms) {
+    benchmark::RegisterBenchmark("ExtraAgainstRaw", BM_ExtraAgainstRaw)->Args({p, 0})->Iterations(201)->Repetitions(1)->Unit(benchmark::kMicrosecond);
+  }
+  for (int m : kExtraMovers) {
+    if (m == 0) continue;
+    benchmark::RegisterBenchmark("ExtraAgainstRaw", BM_ExtraAgainstRaw)->Args({0, m})->Iterations(201)->Repetitions(1)->Unit(benchmark::kMicrosecond);
   }
   for (int level = 1; level <= LevelCount(); ++level) {
     benchmark::RegisterBenchmark("SceneLoad", BM_SceneLoad)->Arg(level)->Unit(benchmark::kMicrosecond);

@@ -45,10 +45,11 @@ rows_of() { grep -E '^\| ' "$1" | grep -vE '^\| what \||^\|---' || true; }
 
 progress "headless benchmarks on core $core (a few minutes)"
 # shellcheck disable=SC2086
-# SceneLoad/N and RawParse/N are there to profile one side; the table takes the two timed in
-# turns (LoadAgainstParse/N).
+# SceneLoad/N, RawParse/N, GameFrame/N, RawFrame/N and the *FrameExtra ones are there to
+# profile one side; the table takes the two sides timed in turns (LoadAgainstParse/N,
+# FrameAgainstRaw/N, ExtraAgainstRaw/P/M).
 "${pin[@]}" "$build/tapjump_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  '--benchmark_filter=-^(SceneLoad|RawParse)/' ${TAPJUMP_BENCH_ARGS:-} >"$work/headless.txt"
+  '--benchmark_filter=-^(SceneLoad|RawParse|GameFrame|RawFrame|GameFrameExtra|RawFrameExtra)/' ${TAPJUMP_BENCH_ARGS:-} >"$work/headless.txt"
 rows_of "$work/headless.txt" >"$work/rows.txt"
 
 xvfb=()

@@ -721,6 +721,35 @@ TEST_F(PhysicsTest, BadFieldValuesAreLoadErrorsWithTheirLocation) {
   }
 }
 
+TEST_F(PhysicsTest, ColliderFieldsFromTheSceneFileReachTheColliderAndPrintBack) {
+  struct Case {
+    const char* component;
+    const char* field;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {R"({"type": "BoxCollider", "size": [2, 0.5]})", "size", "(2, 0.5)"},
+      {R"({"type": "BoxCollider"})", "size", "(1, 1)"},
+      {R"({"type": "CircleCollider", "radius": 1.25})", "radius", "1.25"},
+      {R"({"type": "CircleCollider", "offset": [0, -1]})", "offset", "(0, -1)"},
+      {R"({"type": "BoxCollider", "isTrigger": true})", "isTrigger", "true"},
+      {R"({"type": "BoxCollider"})", "isTrigger", "false"},
+      {R"({"type": "CircleCollider", "friction": 0})", "friction", "0"},
+      {R"({"type": "BoxCollider"})", "friction", "0.4"},
+      {R"({"type": "BoxCollider", "bounciness": 0.75})", "bounciness", "0.75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    Load(SceneOf({std::string(R"({"name": "Thing", "components": [)") + c.component + "]}"}));
+    const Component& collider = *Find("Thing")->Components()[0];
+    const ComponentType* type = ComponentRegistry::Instance().TypeOf(collider);
+    ASSERT_NE(type, nullptr);
+    const FieldDef* field = type->FindField(c.field);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->print(collider), c.printed);
+  }
+}
+
 std::string ReadAsset(const std::string& relative) {
   std::ifstream in(std::string(TAPJUMP_SOURCE_ASSETS) + "/" + relative);
   std::stringstream text;
