@@ -3,7 +3,10 @@
 // taps frame by frame.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,6 +55,35 @@ long CountAllocations(Work&& work) {
   const long n = static_cast<long>(bench::AllocationsSoFar() - before);
   bench::KeepAllocationStacks(false);
   return n;
+}
+
+// One frame (or turn) that allocated where it must not.
+struct Allocating {
+  int frame;
+  bool tap;
+  long count;
+};
+
+// Notes an allocating frame; the first one noted also has its call stacks written to stderr.
+// `unit` names what is counted in the messages: "frame", "turn".
+inline void NoteAllocating(std::vector<Allocating>& list, Allocating a, const char* unit) {
+  list.push_back(a);
+  if (list.size() > 1) return;
+  std::fprintf(stderr, "%s %d (%s) allocated %ld times:\n", unit, a.frame,
+               a.tap ? "a tap" : "steady", a.count);
+  std::fflush(stderr);
+  bench::WriteKeptStacks(STDERR_FILENO);
+}
+
+// The first allocating frames, for a failure message.
+inline std::string Describe(const std::vector<Allocating>& frames, const char* unit) {
+  std::string s;
+  for (std::size_t k = 0; k < frames.size() && k < 8; ++k) {
+    s += " " + std::string(unit) + " " + std::to_string(frames[k].frame) +
+         (frames[k].tap ? " (tap)" : "") + ": " + std::to_string(frames[k].count) + ";";
+  }
+  if (frames.size() > 8) s += " ...";
+  return s;
 }
 
 // The taps of a shipped replay, frame by frame (true: a tap), as the headless runner plays

@@ -26,10 +26,13 @@
 
 namespace {
 
+using tj::alloc_test::Allocating;
 using tj::alloc_test::CountAllocations;
+using tj::alloc_test::Describe;
 using tj::alloc_test::FrameWatch;
 using tj::alloc_test::kGoOnButtons;
 using tj::alloc_test::kWarmFrames;
+using tj::alloc_test::NoteAllocating;
 
 const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
 
@@ -65,13 +68,6 @@ tj::app::StartChoice Level(int level) {
   choice.level = level;
   return choice;
 }
-
-// One frame that allocated where it must not.
-struct Allocating {
-  int frame;
-  bool tap;
-  long count;
-};
 
 struct Played {
   std::vector<Allocating> allocating;
@@ -133,7 +129,6 @@ Played Play(Game& game, int frames, const std::vector<bool>& opening, int tapEve
   tj::Runtime& rt = game.Rt();
   Played played;
   int sinceLoad = 0;
-  bool stacksWritten = false;
   glm::vec2 pressedAt{0.0f};
   for (int i = 0; i < frames; ++i) {
     const std::size_t at = static_cast<std::size_t>(i);
@@ -160,25 +155,9 @@ Played Play(Game& game, int frames, const std::vector<bool>& opening, int tapEve
     ++(tap ? played.tapFrames : played.steadyFrames);
     played.counted.push_back(i);
     if (n == 0) continue;
-    played.allocating.push_back({i, tap, n});
-    if (!stacksWritten) {
-      stacksWritten = true;
-      std::fprintf(stderr, "frame %d (%s) allocated %ld times:\n", i, tap ? "a tap" : "steady", n);
-      std::fflush(stderr);
-      tj::bench::WriteKeptStacks(STDERR_FILENO);
-    }
+    NoteAllocating(played.allocating, {i, tap, n}, "frame");
   }
   return played;
-}
-
-std::string Describe(const std::vector<Allocating>& frames) {
-  std::string s;
-  for (std::size_t k = 0; k < frames.size() && k < 8; ++k) {
-    s += " frame " + std::to_string(frames[k].frame) + (frames[k].tap ? " (tap)" : "") + ": " +
-         std::to_string(frames[k].count) + ";";
-  }
-  if (frames.size() > 8) s += " ...";
-  return s;
 }
 
 constexpr int kFrames = 10000;
@@ -203,7 +182,7 @@ TEST(PlayAllocations, NoFrameOfAShippedLevelAllocates) {
     SCOPED_TRACE("level " + std::to_string(level) + ", a tap every " + std::to_string(tapEvery));
     EXPECT_GT(played.tapFrames, 0);
     EXPECT_GT(game.audio.plays, playsBefore);
-    EXPECT_TRUE(played.allocating.empty()) << Describe(played.allocating);
+    EXPECT_TRUE(played.allocating.empty()) << Describe(played.allocating, "frame");
   }
 }
 

@@ -35,10 +35,13 @@
 
 namespace {
 
+using tj::alloc_test::Allocating;
 using tj::alloc_test::CountAllocations;
+using tj::alloc_test::Describe;
 using tj::alloc_test::FrameWatch;
 using tj::alloc_test::kGoOnButtons;
 using tj::alloc_test::kWarmFrames;
+using tj::alloc_test::NoteAllocating;
 
 const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
 
@@ -156,13 +159,6 @@ class WindowGame {
   glm::vec2 pressedAt_{0.0f};
 };
 
-// One turn that allocated where it must not.
-struct Allocating {
-  int frame;
-  bool tap;
-  long count;
-};
-
 struct Played {
   std::vector<Allocating> allocating;
   long tapFrames = 0, steadyFrames = 0;
@@ -201,7 +197,6 @@ Played Play(WindowGame& game, int frames, const std::vector<bool>& opening, int 
   Played played;
   int sinceLoad = 0;  // a scene may have been loaded just before
   int taps = 0;
-  bool stacksWritten = false;
   for (int i = 0; i < frames; ++i) {
     const std::size_t at = static_cast<std::size_t>(i);
     const bool tap = at < opening.size() ? opening[at] : i % tapEvery == tapEvery - 1;
@@ -226,26 +221,10 @@ Played Play(WindowGame& game, int frames, const std::vector<bool>& opening, int 
     played.driverAllocations += static_cast<long>(apart);
     if (game.Rt().ActiveScene() && AnyParticles(*game.Rt().ActiveScene())) ++played.particleFrames;
     if (n == 0) continue;
-    played.allocating.push_back({i, tap, n});
-    if (!stacksWritten) {
-      stacksWritten = true;
-      std::fprintf(stderr, "turn %d (%s) allocated %ld times:\n", i, tap ? "a tap" : "steady", n);
-      std::fflush(stderr);
-      tj::bench::WriteKeptStacks(STDERR_FILENO);
-    }
+    NoteAllocating(played.allocating, {i, tap, n}, "turn");
   }
   game.Release();
   return played;
-}
-
-std::string Describe(const std::vector<Allocating>& frames) {
-  std::string s;
-  for (std::size_t k = 0; k < frames.size() && k < 8; ++k) {
-    s += " turn " + std::to_string(frames[k].frame) + (frames[k].tap ? " (tap)" : "") + ": " +
-         std::to_string(frames[k].count) + ";";
-  }
-  if (frames.size() > 8) s += " ...";
-  return s;
 }
 
 // The GL driver's libraries (Mesa's, with its LLVM shader compiler, or a vendor's): what they
@@ -332,7 +311,7 @@ TEST_F(WindowAllocations, NoTurnOfLevelFiveInTheWindowAllocates) {
     EXPECT_GT(played.steadyFrames, 0);
     EXPECT_GT(played.particleFrames, 0);
     EXPECT_TRUE(played.shownGoOn);
-    EXPECT_TRUE(played.allocating.empty()) << Describe(played.allocating);
+    EXPECT_TRUE(played.allocating.empty()) << Describe(played.allocating, "turn");
     if (played.driverAllocations > 0) {
       std::fprintf(stderr, "the GL driver allocated %ld times in the counted turns, apart\n",
                    played.driverAllocations);
