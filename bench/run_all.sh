@@ -89,20 +89,7 @@ if [[ -x "$build/bare_window" && -f "$here/startup/first_present.py" && ${#xvfb[
   progress "window start-up against the bare program under Xvfb"
   if "${xvfb[@]}" "${pin[@]}" python3 "$here/startup/first_present.py" "$build" >"$work/startup.txt" \
       2>"$work/startup.err"; then
-    if grep -qE '^\| ' "$work/startup.txt"; then
-      rows_of "$work/startup.txt" >>"$work/rows.txt"
-    else
-      python3 - "$work/startup.txt" >>"$work/rows.txt" <<'EOF'
-import re, sys
-text = open(sys.argv[1]).read()
-bare = re.search(r"bare[^:]*:\s*([0-9.]+) s", text)
-game = re.search(r"the game[^:]*:\s*([0-9.]+) s", text)
-if bare and game:
-    b, g = float(bare.group(1)), float(game.group(1))
-    print("| window start to first presented frame (540x960, Xvfb) | a bare SDL2 + GL program, "
-          "one cleared frame: %.3f s | %.3f s | %.2fx | <= 1.3x |" % (b, g, g / b))
-EOF
-    fi
+    rows_of "$work/startup.txt" >>"$work/rows.txt"
   else
     progress "first_present.py failed: $(tail -1 "$work/startup.err")"
   fi

@@ -51,13 +51,19 @@ def main():
             bare.append(first_present(bare_cmd, env))
             game.append(first_present(game_cmd, env))
     print("start to first present, median of %d interleaved runs" % runs)
+    medians = {}
     for what, index in (("wall clock", 0), ("CPU of the process, all its threads", 1)):
         b = statistics.median(run[index] for run in bare)
         g = statistics.median(run[index] for run in game)
+        medians[index] = (b, g)
         print("  %s:" % what)
         print("    bare SDL2 + GLES 3.0, one cleared frame: %.3f s" % b)
         print("    the game, 540x960:                       %.3f s" % g)
         print("    ratio: %.2fx" % (g / b))
+    # The benchmark table's row (bench/run_all.sh): the wall clock.
+    b, g = medians[0]
+    print("| window start to first presented frame (540x960, Xvfb) | a bare SDL2 + GL program, "
+          "one cleared frame: %.3f s | %.3f s | %.2fx | <= 1.3x |" % (b, g, g / b))
 
 
 if __name__ == "__main__":
