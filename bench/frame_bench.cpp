@@ -2,7 +2,9 @@
 // frame against Box2D alone stepping the same scene file, the cost of each extra platform and
 // mover, scene load against reading and parsing the file, the shipped replays in process and
 // as whole processes, and the heap allocations of frames of play. `tapjump_bench` prints the
-// Google Benchmark lines and then one table of ratios.
+// Google Benchmark lines and then one table of ratios, from the sides timed in turns
+// (FrameAgainstRaw, ExtraAgainstRaw, LoadAgainstParse); GameFrame, RawFrame, SceneLoad and the
+// like time one side alone, for profiling it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -227,23 +229,6 @@ void BM_ExtraAgainstRaw(benchmark::State& state) {
   extraFrames[{platforms, movers}] = InTurns(
       state, kFramesPerBlock, [&g] { g.Rt().Frame(tj::kFrameSeconds); }, [&raw] { raw.Step(); });
 }
-
-// Keeps each run's time per iteration (microseconds) by its name, "GameFrame/3".
-class Collecting : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> micros;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      // One run, or the median of repeated runs (--benchmark_repetitions).
-      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) {
-        micros[r.benchmark_name()] = r.GetAdjustedRealTime();
-      } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        micros[r.run_name.str()] = r.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 // --- the shipped replays ---
 
@@ -524,37 +509,19 @@ void Row(const std::string& what, const std::string& baseline, const std::string
               ratio.c_str(), goal.c_str());
 }
 
-void PrintTable(const std::map<std::string, double>& us) {
-  auto at = [&us](const std::string& name) {
-    auto it = us.find(name);
-    return it == us.end() ? -1.0 : it->second;
-  };
+void PrintTable() {
   std::printf("\n| what | baseline | the game | ratio | goal |\n|---|---|---|---|---|\n");
-  for (int level = 1; level <= LevelCount(); ++level) {
-    std::string k = "/" + std::to_string(level);
-    double raw = at("RawFrame" + k), game = at("GameFrame" + k);
-    if (auto it = levelFrames.find(level); it != levelFrames.end()) {
-      raw = it->second.raw;
-      game = it->second.game;
-    }
+  for (const auto& [level, f] : levelFrames) {
+    double raw = f.raw, game = f.game;
     if (raw <= 0 || game <= 0) continue;
     Row("headless frame, level " + std::to_string(level), "raw Box2D, same scene file: " + Fixed(raw, 2) + " us",
         Fixed(game, 2) + " us", Fixed(game / raw, 1) + "x", "<= 2x");
   }
   auto extra = [&](const std::string& label, int p, int m, int count) {
-    double raw = 0.0, game = 0.0;
     auto base = extraFrames.find({0, 0}), with = extraFrames.find({p, m});
-    if (base != extraFrames.end() && with != extraFrames.end()) {
-      raw = (with->second.raw - base->second.raw) / count;
-      game = (with->second.game - base->second.game) / count;
-    } else {
-      std::string b = "/0/0", w = "/" + std::to_string(p) + "/" + std::to_string(m);
-      for (const char* name : {"RawFrameExtra", "GameFrameExtra"}) {
-        if (at(name + b) <= 0 || at(name + w) <= 0) return;
-      }
-      raw = (at("RawFrameExtra" + w) - at("RawFrameExtra" + b)) / count;
-      game = (at("GameFrameExtra" + w) - at("GameFrameExtra" + b)) / count;
-    }
+    if (base == extraFrames.end() || with == extraFrames.end()) return;
+    double raw = (with->second.raw - base->second.raw) / count;
+    double game = (with->second.game - base->second.game) / count;
     Row(label, "raw Box2D: " + Fixed(raw, 3) + " us", Fixed(game, 3) + " us",
         raw > 0 ? Fixed(game / raw, 1) + "x" : "-", "<= 2x");
   };
@@ -646,9 +613,8 @@ int main(int argc, char** argv) {
   Register();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Collecting reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintTable(reporter.micros);
+  PrintTable();
   return 0;
 }
