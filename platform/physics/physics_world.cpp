@@ -113,9 +113,10 @@ struct PhysicsWorld::Impl {
     bool operator==(const Stamp&) const = default;
   };
   struct Body : Record {
-    // A static body that was enabled and where its object is when last looked at: until its
-    // mass, an outline, the activation of any object or its placement changes, looking again
-    // finds nothing to do.
+    // Enabled, and where its object is, when last looked at: until its mass, an outline, the
+    // activation of any object or its placement changes, looking again finds nothing to do.
+    // A body Box2D moves needs no look before the next step either: the step after it moved
+    // writes its object back, and nothing but a step or this world moves a b2Body.
     bool settled = false;
     Ref<RigidBody> rigidBody;  // empty for the static body of a lone collider
     bool solo = false;         // the static body of one collider with no rigid body above it
@@ -689,7 +690,7 @@ struct PhysicsWorld::Impl {
     if (wasDisabled) b.body->SetEnabled(true);
     b.bodyPosition = b.body->GetPosition();
     b.bodyAngle = b.body->GetAngle();
-    b.settled = b.readIsSame && b.body->GetType() == b2_staticBody;
+    b.settled = b.readIsSame;
   }
 
   void UpdateBodies(bool everything) {
