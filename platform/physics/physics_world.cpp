@@ -723,13 +723,28 @@ struct PhysicsWorld::Impl {
 
   // --- after the step ---
 
+  static bool Moved(const Movable& m) {
+    return m.body->GetPosition() != m.record->bodyPosition ||
+           m.body->GetAngle() != m.record->bodyAngle;
+  }
+
   void WriteBack() {
-    writeOrder.clear();
     if (bodiesChanged) ListMovable();
-    for (const Movable& m : movable) {
-      Body& b = *m.record;
-      if (m.body->GetPosition() == b.bodyPosition && m.body->GetAngle() == b.bodyAngle) continue;
-      if (!m.body->IsEnabled()) continue;
+    // Mostly every body is where it was, asleep or at rest, and there is nothing to write.
+    for (const Movable* m = movable.data(), *end = m + movable.size(); m != end; ++m) {
+      if (Moved(*m)) {
+        WriteMoved(m, end);
+        return;
+      }
+    }
+  }
+
+  // Writes back those of [first, end) that moved, `first` the first of them.
+  void WriteMoved(const Movable* first, const Movable* end) {
+    writeOrder.clear();
+    for (const Movable* m = first; m != end; ++m) {
+      Body& b = *m->record;
+      if (!Moved(*m) || !m->body->IsEnabled()) continue;
       SceneObject* object = b.object.Get();
       if (!object) continue;
       if (b.depthVersion != version) {
