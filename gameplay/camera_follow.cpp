@@ -1,6 +1,8 @@
 // Camera follow: the camera's X is the followed object's X after every frame, with no lag.
 #include "gameplay/camera_follow.h"
 
+#include <cstring>
+
 #include "platform/load/component_registry.h"
 
 namespace game {
@@ -24,7 +26,15 @@ void CameraFollow::OnStart() {
 
 void CameraFollow::OnFrame() {
   CameraPos.x = ObjectToFollow->GetTransform().Position().x;
-  MyCamera->Object().GetTransform().SetPosition(CameraPos);
+  tj::SceneObject& camera = MyCamera->Object();
+  tj::Transform& placement = camera.GetTransform();
+  // A camera at the top of the scene that is already there, to the bit (a zero keeps its
+  // sign), is left alone: placing it again would change nothing but tell the scene it moved.
+  // Under a parent, placing it works its local position out again, which may round
+  // differently, so it is always placed.
+  const glm::vec3 at = placement.LocalPosition();
+  if (camera.Parent() == nullptr && std::memcmp(&at, &CameraPos, sizeof at) == 0) return;
+  placement.SetPosition(CameraPos);
 }
 
 }  // namespace game

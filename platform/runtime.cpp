@@ -143,31 +143,37 @@ const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
 
 // A pass calls, in list order, each component that is started, live and active when its turn
 // comes. Which ones those are is kept from pass to pass while nothing that decides it has
-// changed (the structure, any active flag, a start): then only they are visited, and as
-// nothing has changed they are called without asking. Once something does change during the
-// pass, every later component of the list is asked again in its turn, as any could have been
-// switched on or destroyed.
-template <class Call>
+// changed (the structure, any active flag, a start, and for the engine step a component
+// resting or waking): then only they are visited, and as nothing has changed they are called
+// without asking. Once something does change during the pass, every later component of the
+// list is asked again in its turn, as any could have been switched on, destroyed or woken; a
+// resting one is called then too, which changes nothing.
+template <bool kLeavesOutResting, class Call>
 void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
                       Call&& call) {
   const std::vector<Component*>& all = PassList(copy, list);
-  const std::uint64_t structure = scene_->StructureVersion();
-  const std::uint64_t activation = scene_->ActivationVersion();
+  Scene& scene = *scene_;
+  const std::uint64_t structure = scene.StructureVersion();
+  const std::uint64_t activation = scene.ActivationVersion();
+  const std::uint64_t rests = kLeavesOutResting ? scene.EngineRestVersion() : 0;
   if (copy.runnersStructure != structure || copy.runnersActivation != activation ||
-      copy.runnersStarts != starts_) {
+      copy.runnersStarts != starts_ || copy.runnersRests != rests) {
     copy.runners.clear();
     copy.runners.reserve(all.size());  // room for all: a later switch allocates nothing
     for (std::size_t i = 0; i < all.size(); ++i) {
       const Component* c = all[i];
+      if (kLeavesOutResting && c->engineResting_) continue;
       if (Runs(c->object_, c->started_, c->token_->alive)) copy.runners.push_back({all[i], i});
     }
     copy.runnersStructure = structure;
     copy.runnersActivation = activation;
     copy.runnersStarts = starts_;
+    copy.runnersRests = rests;
   }
   for (const PassCopy::Runner& r : copy.runners) {
     call(r.component);
-    if (scene_->StructureVersion() != structure || scene_->ActivationVersion() != activation) {
+    if (scene.StructureVersion() != structure || scene.ActivationVersion() != activation ||
+        (kLeavesOutResting && scene.EngineRestVersion() != rests)) {
       for (std::size_t i = r.index + 1; i < all.size(); ++i) {
         Component* c = all[i];
         if (Runs(c->object_, c->started_, c->token_->alive)) call(c);
@@ -178,13 +184,14 @@ void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*li
 }
 
 void Runtime::UpdateComponents() {
-  RunPass(framePass_, &Scene::FrameStepComponents, [](Component* c) { c->OnFrame(); });
+  RunPass<false>(framePass_, &Scene::FrameStepComponents, [](Component* c) { c->OnFrame(); });
 }
 
 void Runtime::StepServices(double dt) {
   scheduler_.Advance(now_);
   tweens_->Advance(dt);
-  RunPass(enginePass_, &Scene::EngineStepComponents, [dt](Component* c) { c->OnEngineStep(dt); });
+  RunPass<true>(enginePass_, &Scene::EngineStepComponents,
+                [dt](Component* c) { c->OnEngineStep(dt); });
 }
 
 void Runtime::Frame(double dt, const std::function<void()>& render) {

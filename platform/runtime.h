@@ -128,10 +128,12 @@ class Runtime final : public SceneServices {
     std::uint64_t runnersStructure = 0;
     std::uint64_t runnersActivation = 0;
     std::uint64_t runnersStarts = 0;
+    std::uint64_t runnersRests = 0;  // engine steps only: the scene's rest version
   };
   const std::vector<Component*>& PassList(PassCopy& copy,
                                           const std::vector<Component*>& (Scene::*list)() const);
-  template <class Call>
+  // `kLeavesOutResting`: the pass is the engine step, which resting components sit out.
+  template <bool kLeavesOutResting, class Call>
   void RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
                Call&& call);
 

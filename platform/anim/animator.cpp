@@ -155,6 +155,7 @@ void Animator::Play(const std::string& state) {
     time_ = 0.0;
     fresh_ = true;
     playedAny_ = true;
+    WakeEngineStep();
     return;
   }
   Warn("Animator on \"" + Object().Path() + "\" has no state \"" + state +
@@ -189,7 +190,12 @@ void Animator::OnStart() {
 }
 
 void Animator::OnEngineStep(double dt) {
-  if (current_ < 0) return;
+  // Nothing playing, or a finished clip whose last keys are written: nothing to do until
+  // the next Play.
+  if (current_ < 0) {
+    RestEngineStep();
+    return;
+  }
   if (!resolved_) ResolveTargets();
   const AnimationClip& clip = States()[static_cast<std::size_t>(current_)].clip;
   if (fresh_) {
@@ -197,7 +203,10 @@ void Animator::OnEngineStep(double dt) {
   } else {
     // A finished clip has written its last keys once; from then on the objects are free
     // for other code to move.
-    if (!Playing()) return;
+    if (!Playing()) {
+      RestEngineStep();
+      return;
+    }
     time_ += dt;
     // Frame steps like 1/60 s do not add up exactly; a time a hair short of the end is the
     // end, so sixty steps make one second of clip.

@@ -20,6 +20,7 @@ namespace {
 void CameraShake::Shake() {
   left_ = seconds;
   age_ = 0.0f;
+  WakeEngineStep();
 }
 
 glm::vec2 CameraShake::Offset() const {
@@ -38,10 +39,17 @@ void CameraShake::OnFrame() {
 }
 
 void CameraShake::OnEngineStep(double dt) {
-  if (left_ <= 0.0f) return;
+  // No shake running: nothing to count down until the next one.
+  if (left_ <= 0.0f) {
+    RestEngineStep();
+    return;
+  }
   left_ -= static_cast<float>(dt);
   age_ += static_cast<float>(dt);
-  if (left_ < 0.0f) left_ = 0.0f;
+  if (left_ <= 0.0f) {
+    left_ = 0.0f;
+    RestEngineStep();
+  }
 }
 
 }  // namespace tj

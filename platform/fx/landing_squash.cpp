@@ -45,6 +45,7 @@ void LandingSquash::OnContactBegin(const Contact& contact) {
   // The normal runs from this body towards the other: straight down is a landing on top.
   if (-contact.normal.y < minDownwardNormal) return;
   t_ = 0.0f;
+  WakeEngineStep();
   if (SceneObject* m = model.Get())
     m->GetTransform().SetLocalScale(rest_ * SquashAt(0, amount, seconds));
   if (ParticleSystem* puff = dust.Get()) {
@@ -54,12 +55,17 @@ void LandingSquash::OnContactBegin(const Contact& contact) {
 }
 
 void LandingSquash::OnEngineStep(double dt) {
-  if (t_ < 0.0f) return;
+  // No squash running: nothing to do until the next landing.
+  if (t_ < 0.0f) {
+    RestEngineStep();
+    return;
+  }
   t_ += static_cast<float>(dt);
   SceneObject* m = model.Get();
   if (t_ >= seconds) {
     t_ = -1.0f;
     if (m != nullptr) m->GetTransform().SetLocalScale(rest_);
+    RestEngineStep();
     return;
   }
   if (m != nullptr) m->GetTransform().SetLocalScale(rest_ * SquashAt(t_, amount, seconds));

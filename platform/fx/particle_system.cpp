@@ -100,9 +100,15 @@ void ParticleSystem::Play() {
     ages_.push_back(0.0f);
     tints_.push_back(static_cast<std::uint8_t>((positions_.size() - 1) % kPartyColorCount));
   }
+  WakeEngineStep();
 }
 
 void ParticleSystem::OnEngineStep(double dt) {
+  // With no particle in the air there is nothing to move until the next burst.
+  if (positions_.empty()) {
+    RestEngineStep();
+    return;
+  }
   float step = static_cast<float>(dt);
   std::size_t i = 0;
   while (i < positions_.size()) {
@@ -123,6 +129,7 @@ void ParticleSystem::OnEngineStep(double dt) {
     positions_[i] += velocities_[i] * step;
     ++i;
   }
+  if (positions_.empty()) RestEngineStep();
 }
 
 Color ParticleSystem::ParticleColor(std::size_t i) const {

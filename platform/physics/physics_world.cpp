@@ -113,9 +113,10 @@ struct PhysicsWorld::Impl {
     bool operator==(const Stamp&) const = default;
   };
   struct Body : Record {
-    // A static body that was enabled and where its object is when last looked at: until its
-    // mass, an outline, the activation of any object or its placement changes, looking again
-    // finds nothing to do.
+    // Enabled, and where its object is, when last looked at: until its mass, an outline, the
+    // activation of any object or its placement changes, looking again finds nothing to do.
+    // A body Box2D moves needs no look before the next step either: the step after it moved
+    // writes its object back, and nothing but a step or this world moves a b2Body.
     bool settled = false;
     Ref<RigidBody> rigidBody;  // empty for the static body of a lone collider
     bool solo = false;         // the static body of one collider with no rigid body above it
@@ -167,6 +168,12 @@ struct PhysicsWorld::Impl {
     Body* above = nullptr;
     std::uint64_t aboveVersion = 0;
   };
+  // A body Box2D can move, next to its record, so that the look after a step goes straight to
+  // both.
+  struct Movable {
+    b2Body* body;
+    Body* record;
+  };
   struct WriteEntry {
     int depth;
     std::size_t order;
@@ -208,12 +215,12 @@ struct PhysicsWorld::Impl {
     // it can reach any record; otherwise only the records on the list are looked at, with
     // those of every object placed since the last step.
     const bool everything = !structureSame || scene.ActivationVersion() != seenActivation;
-    if (!everything) QueueStamped();
+    if (!everything && !scene.StampedWithRecords().empty()) QueueStamped();
     UpdateFixtures(everything);
     UpdateBodies(everything);
     world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
-    Dispatch();
+    if (!queue.Events().empty()) Dispatch();
   }
 
   // --- the records the next step looks at ---
@@ -291,8 +298,12 @@ struct PhysicsWorld::Impl {
       }
       return;
     }
-    std::sort(queued.begin(), queued.end(),
-              [](const R* a, const R* b) { return a->index < b->index; });
+    if (queued.empty()) return;
+    auto byIndex = [](const R* a, const R* b) { return a->index < b->index; };
+    // Mostly one record, or a few already in order.
+    if (!std::is_sorted(queued.begin(), queued.end(), byIndex)) {
+      std::sort(queued.begin(), queued.end(), byIndex);
+    }
     std::size_t kept = 0;
     for (R* r : queued) {
       visit(*r);
@@ -689,7 +700,7 @@ struct PhysicsWorld::Impl {
     if (wasDisabled) b.body->SetEnabled(true);
     b.bodyPosition = b.body->GetPosition();
     b.bodyAngle = b.body->GetAngle();
-    b.settled = b.readIsSame && b.body->GetType() == b2_staticBody;
+    b.settled = b.readIsSame;
   }
 
   void UpdateBodies(bool everything) {
@@ -701,25 +712,39 @@ struct PhysicsWorld::Impl {
     bodiesGone = false;
   }
 
-  // The bodies that Box2D can move, by their place in `bodies`.
+  // The bodies that Box2D can move, in the order of `bodies`.
   void ListMovable() {
     movable.clear();
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-      const Body& b = *bodies[i];
-      if (!b.solo && b.body->GetType() != b2_staticBody) movable.push_back(i);
+    for (const auto& b : bodies) {
+      if (!b->solo && b->body->GetType() != b2_staticBody) movable.push_back({b->body, b.get()});
     }
     bodiesChanged = false;
   }
 
   // --- after the step ---
 
+  static bool Moved(const Movable& m) {
+    return m.body->GetPosition() != m.record->bodyPosition ||
+           m.body->GetAngle() != m.record->bodyAngle;
+  }
+
   void WriteBack() {
-    writeOrder.clear();
     if (bodiesChanged) ListMovable();
-    for (std::size_t i : movable) {
-      Body& b = *bodies[i];
-      if (!b.body->IsEnabled()) continue;
-      if (b.body->GetPosition() == b.bodyPosition && b.body->GetAngle() == b.bodyAngle) continue;
+    // Mostly every body is where it was, asleep or at rest, and there is nothing to write.
+    for (const Movable* m = movable.data(), *end = m + movable.size(); m != end; ++m) {
+      if (Moved(*m)) {
+        WriteMoved(m, end);
+        return;
+      }
+    }
+  }
+
+  // Writes back those of [first, end) that moved, `first` the first of them.
+  void WriteMoved(const Movable* first, const Movable* end) {
+    writeOrder.clear();
+    for (const Movable* m = first; m != end; ++m) {
+      Body& b = *m->record;
+      if (!Moved(*m) || !m->body->IsEnabled()) continue;
       SceneObject* object = b.object.Get();
       if (!object) continue;
       if (b.depthVersion != version) {
@@ -728,12 +753,15 @@ struct PhysicsWorld::Impl {
         for (SceneObject* p = object->Parent(); p; p = p->Parent()) ++b.depth;
         b.depthVersion = version;
       }
-      writeOrder.push_back({b.depth, i, &b});
+      writeOrder.push_back({b.depth, b.index, &b});
     }
     // Children first: a parent written after them carries them along, as riding needs.
-    std::sort(writeOrder.begin(), writeOrder.end(), [](const WriteEntry& x, const WriteEntry& y) {
-      return x.depth != y.depth ? x.depth > y.depth : x.order < y.order;
-    });
+    if (writeOrder.size() > 1) {
+      std::sort(writeOrder.begin(), writeOrder.end(),
+                [](const WriteEntry& x, const WriteEntry& y) {
+                  return x.depth != y.depth ? x.depth > y.depth : x.order < y.order;
+                });
+    }
     for (const WriteEntry& w : writeOrder) {
       Body& b = *w.body;
       Transform& t = b.object->GetTransform();
@@ -822,7 +850,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Fixture>> fixtures;
   std::vector<Component*> scratch;
   std::vector<WriteEntry> writeOrder;
-  std::vector<std::size_t> movable;
+  std::vector<Movable> movable;
   // The records the next step looks at, in no order (see Record::queued).
   std::vector<Fixture*> fixtureQueue;
   std::vector<Body*> bodyQueue;

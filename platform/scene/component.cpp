@@ -41,6 +41,12 @@ void Component::StartRoutine(Routine routine) {
   services.Timers().Start(*this, std::move(routine), services.Now());
 }
 
+void Component::EngineRestChanged(bool resting) {
+  engineResting_ = resting;
+  // Not in a scene yet: the scene's lists are made again when it joins one.
+  if (object_) object_->GetScene().EngineRestChanged();
+}
+
 SceneServices& Component::Services() const {
   return GetScene().Services();
 }

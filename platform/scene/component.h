@@ -75,6 +75,22 @@ class Component {
   // cannot see (a private override, an overload) counts as overridden, so nothing is missed.
   template <class T>
   static constexpr ComponentSteps StepsOf();
+  // Whether the runtime leaves this component out of its engine steps for now (see
+  // RestEngineStep).
+  bool EngineStepResting() const { return engineResting_; }
+
+ protected:
+  // For a component whose engine step has nothing to do while it is idle (no burst in the
+  // air, no clip playing): RestEngineStep tells the runtime that its engine step would change
+  // nothing, and the runtime stops calling it until WakeEngineStep. Rest only when the step
+  // would do nothing until one of the component's own members changes that, and wake from
+  // every such member; a component that never rests is called every frame as before.
+  void RestEngineStep() {
+    if (!engineResting_) EngineRestChanged(true);
+  }
+  void WakeEngineStep() {
+    if (engineResting_) EngineRestChanged(false);
+  }
 
  private:
   friend class SceneObject;
@@ -88,7 +104,11 @@ class Component {
   // key, so a lookup by class asks its type.
   ComponentSteps steps_ = kEveryStep;
   const void* classKey_ = nullptr;
+  // Left out of the engine steps until woken; a new component or a copy is awake.
+  bool engineResting_ = false;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();
+
+  void EngineRestChanged(bool resting);
 
   // Called by whoever made the component as a T.
   template <class T>

@@ -35,14 +35,19 @@ void Scene::MarkSubtree(SceneObject& object, std::uint64_t mark) {
 }
 
 std::uint64_t Scene::MarkMoved() {
-  ++movedMark_;
+  const std::uint64_t mark = ++movedMark_;
   stamped_.clear();
   for (SceneObject* object : moved_) {
     object->movedNoted_ = false;
-    MarkSubtree(*object, movedMark_);
+    // MarkSubtree's own work on the listed object, here: most are leaves (the camera, a
+    // moving platform, a body written back), and need no call.
+    if (object->movedMark_ == mark) continue;
+    object->movedMark_ = mark;
+    if (object->physicsRecords_) stamped_.push_back(object);
+    for (const auto& child : object->children_) MarkSubtree(*child, mark);
   }
   moved_.clear();
-  return movedMark_;
+  return mark;
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {

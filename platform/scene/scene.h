@@ -63,6 +63,9 @@ class Scene {
   // Counts changes to any object's active-in-hierarchy flag.
   std::uint64_t ActivationVersion() const { return activationVersion_; }
   void ActivationChanged() { ++activationVersion_; }
+  // Counts components leaving or rejoining the engine steps (Component::RestEngineStep).
+  std::uint64_t EngineRestVersion() const { return engineRestVersion_; }
+  void EngineRestChanged() { ++engineRestVersion_; }
   // Every live object, depth first in scene order.
   void CollectObjects(std::vector<SceneObject*>& out) const;
   // Frees what was destroyed.
@@ -102,6 +105,7 @@ class Scene {
   bool sweepNeeded_ = false;
   std::uint64_t structureVersion_ = 1;
   std::uint64_t activationVersion_ = 1;
+  std::uint64_t engineRestVersion_ = 1;
   mutable std::uint64_t collectedVersion_ = 0;
   mutable std::vector<Component*> collected_;
   mutable std::vector<Component*> frameSteppers_;

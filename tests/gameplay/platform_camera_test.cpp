@@ -153,6 +153,9 @@ TEST_F(PlatformCameraTest,
   const tj::Transform& camera = Obj("Rig").GetTransform();
   EXPECT_EQ(camera.Position(), glm::vec3(5, 3, -10));
   EXPECT_EQ(Get<game::CameraFollow>("Follow").CameraPos, glm::vec3(5, 3, -10));
+  const std::uint64_t changes = camera.Changes();
+  Frames(2);
+  EXPECT_EQ(camera.Changes(), changes) << "a camera already in place is not placed again";
   Obj("Player").GetTransform().SetPosition({8.5f, 40, 7});
   Frames(1);
   EXPECT_EQ(camera.Position(), glm::vec3(8.5f, 3, -10)) << "no smoothing, no offset";

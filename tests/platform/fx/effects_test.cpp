@@ -2,10 +2,12 @@
 // when a panel appears, and the squash and dust of a landing. None of them touches the physics.
 #include <gtest/gtest.h>
 
+#include "platform/anim/animator.h"
 #include "platform/fx/burst_on_show.h"
 #include "platform/fx/camera_shake.h"
 #include "platform/fx/landing_squash.h"
 #include "platform/fx/particle_system.h"
+#include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/follow_active.h"
@@ -98,6 +100,60 @@ TEST_F(Effects, ShakeMovesTheDrawnViewNotTheCamera) {
   EXPECT_GT(glm::length(frame.camera.viewOffset), 0.0f);
   EXPECT_EQ(frame.camera.position, glm::vec3(1, 2, -10));
   EXPECT_EQ(Obj("Camera").GetTransform().Position(), glm::vec3(1, 2, -10));
+}
+
+// An effect with nothing running rests from the engine step; starting one wakes it, it runs
+// to its end as before, and then it rests again.
+TEST_F(Effects, AnIdleEffectRestsUntilItStartsAndRunsToItsEndOnceWoken) {
+  LoadObjects(R"([
+    {"name": "Panel", "active": false},
+    {"name": "Burst", "components": [{"type": "ParticleSystem", "count": 4, "lifetime": 0.25}]},
+    {"name": "Camera", "components": [{"type": "Camera"},
+      {"type": "CameraShake", "watch": "Panel", "seconds": 0.25}]},
+    {"name": "Player", "components": [
+      {"type": "LandingSquash", "model": "Player/Model", "seconds": 0.25}],
+     "children": [{"name": "Model", "scale": [2, 2, 2]}]},
+    {"name": "Box", "components": [{"type": "Animator", "states": {"Slide": {"duration": 0.25,
+      "tracks": [{"property": "localPosition",
+                  "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.25, "value": [2, 0, 0]}]}]}}}]}])");
+  auto particles = [this] { return Obj("Burst").GetComponent<ParticleSystem>(); };
+  auto shake = [this] { return Obj("Camera").GetComponent<CameraShake>(); };
+  auto squash = [this] { return Obj("Player").GetComponent<LandingSquash>(); };
+  auto animator = [this] { return Obj("Box").GetComponent<Animator>(); };
+  struct Case {
+    const char* effect;
+    std::function<Component*()> component;
+    std::function<void()> start;
+    std::function<bool()> running;
+  };
+  const Case cases[] = {
+      {"a burst", particles, [&] { particles()->Play(); },
+       [&] { return particles()->IsPlaying(); }},
+      {"a shake", shake, [&] { shake()->Shake(); },
+       [&] { return shake()->Offset() != glm::vec2(0.0f); }},
+      {"a squash", squash,
+       [&] {
+         Contact landing;
+         landing.normal = {0.0f, -1.0f};
+         squash()->OnContactBegin(landing);
+       },
+       [&] { return Obj("Player/Model").GetTransform().LocalScale() != glm::vec3(2.0f); }},
+      {"a clip", animator, [&] { animator()->Play("Slide"); },
+       [&] { return animator()->Playing(); }},
+  };
+  Frames(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    EXPECT_TRUE(c.component()->EngineStepResting()) << "nothing running";
+    c.start();
+    EXPECT_FALSE(c.component()->EngineStepResting());
+    Frames(1);
+    EXPECT_TRUE(c.running());
+    Frames(FramesFor(0.25));
+    EXPECT_FALSE(c.running()) << "the engine steps ran it to its end";
+    Frames(1);
+    EXPECT_TRUE(c.component()->EngineStepResting());
+  }
 }
 
 TEST(LandingSquashCurve, SquashesThenComesBackToRest) {

@@ -343,6 +343,67 @@ TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
   }
 }
 
+TEST_F(PhysicsTest, SleepingBodyFollowsEveryKindOfChangeAfterItHasSettled) {
+  // A ball asleep on a floor, under a holder at the origin; each change comes long after the
+  // ball last moved, and the ball ends up where the change takes it, having risen at least to
+  // `peak` on the way where one is given.
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& holder, SceneObject& ball)> change;
+    glm::vec2 at;
+    float peak = -100.0f;
+  };
+  using O = SceneObject&;
+  const Case cases[] = {
+      {"nothing changed", [](O, O) {}, {0.0f, 0.0f}},
+      {"placed by code above the floor",
+       [](O, O ball) { ball.GetTransform().SetPosition({3, 2, 0}); }, {3.0f, 0.0f}, 1.9f},
+      {"holder moved", [](O holder, O) { holder.GetTransform().SetPosition({-3, 1, 0}); },
+       {-3.0f, 0.0f}, 0.9f},
+      {"holder scaled 2 times", [](O holder, O) { holder.GetTransform().SetLocalScale({2, 2, 1}); },
+       {0.0f, 0.5f}},
+      {"placed while switched off, switched on again",
+       [this](O, O ball) {
+         ball.SetActive(false);
+         Frames(2);
+         ball.GetTransform().SetPosition({2, 3, 0});
+         Frames(2);
+         ball.SetActive(true);
+       },
+       {2.0f, 0.0f}},
+      {"circle made larger by code",
+       [](O, O ball) { ball.GetComponent<CircleCollider>()->SetRadius(1.0f); }, {0.0f, 0.5f}},
+      {"circle offset raised by code",
+       [](O, O ball) { ball.GetComponent<CircleCollider>()->SetOffset({0, 0.5f}); },
+       {0.0f, -0.5f}},
+      {"made a trigger by code, which falls through the floor for 1.5 s",
+       [](O, O ball) { ball.GetComponent<CircleCollider>()->SetTrigger(true); }, {0.0f, -11.15f}},
+      {"given a velocity upwards by code",
+       [](O, O ball) { ball.GetComponent<RigidBody>()->SetVelocity({0, 4, 0}); }, {0.0f, 0.0f},
+       0.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(SceneOf({R"({"name": "Floor", "position": [0, -1, 0], "components": [
+        {"type": "BoxCollider", "size": [40, 1]}]})",
+                  R"({"name": "Holder", "children": [{"name": "Ball", "position": [0, 1, 0],
+        "components": [{"type": "RigidBody"}, {"type": "CircleCollider"}]}]})"}));
+    Frames(120);  // landed and asleep
+    ASSERT_NEAR(Position("Holder/Ball").y, 0.0f, 0.03f);
+    ASSERT_FALSE(Body("Holder/Ball").LinkedBody()->IsAwake());
+    c.change(*Find("Holder"), *Find("Holder/Ball"));
+    float peak = -100.0f;
+    for (int i = 0; i < 90; ++i) {
+      Frames(1);
+      peak = std::max(peak, Position("Holder/Ball").y);
+    }
+    glm::vec3 p = Position("Holder/Ball");
+    EXPECT_NEAR(p.x, c.at.x, 0.03f);
+    EXPECT_NEAR(p.y, c.at.y, 0.03f);
+    EXPECT_GE(peak, c.peak);
+  }
+}
+
 TEST_F(PhysicsTest, AStepListsThePlacedObjectsThatHoldCollidersOnce) {
   // What a step looks at again after moves: each object with a collider that was placed, or
   // under a parent that was, since the step before.

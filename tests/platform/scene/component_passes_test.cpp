@@ -67,6 +67,9 @@ class PassRecorder : public Component {
   void OnStart() override { Moment("start", atStart); }
   void OnFrame() override { Moment("frame", atFrame); }
   void OnEngineStep(double) override { Moment("engine", atEngine); }
+  // Leaves the engine steps until woken, as an effect with nothing running does.
+  void Rest() { RestEngineStep(); }
+  void Wake() { WakeEngineStep(); }
 
  private:
   void Moment(const char* what, std::function<void(Scene&)>& action) {
@@ -183,6 +186,59 @@ TEST_F(ComponentPassTest, ChangesInTheMiddleOfAPassReachTheRestOfItAsBefore) {
     log.Clear();
     Frames(1);
     EXPECT_EQ(Saw(c.when), c.sawNext);
+  }
+}
+
+// A component resting from the engine step is left out of it, and only of it, until it wakes;
+// a wake reaches the rest of the pass it happens in, as a switch-on does.
+TEST_F(ComponentPassTest, ARestingComponentSitsOutTheEngineStepsUntilItWakes) {
+  auto wakeB = [](Scene& s) { s.Find("B")->GetComponent<PassRecorder>()->Wake(); };
+  struct Case {
+    const char* change;
+    bool restingBefore;  // B rested a frame before the acting one
+    const char* by;      // whose recorder acts
+    const char* when;    // "frame" or "engine"
+    std::function<void(Scene&)> apply;
+    std::vector<std::string> sawThen, sawNext;  // the engine steps, this frame and the next
+  };
+  const std::vector<Case> cases = {
+      {"B rests in its own engine step: the pass goes on, B sits out from the next", false, "B",
+       "engine", [](Scene& s) { s.Find("B")->GetComponent<PassRecorder>()->Rest(); },
+       {"A", "B", "C", "D"}, {"A", "C", "D"}},
+      {"nothing wakes B", true, "A", "frame", [](Scene&) {}, {"A", "C", "D"}, {"A", "C", "D"}},
+      {"A's frame wakes B", true, "A", "frame", wakeB, {"A", "B", "C", "D"},
+       {"A", "B", "C", "D"}},
+      {"A's engine step wakes B before its turn: it steps at once", true, "A", "engine", wakeB,
+       {"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+      {"D's engine step wakes B after its turn: it steps from the next frame", true, "D",
+       "engine", wakeB, {"A", "C", "D"}, {"A", "B", "C", "D"}},
+      {"B, resting, is switched off and on again by A's frame: it still rests", true, "A",
+       "frame",
+       [](Scene& s) {
+         s.Find("B")->SetActive(false);
+         s.Find("B")->SetActive(true);
+       },
+       {"A", "C", "D"}, {"A", "C", "D"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    LoadTree();
+    Frames(1);
+    if (c.restingBefore) {
+      Recorder("B").Rest();
+      Frames(1);
+    }
+    std::function<void(Scene&)>& slot =
+        std::string(c.when) == "frame" ? Recorder(c.by).atFrame : Recorder(c.by).atEngine;
+    slot = c.apply;
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("engine"), c.sawThen);
+    EXPECT_EQ(Saw("frame"), (std::vector<std::string>{"A", "B", "C", "D"}))
+        << "resting leaves the frame step as it was";
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("engine"), c.sawNext);
   }
 }
 
