@@ -149,14 +149,16 @@ struct WindowApp::Impl {
     timings.Mark("SDL video, window and GL context: " + window.GlVersion() + ", " +
                  std::to_string(window.MsaaSamples()) + "x multisampling" +
                  (window.GlDriverPreloaded() ? ", GL driver loaded ahead" : ""));
-    // The sprites are decoded on a thread while the renderer starts and the game loads. Not
+    // The sprites are decoded on a thread while the renderer starts and the game loads, when
+    // a core is free for it; those the first frame asks for before it got to them are
+    // decoded then, and the rest once the first picture is up (see AfterPresent). Not
     // sooner: while the window opens, the other core is loading the GL driver (see
     // render::Window::Open), the longer of the two.
     renderer.PreloadSprites(options.assetsDir.string());
     if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
       return {1, "cannot start the renderer: " + renderer.Error()};
     }
-    timings.Mark("renderer, sprites and font");
+    timings.Mark("renderer and font");
     // The sound device is opened after the first picture is up (see OpenAudioOnce): finding
     // that there is no sound card can take a tenth of a second.
     // The save folder is made only once there is a game to save: not for a machine with no
@@ -192,6 +194,8 @@ struct WindowApp::Impl {
     window.AfterFirstPresent();
     audio.Open();
     timings.Mark("sound device, after the first present");
+    renderer.FinishSpritePreload();
+    timings.Mark("the sprites the first frame did not need");
     timings.Done();
   }
 

@@ -870,6 +870,10 @@ void Renderer::PreloadSprites(const std::string& assetsDir) {
   preload_->Start(std::filesystem::path(assetsDir) / "sprites");
 }
 
+void Renderer::FinishSpritePreload() {
+  if (preload_ != nullptr) preload_->Finish();
+}
+
 void Renderer::Shutdown() {
   if (impl_ != nullptr && impl_->meshProgram != 0) {
     // The thread is done before SDL_image is shut down.

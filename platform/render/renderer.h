@@ -30,6 +30,10 @@ class Renderer {
   // Starts decoding the sprites of `assetsDir` on a thread of their own; needs no GL context,
   // so it can run while the window opens. The sprites look the same with it or without it.
   void PreloadSprites(const std::string& assetsDir);
+  // Decodes what the preload has not got to yet and ends its thread. The preload's thread
+  // takes the core only when nothing else wants it, so this is for once the first picture
+  // is up: later frames then find every sprite ready and nothing decoding behind them.
+  void FinishSpritePreload();
   void Shutdown();
   const std::string& Error() const { return error_; }
 

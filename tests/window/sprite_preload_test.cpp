@@ -97,6 +97,47 @@ TEST(SpritePreload, LeavesWhatItCannotDecodeToTheCaller) {
   }
 }
 
+// Finish decodes what the thread has not got to on the caller's thread and ends the thread;
+// what it hands over afterwards is the same, and what was taken before stays taken.
+TEST(SpritePreload, AfterFinishEverySpriteIsReadyAndTheSame) {
+  const std::filesystem::path folder = std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "sprites";
+  render::SpritePreload preload;
+  preload.Start(folder);
+  ASSERT_TRUE(preload.Take("coin.png").has_value());
+  preload.Finish();
+  preload.Finish();  // a second time: nothing left to do
+  EXPECT_FALSE(preload.Take("coin.png").has_value());
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".png" || entry.path().filename() == "coin.png") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::optional<PreparedImage> want = DecodedOnTheSpot(entry.path());
+    ASSERT_TRUE(want.has_value());
+    std::optional<PreparedImage> got = preload.Take(entry.path().filename().string());
+    ASSERT_TRUE(got.has_value());
+    ExpectSame(*got, *want);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no sprites in " << folder;
+}
+
+// A preload dropped before its thread is through (the game closed at once) ends without
+// decoding the rest, and a fresh one over the same folder still hands over every sprite.
+TEST(SpritePreload, DroppedEarlyEndsAndAnotherStillHasEverything) {
+  const std::filesystem::path folder = std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "sprites";
+  for (int i = 0; i < 20; ++i) {
+    render::SpritePreload dropped;
+    dropped.Start(folder);
+  }
+  render::SpritePreload preload;
+  preload.Start(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".png") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_TRUE(preload.Take(entry.path().filename().string()).has_value());
+  }
+}
+
 TEST(SpritePreload, AFolderThatIsNotThereGivesNothing) {
   TempDir dir;
   render::SpritePreload preload;
