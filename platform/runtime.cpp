@@ -130,7 +130,7 @@ inline bool Runs(const SceneObject* object, bool started, bool alive) {
 // The runtime's own copy of one of the scene's step lists: the same as the scene's while the
 // scene's structure is the same, so it is copied again only after that has changed, and a pass
 // walks it undisturbed by what its components add or destroy.
-const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
+inline const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
                                                  const std::vector<Component*>& (Scene::*list)()
                                                      const) {
   if (copy.version != scene_->StructureVersion()) {

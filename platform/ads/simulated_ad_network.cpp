@@ -70,8 +70,8 @@ void SimulatedAdNetwork::Show(const std::string& placement) {
   if (config_.automatic) Post({Command::Kind::Show, placement, 0.0, false, ShowResult::Failed});
 }
 
-void SimulatedAdNetwork::Tick(double nowSeconds) {
-  if (config_.automatic) Post({Command::Kind::Tick, {}, nowSeconds, false, ShowResult::Failed});
+void SimulatedAdNetwork::PostTick(double nowSeconds) {
+  Post({Command::Kind::Tick, {}, nowSeconds, false, ShowResult::Failed});
 }
 
 void SimulatedAdNetwork::Close() {
@@ -105,12 +105,7 @@ void SimulatedAdNetwork::ScriptError(const std::string& message) {
   if (ScriptedOnly("ScriptError")) Post({Command::Kind::Error, message, 0.0, false, {}});
 }
 
-void SimulatedAdNetwork::DeliverPending() {
-  // A listener that reaches back in here gets its reports at the next frame's delivery.
-  if (inDelivery_) return;
-  // Reports and published state come only from processing posted commands: with nothing
-  // posted since the last delivery there is nothing to wait for or hand over, and no lock.
-  if (!posted_.load(std::memory_order_acquire)) return;
+void SimulatedAdNetwork::DeliverPosted() {
   posted_.store(false, std::memory_order_relaxed);
   {
     std::unique_lock lock(mutex_);

@@ -59,9 +59,17 @@ class SimulatedAdNetwork : public AdSdk {
   void Show(const std::string& placement) override;
 
   // The engine's frame clock, in seconds; a time earlier than the last one is ignored.
-  void Tick(double nowSeconds);
+  // Automatic mode only: the scripted network has no clock.
+  void Tick(double nowSeconds) {
+    if (config_.automatic) PostTick(nowSeconds);
+  }
   // Hands every report the worker has made so far to the listeners, in the order made.
-  void DeliverPending();
+  void DeliverPending() {
+    // A listener that reaches back in here gets its reports at the next frame's delivery.
+    // Reports and published state come only from processing posted commands: with nothing
+    // posted since the last delivery there is nothing to wait for or hand over, and no lock.
+    if (!inDelivery_ && posted_.load(std::memory_order_acquire)) DeliverPosted();
+  }
 
   // The player pressed the advert's close button: a running advert ends as skipped.
   // Automatic mode only.
@@ -112,6 +120,8 @@ class SimulatedAdNetwork : public AdSdk {
   };
 
   void Post(Command command);
+  void PostTick(double nowSeconds);
+  void DeliverPosted();
   bool ScriptedOnly(const char* what) const;
   void WorkerLoop();
   // Processes every command posted so far; called with mutex_ held, returns with it held.

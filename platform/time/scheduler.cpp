@@ -23,7 +23,7 @@ void Scheduler::Start(Component& owner, Routine routine, double now) {
   routines_.push_back({Ref<Component>(owner), std::move(routine), now + wait});
 }
 
-void Scheduler::Advance(double now) {
+void Scheduler::AdvanceWaiting(double now) {
   // One pass over each list: what fires or ends is marked and the list is swept once after
   // it, instead of erasing from the middle for every item. A call or routine scheduled while
   // these run is appended and looked at in this same pass, after the ones already waiting.

@@ -21,13 +21,16 @@ class Scheduler {
   void Start(Component& owner, Routine routine, double now);
   // Fires the delayed calls and resumes the routines that fall due at `now`, in the order
   // they were scheduled; drops those whose component is gone.
-  void Advance(double now);
+  void Advance(double now) {
+    if (!calls_.empty() || !routines_.empty()) AdvanceWaiting(now);
+  }
   void Clear();
 
   std::size_t PendingCalls() const { return calls_.size(); }
   std::size_t RunningRoutines() const { return routines_.size(); }
 
  private:
+  void AdvanceWaiting(double now);
   struct PendingCall {
     Ref<Component> owner;
     const Call* handler;

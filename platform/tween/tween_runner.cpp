@@ -32,7 +32,7 @@ void TweenRunner::MoveLocalX(SceneObject& target, float x, float seconds) {
   Add(Kind::MoveLocalX, target, target.GetTransform().LocalPosition().x, x, seconds);
 }
 
-void TweenRunner::Advance(double dt) {
+void TweenRunner::AdvanceRunning(double dt) {
   for (std::size_t i = 0; i < tweens_.size();) {
     Running_& t = tweens_[i];
     SceneObject* target = t.target.Get();

@@ -23,11 +23,14 @@ class TweenRunner {
   void MoveLocalX(SceneObject& target, float x, float seconds);
   // A tween whose target is gone ends quietly; a second tween on a target does not cancel
   // the first.
-  void Advance(double dt);
+  void Advance(double dt) {
+    if (!tweens_.empty()) AdvanceRunning(dt);
+  }
   void Clear() { tweens_.clear(); }
   std::size_t Running() const { return tweens_.size(); }
 
  private:
+  void AdvanceRunning(double dt);
   enum class Kind { RotateZ, MoveLocalX };
   // The timing of every tween: tweeny from 0 to 1, given each tween's length before it is
   // sought. Its value at a moment is the fraction of the way that the library's default

@@ -155,13 +155,17 @@ void UiInput::Process(Scene& scene, const InputState& input) {
   m.tree.Prepare(scene);
   m.hits.reserve(m.tree.Size());  // room for every hit before the first press needs it
   // Only the mouse and the touches are hit-tested: with neither there is nothing to find
-  // under them, and what a pointer is over reads false.
-  if (input.mousePresent || !input.touches.empty()) {
-    m.tree.ForEach(scene, canvasSize_,
-                   [&m](const UiTree::Item& item, const UiRect::Placement& p, Button* button) {
-                     if (TakesHits(item)) m.hits.push_back({p.rect, button});
-                   });
+  // under them, what a pointer is over reads false, and no press can end in a click.
+  if (!input.mousePresent && input.touches.empty()) {
+    m.mouseOver = false;
+    if (input.pointerUp) m.mousePress.Reset();
+    m.touchHover.clear();
+    return;
   }
+  m.tree.ForEach(scene, canvasSize_,
+                 [&m](const UiTree::Item& item, const UiRect::Placement& p, Button* button) {
+                   if (TakesHits(item)) m.hits.push_back({p.rect, button});
+                 });
   m.Mouse(input, !input.touches.empty());
   m.Touches(input);
   // Clicks run after every pointer is read, so the handlers cannot pull the UI out from
