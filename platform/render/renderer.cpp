@@ -31,24 +31,57 @@ using namespace tj::frame;
 
 namespace {
 
-const char* const kMeshVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
+// One vertex shader for the world's meshes, the sky and the blob shadows, the kind picked by
+// uKind (0, 1, 2), each program setting its own once. A software driver builds code of its
+// own for each vertex shader it meets, anew at every launch; one shared shader is built once.
+// It stays the same shader only if every program that uses it reads all of vA and vB.
+const char* const kWorldVs = R"(
+layout(location = 0) in vec3 aPos;     // a shadow's corner: x and y
+layout(location = 1) in vec3 aSecond;  // a mesh's normal, the sky's colour
+uniform int uKind;
 uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform mat4 uViewProj;
+uniform vec3 uCenter;
+uniform vec2 uRadius;
+uniform vec4 uRect;
+uniform vec4 uUv;
+uniform vec2 uCanvas;
+out vec3 vA;
+out vec3 vB;
 void main() {
-  vNormal = uNormalMat * aNormal;
-  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-  gl_Position = uMvp * vec4(aPos, 1.0);
+  if (uKind == 1) {
+    // The sky: screen space (0..1), coloured per vertex.
+    vA = aSecond;
+    vB = vec3(0.0);
+    gl_Position = vec4(aPos.xy * 2.0 - 1.0, aPos.z, 1.0);
+  } else if (uKind == 2) {
+    // A shadow: a flat ellipse about uCenter.
+    vec2 corner = aPos.xy * 2.0;
+    vA = vec3(corner, 0.0);
+    vB = vec3(0.0);
+    vec3 world = uCenter + vec3(corner.x * uRadius.x, 0.0, corner.y * uRadius.y);
+    gl_Position = uViewProj * vec4(world, 1.0);
+  } else if (uKind == 3) {
+    // The UI: a rect of the canvas, its texture's coordinates from uUv.
+    vec2 p = uRect.xy + aPos.xy * uRect.zw;
+    vA = vec3(mix(uUv.x, uUv.z, aPos.x), mix(uUv.w, uUv.y, aPos.y), 0.0);
+    vB = vec3(0.0);
+    gl_Position = vec4(p / uCanvas * 2.0 - 1.0, 0.0, 1.0);
+  } else {
+    // A mesh: its normal and its point in the world.
+    vA = uNormalMat * aSecond;
+    vB = (uModel * vec4(aPos, 1.0)).xyz;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+  }
 }
 )";
+constexpr int kWorldMesh = 0, kWorldSky = 1, kWorldShadow = 2, kWorldUi = 3;
 
 const char* const kMeshFs = R"(
-in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vA;  // the normal
+in vec3 vB;  // the point in the world
 uniform vec4 uColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -62,16 +95,16 @@ float FogAmount(float dist) {
   return clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
 }
 void main() {
-  vec3 n = normalize(vNormal);
+  vec3 n = normalize(vA);
   float diff = max(dot(n, uToLight), 0.0);
   // The sky side a little brighter than the ground side keeps unlit faces from looking flat.
   float hemi = 0.85 + 0.15 * n.y;
-  vec3 v = normalize(uCameraPos - vWorld);
+  vec3 v = normalize(uCameraPos - vB);
   vec3 h = normalize(uToLight + v);
   float specular = diff > 0.0 ? pow(max(dot(n, h), 0.0), 24.0) * 0.16 : 0.0;
   vec3 lit = uColor.rgb * (uAmbient * hemi + (1.0 - uAmbient) * diff * uLightColor)
            + specular * uLightColor;
-  lit = mix(lit, uFogColor, FogAmount(length(uCameraPos - vWorld)));
+  lit = mix(lit, uFogColor, FogAmount(length(uCameraPos - vB)));
   fragColor = vec4(lit * uColor.a, uColor.a);
 }
 )";
@@ -120,66 +153,46 @@ void main() {
 // The sky and its far hills: flat-coloured triangles in screen space (0..1), coloured per
 // vertex. Built on the CPU each frame: a software rasteriser pays per pixel, so the shading is
 // the cheapest there is, and the gradient and the ridges live in the few vertices.
-const char* const kSkyVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aColor;
-out vec3 vColor;
-void main() {
-  vColor = aColor;
-  gl_Position = vec4(aPos.xy * 2.0 - 1.0, aPos.z, 1.0);
-}
-)";
-
+// Of kWorldVs's outputs the sky uses the colour alone; the rest is read where it changes
+// nothing (uNever is never set), so that the vertex shader stays the one shared.
 const char* const kSkyFs = R"(
-in vec3 vColor;
+in vec3 vA;  // the colour
+in vec3 vB;
+uniform bool uNever;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
+void main() {
+  fragColor = vec4(vA, 1.0);
+  if (uNever) fragColor = vec4(vB, 1.0);
+}
 )";
 
 // A blob shadow: a flat ellipse on a box's top face, dark in the middle, fading to nothing.
-const char* const kShadowVs = R"(
-layout(location = 0) in vec2 aCorner;
-uniform mat4 uViewProj;
-uniform vec3 uCenter;
-uniform vec2 uRadius;
-out vec2 vCorner;
-void main() {
-  vCorner = aCorner * 2.0;
-  vec3 world = uCenter + vec3(vCorner.x * uRadius.x, 0.0, vCorner.y * uRadius.y);
-  gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
+// As the sky, it reads what it does not use where that changes nothing.
 const char* const kShadowFs = R"(
-in vec2 vCorner;
+in vec3 vA;  // the corner, -1..1, in x and y
+in vec3 vB;
 uniform float uStrength;
+uniform bool uNever;
 out vec4 fragColor;
 void main() {
-  float r = length(vCorner);
+  float r = length(vA.xy);
   float a = uStrength * (1.0 - smoothstep(0.25, 1.0, r));
   fragColor = vec4(0.02, 0.03, 0.08, 1.0) * a;
-}
-)";
-
-const char* const kUiVs = R"(
-layout(location = 0) in vec2 aPos;
-uniform vec4 uRect;
-uniform vec4 uUv;
-uniform vec2 uCanvas;
-out vec2 vUv;
-void main() {
-  vec2 p = uRect.xy + aPos * uRect.zw;
-  vUv = vec2(mix(uUv.x, uUv.z, aPos.x), mix(uUv.w, uUv.y, aPos.y));
-  gl_Position = vec4(p / uCanvas * 2.0 - 1.0, 0.0, 1.0);
+  if (uNever) fragColor = vec4(vA.z, vB);
 }
 )";
 
 const char* const kUiFs = R"(
-in vec2 vUv;
+in vec3 vA;  // the texture's coordinates in x and y
+in vec3 vB;
 uniform sampler2D uTex;
 uniform vec4 uColor;
+uniform bool uNever;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * uColor; }
+void main() {
+  fragColor = texture(uTex, vA.xy) * uColor;
+  if (uNever) fragColor = vec4(vA.z, vB);
+}
 )";
 
 // Sprites drawn nine-sliced: their corners keep their size however the rect is stretched.
@@ -294,6 +307,7 @@ struct Renderer::Impl {
   UiUniforms uu{};
   GpuMesh box, sphere;
   GLuint particleVao = 0, particleCornerVbo = 0, particleInstanceVbo = 0;
+  GLuint shadowVao = 0;  // the particles' corners alone: the world's shader reads no more
   GLsizeiptr particleCapacity = 0;  // bytes allocated in particleInstanceVbo
   std::vector<float> particleData;
   GLuint uiVao = 0, uiVbo = 0;
@@ -367,16 +381,22 @@ GpuMesh Renderer::Impl::Upload(const MeshGeometry& g) {
 }
 
 bool Renderer::Impl::Init(std::string& error) {
-  meshProgram = BuildProgram(gles, kMeshVs, kMeshFs, error);
+  meshProgram = BuildProgram(gles, kWorldVs, kMeshFs, error);
   if (meshProgram == 0) return false;
   particleProgram = BuildProgram(gles, kParticleVs, kParticleFs, error);
   if (particleProgram == 0) return false;
-  uiProgram = BuildProgram(gles, kUiVs, kUiFs, error);
+  uiProgram = BuildProgram(gles, kWorldVs, kUiFs, error);
   if (uiProgram == 0) return false;
-  skyProgram = BuildProgram(gles, kSkyVs, kSkyFs, error);
+  skyProgram = BuildProgram(gles, kWorldVs, kSkyFs, error);
   if (skyProgram == 0) return false;
-  shadowProgram = BuildProgram(gles, kShadowVs, kShadowFs, error);
+  shadowProgram = BuildProgram(gles, kWorldVs, kShadowFs, error);
   if (shadowProgram == 0) return false;
+  for (auto [program, kind] : {std::pair{meshProgram, kWorldMesh}, std::pair{skyProgram, kWorldSky},
+                               std::pair{shadowProgram, kWorldShadow}, std::pair{uiProgram, kWorldUi}}) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uKind"), kind);
+  }
+  glUseProgram(0);
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   mu = {loc(meshProgram, "uMvp"),       loc(meshProgram, "uModel"),
         loc(meshProgram, "uNormalMat"), loc(meshProgram, "uColor"),
@@ -433,6 +453,11 @@ bool Renderer::Impl::Init(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                         reinterpret_cast<const void*>(4 * sizeof(float)));
   glVertexAttribDivisor(2, 1);
+  glGenVertexArrays(1, &shadowVao);
+  glBindVertexArray(shadowVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleCornerVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
 
   const float quad[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
@@ -495,6 +520,8 @@ void Renderer::Impl::Shutdown() {
   glDeleteBuffers(1, &particleCornerVbo);
   glDeleteBuffers(1, &particleInstanceVbo);
   glDeleteVertexArrays(1, &particleVao);
+  glDeleteVertexArrays(1, &shadowVao);
+  shadowVao = 0;
   glDeleteBuffers(1, &uiVbo);
   glDeleteVertexArrays(1, &uiVao);
   glDeleteTextures(1, &whiteTexture);
@@ -598,7 +625,7 @@ void Renderer::Impl::DrawScene(const FrameData& frame, int w, int h) {
     glUseProgram(shadowProgram);
     glUniformMatrix4fv(shu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glDepthMask(GL_FALSE);
-    glBindVertexArray(particleVao);
+    glBindVertexArray(shadowVao);
     for (const BlobShadow& blob : shadows) {
       glUniform3fv(shu.center, 1, glm::value_ptr(blob.center));
       glUniform2fv(shu.radius, 1, glm::value_ptr(blob.radius));
