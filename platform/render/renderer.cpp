@@ -464,6 +464,9 @@ bool Renderer::Impl::Init(std::string& error) {
       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
   };
   if (!text.Init(fonts, error)) return false;
+  // The layout measures with the fonts the texts are drawn with: each size opened once, and
+  // the glyphs it measured already loaded when the text is drawn.
+  metrics.ShareFonts(&text.Fonts());
   if (!metrics.Open(text.FontPath(), error)) return false;
 
   particleData.reserve(8 * 256);
@@ -479,6 +482,7 @@ bool Renderer::Impl::Init(std::string& error) {
 void Renderer::Impl::Shutdown() {
   fits.clear();
   metrics.Close();
+  metrics.ShareFonts(nullptr);
   text.Shutdown();
   for (auto& [name, sprite] : sprites) glDeleteTextures(1, &sprite.texture.id);
   sprites.clear();

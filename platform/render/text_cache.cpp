@@ -55,6 +55,7 @@ void TextCache::Shutdown() {
   entries_.clear();
   spare_.clear();
   fonts_.CloseAll();
+  warned_.reset();
   if (ttfStarted_) {
     TTF_Quit();
     ttfStarted_ = false;
@@ -62,9 +63,12 @@ void TextCache::Shutdown() {
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
-  const bool first = !fonts_.Tried(pixelSize);
   TTF_Font* font = fonts_.Get(fontPath_.c_str(), pixelSize);
-  if (font == nullptr && first) {
+  // Once a size: the table may be shared, so whether it was tried before says nothing of
+  // whether this was said.
+  const std::size_t slot = static_cast<std::size_t>(FontsBySize::Clamp(pixelSize) - kMinFontPixels);
+  if (font == nullptr && !warned_[slot]) {
+    warned_[slot] = true;
     std::fprintf(stderr, "warning: cannot open font %s at %d px: %s\n", fontPath_.c_str(),
                  pixelSize, TTF_GetError());
   }

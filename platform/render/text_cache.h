@@ -1,6 +1,7 @@
 // Text drawn once by SDL2_ttf into a texture and kept while it is still being shown.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class TextCache {
   bool Init(const std::vector<std::string>& candidates, std::string& error);
   void Shutdown();  // needs the GL context still current
   const std::string& FontPath() const { return fontPath_; }
+  // The fonts the texts are drawn with, by pixel size, opened from FontPath() with light
+  // hinting: for measuring with the very same ones (FontMetrics::ShareFonts).
+  FontsBySize& Fonts() { return fonts_; }
 
   // The texture of `text` at `pixelSize` pixels; nullptr for an empty or unrenderable text.
   // Lines break only at '\n'; `align` places the lines of a multi-line text.
@@ -53,6 +57,7 @@ class TextCache {
 
   std::string fontPath_;
   FontsBySize fonts_;
+  std::bitset<kMaxFontPixels - kMinFontPixels + 1> warned_;  // sizes that would not open
   Entries entries_;
   std::vector<Entries::node_type> spare_;  // places of texts gone, reused by new ones
   std::string key_;  // reused for look-ups so a hit allocates nothing

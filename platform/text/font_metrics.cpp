@@ -28,7 +28,11 @@ bool FontMetrics::Open(const std::string& path, std::string& error) {
     return false;
   }
   TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
-  fonts_.Put(32, probe);
+  if (shared_ != nullptr) {
+    TTF_CloseFont(probe);  // the shared table opens its own
+  } else {
+    fonts_.Put(32, probe);
+  }
   path_ = path;
   return true;
 }
@@ -51,7 +55,7 @@ int FontMetrics::PixelSize(float size) const {
 }
 
 TTF_Font* FontMetrics::Font(int pixelSize) const {
-  return fonts_.Get(path_.c_str(), pixelSize);
+  return Fonts().Get(path_.c_str(), pixelSize);
 }
 
 float FontMetrics::Width(std::string_view line, float fontSize) const {

@@ -18,6 +18,11 @@ class FontMetrics : public TextMeasure {
 
   // Starts SDL2_ttf if it is not running and checks that `path` opens. False with `error`.
   bool Open(const std::string& path, std::string& error);
+  // Measures with the fonts of `fonts` instead of a table of its own: those a renderer opened
+  // from the same file, with the same hinting, to draw the text with. Each size is then
+  // opened once, and a glyph measured is one the drawing finds loaded. nullptr: its own
+  // again. `fonts` must outlive the use, or the next ShareFonts.
+  void ShareFonts(FontsBySize* fonts) { shared_ = fonts; }
   void Close();
 
   // Pixels per unit of size: a size of s is measured with the font at round(s * scale) pixels
@@ -37,7 +42,10 @@ class FontMetrics : public TextMeasure {
 
   std::string path_;
   float scale_ = 1.0f;
+  FontsBySize& Fonts() const { return shared_ != nullptr ? *shared_ : fonts_; }
+
   mutable FontsBySize fonts_;
+  FontsBySize* shared_ = nullptr;           // not ours: see ShareFonts
   mutable std::string scratch_;             // NUL-terminated copy for SDL2_ttf
   bool startedTtf_ = false;
 };
