@@ -98,7 +98,7 @@ void Runtime::RequestLoad(const std::string& name) {
 // Each pass goes through the list as it stood when the pass began, in scene order: what a
 // component adds in the middle of a pass waits for the next one, and whether a component is
 // still live and active is asked when its turn comes.
-void Runtime::StartComponents() {
+inline void Runtime::StartComponents() {
   // The components left unstarted by the last pass were all inactive when it reached them;
   // unless something was added, moved or switched since it began, they still are.
   if (scene_->StructureVersion() == startSeenStructure_ &&
@@ -183,11 +183,11 @@ void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*li
   }
 }
 
-void Runtime::UpdateComponents() {
+inline void Runtime::UpdateComponents() {
   RunPass<false>(framePass_, &Scene::FrameStepComponents, [](Component* c) { c->OnFrame(); });
 }
 
-void Runtime::StepServices(double dt) {
+inline void Runtime::StepServices(double dt) {
   scheduler_.Advance(now_);
   tweens_->Advance(dt);
   RunPass<true>(enginePass_, &Scene::EngineStepComponents,
