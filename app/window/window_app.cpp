@@ -138,6 +138,13 @@ struct WindowApp::Impl {
     // device node has nothing but the CPU rasteriser.
     const bool play = options.screenshot.empty();
     if (play && !GpuDevicePresent()) wo.msaaSamples = 0;
+    // The sprites are decoded on a thread from here on, whenever a core has nothing else to
+    // do: while the window opens the process mostly waits for the display server, and a
+    // second core is loading the GL driver (see render::Window::Open), which the thread does
+    // not slow, as it takes only a core no one else wants. Those the first frame asks for
+    // before the thread got to them are decoded then, the rest once the first picture is up
+    // (see AfterPresent).
+    renderer.PreloadSprites(options.assetsDir.string());
     if (!window.Open(wo)) return {1, window.Error()};
     if (play && IsSoftwareGl(window.GlVersion()) && window.MsaaSamples() > 0) {
       // A GPU is there, yet the context is the CPU's (a virtual X server, say): the window
@@ -149,12 +156,6 @@ struct WindowApp::Impl {
     timings.Mark("SDL video, window and GL context: " + window.GlVersion() + ", " +
                  std::to_string(window.MsaaSamples()) + "x multisampling" +
                  (window.GlDriverPreloaded() ? ", GL driver loaded ahead" : ""));
-    // The sprites are decoded on a thread while the renderer starts and the game loads, when
-    // a core is free for it; those the first frame asks for before it got to them are
-    // decoded then, and the rest once the first picture is up (see AfterPresent). Not
-    // sooner: while the window opens, the other core is loading the GL driver (see
-    // render::Window::Open), the longer of the two.
-    renderer.PreloadSprites(options.assetsDir.string());
     if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
       return {1, "cannot start the renderer: " + renderer.Error()};
     }
