@@ -31,10 +31,11 @@ using namespace tj::frame;
 
 namespace {
 
-// One vertex shader for the world's meshes, the sky and the blob shadows, the kind picked by
-// uKind (0, 1, 2), each program setting its own once. A software driver builds code of its
-// own for each vertex shader it meets, anew at every launch; one shared shader is built once.
-// It stays the same shader only if every program that uses it reads all of vA and vB.
+// One vertex shader for the world's meshes, the sky, the blob shadows and the UI, the kind
+// picked by uKind (0 to 3), each program setting its own once. A software driver builds its
+// triangle set-up code for each set of inputs a fragment shader gets, anew at every launch;
+// with one vertex shader whose outputs every program reads (none of them a constant, which
+// the linker would fold into the fragment shader), there is one set, built once.
 const char* const kWorldVs = R"(
 layout(location = 0) in vec3 aPos;     // a shadow's corner: x and y
 layout(location = 1) in vec3 aSecond;  // a mesh's normal, the sky's colour
@@ -154,7 +155,7 @@ void main() {
 // vertex. Built on the CPU each frame: a software rasteriser pays per pixel, so the shading is
 // the cheapest there is, and the gradient and the ridges live in the few vertices.
 // Of kWorldVs's outputs the sky uses the colour alone; the rest is read where it changes
-// nothing (uNever is never set), so that the vertex shader stays the one shared.
+// nothing (uNever is never set), so that its inputs are the set every program gets.
 const char* const kSkyFs = R"(
 in vec3 vA;  // the colour
 in vec3 vB;
