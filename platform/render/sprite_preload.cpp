@@ -110,11 +110,7 @@ std::optional<PreparedImage> SpritePreload::Take(const std::string& name) {
 }
 
 void SpritePreload::Finish() {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    std::size_t index = 0;
-    while (Claim(index)) Decode(index, lock);
-  }
+  Run();  // beside the thread, on what it has not started on
   if (thread_.joinable()) thread_.join();
 }
 

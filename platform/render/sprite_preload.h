@@ -46,6 +46,7 @@ class SpritePreload {
     std::optional<PreparedImage> image;  // Done: what it decoded to, if anything
   };
 
+  // Decodes, one after another, the files no one has started on yet.
   void Run();
   // Decodes the file at `index`, which the calling thread has marked Decoding, and marks it
   // Done; `lock` is released while it decodes.

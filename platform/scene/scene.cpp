@@ -26,12 +26,18 @@ void Scene::ObjectMade() {
 
 void Scene::ForgetMoved(SceneObject& object) { std::erase(moved_, &object); }
 
-void Scene::MarkSubtree(SceneObject& object, std::uint64_t mark) {
-  // A subtree already marked in this pass is marked all through.
-  if (object.movedMark_ == mark) return;
+// Marks `object` alone, listing it when it holds physics records; false when this pass had
+// marked it already, and with it everything under it.
+inline bool Scene::MarkOne(SceneObject& object, std::uint64_t mark) {
+  if (object.movedMark_ == mark) return false;
   object.movedMark_ = mark;
   if (object.physicsRecords_) object.scene_->stamped_.push_back(&object);
-  for (const auto& child : object.Children()) MarkSubtree(*child, mark);
+  return true;
+}
+
+void Scene::MarkSubtree(SceneObject& object, std::uint64_t mark) {
+  if (!MarkOne(object, mark)) return;
+  for (const auto& child : object.children_) MarkSubtree(*child, mark);
 }
 
 std::uint64_t Scene::MarkMoved() {
@@ -39,11 +45,9 @@ std::uint64_t Scene::MarkMoved() {
   stamped_.clear();
   for (SceneObject* object : moved_) {
     object->movedNoted_ = false;
-    // MarkSubtree's own work on the listed object, here: most are leaves (the camera, a
-    // moving platform, a body written back), and need no call.
-    if (object->movedMark_ == mark) continue;
-    object->movedMark_ = mark;
-    if (object->physicsRecords_) stamped_.push_back(object);
+    // Most listed objects are leaves (a moving platform, a body written back): marked here,
+    // with a call down only for children.
+    if (!MarkOne(*object, mark)) continue;
     for (const auto& child : object->children_) MarkSubtree(*child, mark);
   }
   moved_.clear();

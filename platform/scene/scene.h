@@ -91,6 +91,7 @@ class Scene {
   void ObjectMade();
   void AddMoved(SceneObject& object) { moved_.push_back(&object); }
   void ForgetMoved(SceneObject& object);
+  static bool MarkOne(SceneObject& object, std::uint64_t mark);
   static void MarkSubtree(SceneObject& object, std::uint64_t mark);
 
   std::string name_;

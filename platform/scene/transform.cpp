@@ -36,26 +36,23 @@ glm::vec3 Transform::NormalizeEuler(glm::vec3 d) {
 void Transform::SetLocalPosition(glm::vec3 p) {
   localPosition_ = p;
   LocalChanged();
-  ++changes_;
   owner_->NoteMoved();
 }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localEuler_ = degrees;
   RotationChanged();
-  ++changes_;
   owner_->NoteMoved();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
   localScale_ = s;
   LocalChanged();
-  ++changes_;
   ++scaleChanges_;
   owner_->NoteMoved();
 }
 
 std::uint64_t Transform::ChangesWithParents() const {
-  std::uint64_t sum = changes_;
-  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) sum += p->GetTransform().changes_;
+  std::uint64_t sum = localVersion_;
+  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) sum += p->GetTransform().localVersion_;
   return sum;
 }
 
@@ -132,7 +129,6 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
   LocalChanged();
-  ++changes_;
   owner_->NoteMoved();
   SceneObject* parent = owner_->Parent();
   if (!parent) {
@@ -164,7 +160,6 @@ glm::vec3 Transform::EulerAngles() const {
 
 void Transform::SetEulerAngles(glm::vec3 worldDegrees) {
   RotationChanged();
-  ++changes_;
   owner_->NoteMoved();
   SceneObject* parent = owner_->Parent();
   if (!parent || ParentsUnrotated()) {

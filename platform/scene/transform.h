@@ -33,10 +33,10 @@ class Transform {
   glm::vec3 WorldScale() const;
   glm::mat4 WorldMatrix() const;
 
-  // Counts calls to the setters above (a change of parent sets the position too), so that a
+  // Counts writes to the placement (the setters above, and a change of parent), so that a
   // reader keeping something worked out from the placement can tell whether it may still
   // hold.
-  std::uint64_t Changes() const { return changes_; }
+  std::uint64_t Changes() const { return localVersion_; }
   // This transform's changes and those of all its parents, summed. While the scene's
   // structure version is the same (so the parents are the same), an equal sum means the
   // world placement is exactly what it was.
@@ -61,7 +61,8 @@ class Transform {
   const glm::quat& LocalRotation() const;
   const glm::mat4& CachedLocalMatrix() const;
   const glm::mat4& CachedWorldMatrix() const;
-  // A write to the local position or scale, and one to the local rotation.
+  // A write to the local position or scale, and one to the local rotation: what Changes()
+  // counts.
   void LocalChanged() { ++localVersion_; }
   void RotationChanged() {
     ++localVersion_;
@@ -72,7 +73,6 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::vec3 localEuler_{0.0f};
   glm::vec3 localScale_{1.0f};
-  std::uint64_t changes_ = 0;
   std::uint64_t scaleChanges_ = 0;
 
   std::uint64_t localVersion_ = 1;
