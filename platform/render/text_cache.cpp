@@ -28,9 +28,9 @@ bool TextCache::Init(const std::vector<std::string>& candidates, std::string& er
   ttfStarted_ = true;
   std::string tried;
   for (const std::string& path : candidates) {
-    TTF_Font* probe = TTF_OpenFont(path.c_str(), 32);
-    if (probe != nullptr) {
-      TTF_CloseFont(probe);
+    // The probe is the first size of the table: the file is read into memory once, here, and
+    // every size is opened from it.
+    if (fonts_.Get(path.c_str(), 32) != nullptr) {
       fontPath_ = path;
       // The places of the texts, made now rather than while playing.
       entries_.reserve(kPooledTexts);
@@ -45,6 +45,7 @@ bool TextCache::Init(const std::vector<std::string>& candidates, std::string& er
       return true;
     }
     tried += "\n  " + path + ": " + TTF_GetError();
+    fonts_.CloseAll();  // the next candidate is read afresh
   }
   error = "No usable font (install fonts-dejavu-core):" + tried;
   return false;

@@ -21,17 +21,12 @@ bool FontMetrics::Open(const std::string& path, std::string& error) {
     return false;
   }
   startedTtf_ = true;
-  TTF_Font* probe = TTF_OpenFont(path.c_str(), 32);
-  if (probe == nullptr) {
+  // The probe is a size of the table measured with: the file is read into memory there once
+  // and every size is opened from it (a shared table has it open already).
+  if (Fonts().Get(path.c_str(), 32) == nullptr) {
     error = "Cannot open font " + path + ": " + TTF_GetError();
     Close();
     return false;
-  }
-  TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
-  if (shared_ != nullptr) {
-    TTF_CloseFont(probe);  // the shared table opens its own
-  } else {
-    fonts_.Put(32, probe);
   }
   path_ = path;
   return true;
