@@ -84,11 +84,12 @@ class ProgramCache {
   std::filesystem::path folder_;
   bool probed_ = false;
   bool enabled_ = false;
-  std::string driver_;
-  std::vector<int> formats_;  // the binary formats the driver takes
+  // (A browser build has no binaries: there the driver is never asked.)
+  [[maybe_unused]] std::string driver_;
+  [[maybe_unused]] std::vector<int> formats_;  // the binary formats the driver takes
   std::vector<Pending> pending_;
   ProgramCacheStats stats_;
-  bool warned_ = false;
+  [[maybe_unused]] bool warned_ = false;
 };
 
 }  // namespace tj::render
