@@ -117,6 +117,8 @@ struct WindowApp::Impl {
 
   StartResult Start() {
     timings.Mark("libraries loaded, command line read");
+    // The game reads keys, never typed text.
+    render::SkipComposeTable();
     render::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
