@@ -12,6 +12,8 @@ struct AppOptions {
   std::string scene;
   int level = 0;  // the level number the player sees; 0 = none asked
   std::filesystem::path saveDir;
+  // Window: where the shader programs' binaries are kept between starts; empty: none kept.
+  std::filesystem::path cacheDir;
   std::filesystem::path assetsDir;
   std::string script;  // a file, or "-" for standard input
   bool adsAutomatic = false;

@@ -22,6 +22,7 @@
 #ifdef TAPJUMP_HAS_WINDOW
 #include <SDL.h>
 #include "app/window/window_app.h"
+#include "platform/render/program_cache.h"
 #endif
 
 namespace {
@@ -183,6 +184,9 @@ int main(int argc, char* argv[]) {
   if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
   if (o.assetsDir.empty()) o.assetsDir = DefaultAssets(argv[0]);
   o.saveDir = ResolveSaveDir(o.saveDir);
+#if defined(TAPJUMP_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
+  o.cacheDir = tj::render::DefaultProgramCacheFolder();
+#endif
 
   if (o.resetProgress) {
     std::filesystem::path file = o.saveDir / tj::SaveStore::kFileName;

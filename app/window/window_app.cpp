@@ -117,6 +117,8 @@ struct WindowApp::Impl {
 
   StartResult Start() {
     timings.Mark("libraries loaded, command line read");
+    // The game reads keys, never typed text.
+    render::SkipComposeTable();
     render::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -156,6 +158,7 @@ struct WindowApp::Impl {
     timings.Mark("SDL video, window and GL context: " + window.GlVersion() + ", " +
                  std::to_string(window.MsaaSamples()) + "x multisampling" +
                  (window.GlDriverPreloaded() ? ", GL driver loaded ahead" : ""));
+    renderer.UseProgramCache(options.cacheDir.string());
     if (!renderer.Init(options.assetsDir.string(), window.IsGles())) {
       return {1, "cannot start the renderer: " + renderer.Error()};
     }
@@ -197,6 +200,11 @@ struct WindowApp::Impl {
     timings.Mark("sound device, after the first present");
     renderer.FinishSpritePreload();
     timings.Mark("the sprites the first frame did not need");
+    renderer.SaveProgramCache();
+    const render::RendererStats stats = renderer.Stats();
+    timings.Mark("shader programs: " + std::to_string(stats.programsLoaded) + " from the cache, " +
+                 std::to_string(stats.programsCompiled) + " compiled, " +
+                 std::to_string(stats.programsWritten) + " written to it");
     timings.Done();
   }
 
@@ -528,6 +536,7 @@ bool WindowApp::MenuOpen() const { return impl_->menu.IsOpen(); }
 int WindowApp::MenuFocus() const { return impl_->menu.Focus(); }
 bool WindowApp::GameRunning() const { return impl_->gate.Running(); }
 std::uint64_t WindowApp::FramesDrawn() const { return impl_->framesDrawn; }
+render::RendererStats WindowApp::RenderStats() const { return impl_->renderer.Stats(); }
 
 #ifdef __EMSCRIPTEN__
 namespace {

@@ -8,6 +8,7 @@
 
 #include "app/app_options.h"
 #include "app/start/game_start.h"
+#include "platform/render/renderer.h"
 
 namespace tj {
 class Runtime;
@@ -53,6 +54,7 @@ class WindowApp {
   int MenuFocus() const;
   bool GameRunning() const;
   std::uint64_t FramesDrawn() const;
+  render::RendererStats RenderStats() const;
 
   // Defined in window_app.cpp. A browser build's page hooks reach the game through Inner().
   struct Impl;

@@ -42,7 +42,10 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     env = dict(os.environ)
     bare, game = [], []
-    with tempfile.TemporaryDirectory() as save:
+    with tempfile.TemporaryDirectory() as save, tempfile.TemporaryDirectory() as cache:
+        # The shader programs' binaries: the warm-up run below writes them, as a player's
+        # first start does, and the measured runs load them.
+        env["TAPJUMP_CACHE_DIR"] = cache
         game_cmd = [os.path.join(build, "tapjump"), "--timings", "--save-dir", save]
         bare_cmd = [os.path.join(build, "bare_window")]
         first_present(game_cmd, env)  # the first run of each fills the file cache

@@ -13,8 +13,7 @@ namespace tj::render {
 namespace {
 
 unsigned Compile(GLenum type, bool gles, const char* body, std::string& error) {
-  const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  const char* sources[] = {header, body};
+  const char* sources[] = {ShaderHeader(gles), body};
   const GLuint shader = glCreateShader(type);
   glShaderSource(shader, 2, sources, nullptr);
   glCompileShader(shader);
@@ -55,8 +54,12 @@ void SetSampling(bool mipmapped) {
 
 }  // namespace
 
+const char* ShaderHeader(bool gles) {
+  return gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
 unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody,
-                      std::string& error) {
+                      std::string& error, bool retrievable) {
   const unsigned vs = Compile(GL_VERTEX_SHADER, gles, vertexBody, error);
   if (vs == 0) return 0;
   const unsigned fs = Compile(GL_FRAGMENT_SHADER, gles, fragmentBody, error);
@@ -67,6 +70,11 @@ unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBod
   const GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
+#ifndef __EMSCRIPTEN__  // WebGL has no program binaries
+  if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#else
+  (void)retrievable;
+#endif
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);

@@ -14,10 +14,15 @@ struct TextureInfo {
   int width = 0, height = 0;
 };
 
-// Compiles and links a program from shared GLSL bodies; the #version line (300 es or
-// 330 core) and the ES precision line are prepended here. 0 with `error` set on failure.
+// The lines put before every shader body: the #version line (300 es or 330 core) and, for
+// GLES, the precision line.
+const char* ShaderHeader(bool gles);
+
+// Compiles and links a program from shared GLSL bodies, with ShaderHeader(gles) prepended.
+// With `retrievable` the driver is asked to keep the program's binary for
+// glGetProgramBinary. 0 with `error` set on failure.
 unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody,
-                      std::string& error);
+                      std::string& error, bool retrievable = false);
 
 // The next mip level of a tightly packed w x h RGBA image into `out`: (w/2) x (h/2), at least
 // 1 x 1, each texel the rounded mean of the texels it covers.

@@ -19,6 +19,7 @@
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/meshes.h"
 #include "platform/render/gl_util.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/sprite_preload.h"
 #include "platform/render/text_cache.h"
 #include "platform/text/font_metrics.h"
@@ -298,6 +299,7 @@ struct Renderer::Impl {
   bool gles = false;
   std::string assetsDir;
   GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0, skyProgram = 0, shadowProgram = 0;
+  ProgramCache programs;  // where the programs come from, and their binaries for the next start
   GLuint skyVao = 0, skyVbo = 0;
   GLsizeiptr skyCapacity = 0;  // bytes allocated in skyVbo
   std::vector<float> skyData;
@@ -382,15 +384,15 @@ GpuMesh Renderer::Impl::Upload(const MeshGeometry& g) {
 }
 
 bool Renderer::Impl::Init(std::string& error) {
-  meshProgram = BuildProgram(gles, kWorldVs, kMeshFs, error);
+  meshProgram = programs.Build("mesh", gles, kWorldVs, kMeshFs, error);
   if (meshProgram == 0) return false;
-  particleProgram = BuildProgram(gles, kParticleVs, kParticleFs, error);
+  particleProgram = programs.Build("particle", gles, kParticleVs, kParticleFs, error);
   if (particleProgram == 0) return false;
-  uiProgram = BuildProgram(gles, kWorldVs, kUiFs, error);
+  uiProgram = programs.Build("ui", gles, kWorldVs, kUiFs, error);
   if (uiProgram == 0) return false;
-  skyProgram = BuildProgram(gles, kWorldVs, kSkyFs, error);
+  skyProgram = programs.Build("sky", gles, kWorldVs, kSkyFs, error);
   if (skyProgram == 0) return false;
-  shadowProgram = BuildProgram(gles, kWorldVs, kShadowFs, error);
+  shadowProgram = programs.Build("shadow", gles, kWorldVs, kShadowFs, error);
   if (shadowProgram == 0) return false;
   for (auto [program, kind] : {std::pair{meshProgram, kWorldMesh}, std::pair{skyProgram, kWorldSky},
                                std::pair{shadowProgram, kWorldShadow}, std::pair{uiProgram, kWorldUi}}) {
@@ -506,6 +508,7 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Shutdown() {
+  programs.Forget();
   fits.clear();
   metrics.Close();
   metrics.ShareFonts(nullptr);
@@ -884,6 +887,7 @@ bool Renderer::Init(const std::string& assetsDir, bool gles) {
   impl_ = std::make_unique<Impl>();
   impl_->assetsDir = assetsDir;
   impl_->gles = gles;
+  impl_->programs = ProgramCache(programCacheFolder_);
   impl_->preload = preload_.get();
   error_.clear();
   if (!impl_->Init(error_)) {
@@ -904,6 +908,12 @@ void Renderer::PreloadSprites(const std::string& assetsDir) {
 
 void Renderer::FinishSpritePreload() {
   if (preload_ != nullptr) preload_->Finish();
+}
+
+void Renderer::UseProgramCache(const std::string& folder) { programCacheFolder_ = folder; }
+
+void Renderer::SaveProgramCache() {
+  if (impl_ != nullptr) impl_->programs.Save();
 }
 
 void Renderer::Shutdown() {
@@ -1022,6 +1032,10 @@ RendererStats Renderer::Stats() const {
   s.drawCalls = impl_->drawCalls;
   s.textTextures = static_cast<int>(impl_->text.Size());
   s.spriteTextures = static_cast<int>(impl_->sprites.size());
+  const ProgramCacheStats& programs = impl_->programs.Stats();
+  s.programsLoaded = programs.loaded;
+  s.programsCompiled = programs.compiled;
+  s.programsWritten = programs.written;
   return s;
 }
 

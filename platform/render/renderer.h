@@ -15,6 +15,9 @@ struct RendererStats {
   int drawCalls = 0;       // of the last Draw
   int textTextures = 0;    // texts currently cached
   int spriteTextures = 0;  // sprites loaded so far
+  // The shader programs of the last Init: made from binaries on disk, or compiled; and the
+  // binaries SaveProgramCache wrote.
+  int programsLoaded = 0, programsCompiled = 0, programsWritten = 0;
 };
 
 class Renderer {
@@ -27,6 +30,13 @@ class Renderer {
   // Needs a current GL context (Window::Open). `assetsDir` holds sprites/ and fonts/.
   // `gles` picks the shader dialect: Window::IsGles(). False with Error() set on failure.
   bool Init(const std::string& assetsDir, bool gles);
+  // Before Init: the folder where the shader programs' binaries are kept between starts
+  // (render::DefaultProgramCacheFolder() is the usual one). Empty, as it is by default: every
+  // program is compiled from its GLSL.
+  void UseProgramCache(const std::string& folder);
+  // Writes the binaries of the programs Init had to compile, for the next start: a
+  // millisecond or so, best spent once the first picture is up.
+  void SaveProgramCache();
   // Starts decoding the sprites of `assetsDir` on a thread of their own; needs no GL context,
   // so it can run while the window opens. The sprites look the same with it or without it.
   void PreloadSprites(const std::string& assetsDir);
@@ -51,6 +61,7 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<SpritePreload> preload_;
+  std::string programCacheFolder_;
   std::string error_;
 };
 

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include "platform/render/gl_api.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -78,6 +79,12 @@ bool IsEnterKey(SDL_Scancode code) {
 }
 
 }  // namespace
+
+void SkipComposeTable() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
+}
 
 Window::~Window() {
   Close();

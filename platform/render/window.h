@@ -34,6 +34,13 @@ struct WindowOptions {
   std::string iconPath;  // a PNG for the window's icon, set after the first present; empty = none
 };
 
+// Xlib's input method turns key sequences into typed characters by a compose table, which it
+// parses from a text file of thousands of lines when SDL opens the keyboard: a sixth of the
+// way to the first picture. A program that makes no text of its keys calls this first, while
+// it has no other thread (it sets the environment): Xlib then reads an empty table; key
+// events are the same. A table the user named in XCOMPOSEFILE is left alone.
+void SkipComposeTable();
+
 // A window's first size and place on a display.
 struct WindowPlacement {
   int x = 0, y = 0;  // the client area's top-left corner, in the display's coordinates

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The game under a window manager on a laptop-sized screen (Xvfb 1366x768 with openbox): the
 # first window lies wholly inside the screen, title bar included, at 9:16; and a mute change
-# made just before the window is minimised survives a SIGKILL right after.
+# made just before the window is minimised survives a SIGKILL right after; and keys typed on
+# the X server reach the game (Ctrl+Q quits it).
 # Usage: desktop_test.sh PATH_TO_TAPJUMP
 set -eu
 
@@ -82,3 +83,41 @@ grep -q '^SoundIconOn 1' "$work/save/progress.sav" 2>/dev/null || {
   fail "the mute change made before minimising was lost to the kill"
 }
 echo "ok: minimise then SIGKILL keeps the mute change"
+
+# Keys as a keyboard types them (XTEST, through the X input method) into the focused window.
+timeout 60 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
+  bin=$1 work=$2
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  SDL_AUDIODRIVER=dummy "$bin" --level 1 --save-dir "$work/keys" >"$work/keys.log" 2>&1 &
+  pid=$!
+  tries=0
+  until win=$(xdotool search --name "^TapJump$" 2>/dev/null | tail -1) && [ -n "$win" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "the window never appeared"; cat "$work/keys.log"; kill "$pid" "$wm" 2>/dev/null; exit 3
+    fi
+    sleep 0.1
+  done
+  sleep 1.5
+  win=$(xdotool search --name "^TapJump$" | tail -1)
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  xdotool key ctrl+q
+  tries=0
+  while kill -0 "$pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+      echo "Ctrl+Q typed on the X server did not quit the game"; kill "$pid" "$wm"; exit 4
+    fi
+    sleep 0.1
+  done
+  wait "$pid"
+  status=$?
+  kill "$wm" 2>/dev/null
+  [ "$status" -eq 0 ] || { echo "the game ended with $status"; cat "$work/keys.log"; exit 4; }
+' desktop-keys "$bin" "$work" >"$work/keys-run.log" 2>&1 || {
+  sed 's/^/  | /' "$work/keys-run.log" >&2
+  fail "keys typed on the X server"
+}
+echo "ok: Ctrl+Q typed on the X server quits the game"

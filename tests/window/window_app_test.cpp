@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/window/window_app.h"
@@ -298,6 +299,41 @@ TEST_F(WindowAppTest, EveryClipLoadsFromAnAbsoluteOrRelativeAssetsFolder) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("cannot be"), std::string::npos) << err;
     EXPECT_NE(app_->Game().ActiveScene()->Find("Player"), nullptr);
+  }
+}
+
+// The game makes no text of its keys, so Xlib is pointed at an empty compose table; a table
+// the player named stays theirs (keys reaching the game through a real X server: see
+// desktop_test.sh).
+TEST(ComposeTableTest, AnEmptyTableUnlessThePlayerNamedOne) {
+  const char* before = std::getenv("XCOMPOSEFILE");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  struct Case {
+    const char* name;
+    std::optional<std::string> set;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"unset", std::nullopt, "/dev/null"},
+      {"a table of the player's", "/home/player/.XCompose", "/home/player/.XCompose"},
+      {"set empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.set) {
+      setenv("XCOMPOSEFILE", c.set->c_str(), 1);
+    } else {
+      unsetenv("XCOMPOSEFILE");
+    }
+    render::SkipComposeTable();
+    const char* now = std::getenv("XCOMPOSEFILE");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(std::string(now), c.want);
+  }
+  if (saved) {
+    setenv("XCOMPOSEFILE", saved->c_str(), 1);
+  } else {
+    unsetenv("XCOMPOSEFILE");
   }
 }
 
