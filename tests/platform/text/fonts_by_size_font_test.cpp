@@ -6,8 +6,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/text/fonts_by_size.h"
+#include "tests/test_support.h"
 
 namespace tj {
 namespace {
@@ -25,19 +24,10 @@ const std::string kFont = std::string(TAPJUMP_SOURCE_ASSETS) + "/fonts/DejaVuSan
 class FontsBySizeTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    TTF_Quit();
-  }
+  void TearDown() override { TTF_Quit(); }
   // A file of `bytes` in a folder of the test's own.
   std::string WriteFile(const std::string& name, const std::string& bytes) {
-    if (dir_.empty()) {
-      dir_ = std::filesystem::temp_directory_path() /
-             ("fonts_by_size_test_" + std::to_string(::getpid()));
-      std::filesystem::create_directories(dir_);
-    }
-    const std::filesystem::path file = dir_ / name;
+    const std::filesystem::path file = dir_.Path() / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
   }
@@ -46,7 +36,7 @@ class FontsBySizeTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::filesystem::path dir_;
+  test::TempDir dir_;
 };
 
 // The pixels and the size of `text` drawn white with `font`, compared byte for byte.
