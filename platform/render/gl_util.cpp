@@ -32,15 +32,8 @@ unsigned Compile(GLenum type, bool gles, const char* body, std::string& error) {
   return shader;
 }
 
-// Premultiplied alpha: filtering then never bleeds the colour of transparent texels in. `out`
-// may be `row` itself.
 void PremultiplyRow(const std::uint8_t* row, int width, std::uint8_t* out) {
-  for (int x = 0; x < width; ++x) {
-    const std::uint8_t* p = row + x * 4;
-    const unsigned a = p[3];
-    for (int c = 0; c < 3; ++c) out[x * 4 + c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
-    out[x * 4 + 3] = p[3];
-  }
+  PremultiplyRgba(row, static_cast<std::size_t>(width), out);
 }
 
 // Clamped at the edges and filtered, through the mip levels when there are more than one.
@@ -92,6 +85,30 @@ unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBod
   return program;
 }
 
+void PremultiplyRgba(const std::uint8_t* src, std::size_t texels, std::uint8_t* out) {
+  for (std::size_t i = 0; i < texels; ++i) {
+    const std::uint8_t* p = src + i * 4;
+    std::uint8_t* q = out + i * 4;
+    const unsigned a = p[3];
+    // Most texels of a sprite or a text are opaque or clear, which the rounding leaves as
+    // they are or makes all zero.
+    if (a == 255) {
+      if (q != p) std::memcpy(q, p, 4);
+      continue;
+    }
+    if (a == 0) {
+      std::memset(q, 0, 4);
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) {
+      // t / 255 without a division: exact for every t up to 255 * 255 + 127.
+      const unsigned t = p[c] * a + 127;
+      q[c] = static_cast<std::uint8_t>((t + 1 + (t >> 8)) >> 8);
+    }
+    q[3] = static_cast<std::uint8_t>(a);
+  }
+}
+
 void HalveRgba(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>& out) {
   const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
   out.assign(static_cast<std::size_t>(nw) * nh * 4, 0);
@@ -115,7 +132,12 @@ void HalveRgba(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>&
 PreparedImage PrepareSurface(SDL_Surface* surface, bool mipmaps) {
   PreparedImage image;
   if (surface == nullptr) return image;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  // A surface in GL_RGBA byte order already (what a PNG with alpha decodes to) is read as it
+  // is; any other is converted first. A colour key is made transparent by the conversion.
+  const bool asItIs = surface->format->format == SDL_PIXELFORMAT_ABGR8888 &&
+                      !SDL_HasColorKey(surface) && surface->w > 0 && surface->h > 0;
+  SDL_Surface* rgba =
+      asItIs ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
   if (rgba == nullptr) return image;
   SDL_LockSurface(rgba);
   const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
@@ -126,7 +148,7 @@ PreparedImage PrepareSurface(SDL_Surface* surface, bool mipmaps) {
   }
   SDL_UnlockSurface(rgba);
   int w = rgba->w, h = rgba->h;
-  SDL_FreeSurface(rgba);
+  if (rgba != surface) SDL_FreeSurface(rgba);
   image.levels.push_back({w, h, std::move(level)});
   // Every level down to 1 x 1 is built here rather than by glGenerateMipmap, which a software
   // driver makes slow the first time (it compiles a shader for it) on the way to the first

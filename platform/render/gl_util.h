@@ -1,6 +1,7 @@
 // Small OpenGL helpers of the renderer: shader programs and textures from SDL surfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ const char* ShaderHeader(bool gles);
 // glGetProgramBinary. 0 with `error` set on failure.
 unsigned BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody,
                       std::string& error, bool retrievable = false);
+
+// Premultiplied alpha: filtering then never bleeds the colour of transparent texels in. Each
+// of `texels` RGBA texels of `src` into `out` (which may be `src` itself): every colour
+// channel c becomes (c * alpha + 127) / 255, alpha stays.
+void PremultiplyRgba(const std::uint8_t* src, std::size_t texels, std::uint8_t* out);
 
 // The next mip level of a tightly packed w x h RGBA image into `out`: (w/2) x (h/2), at least
 // 1 x 1, each texel the rounded mean of the texels it covers.

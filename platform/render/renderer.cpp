@@ -685,7 +685,7 @@ const Sprite* Renderer::Impl::FindSprite(const std::string& name) {
   if (preload != nullptr) ready = preload->Take(file);
   if (ready) {
     sprite.texture = UploadPrepared(*ready);
-  } else if (SDL_Surface* surface = IMG_Load(spritePath.c_str())) {
+  } else if (SDL_Surface* surface = LoadSpriteSurface(spritePath)) {
     sprite.texture = UploadSurface(surface, true);
     SDL_FreeSurface(surface);
   } else {

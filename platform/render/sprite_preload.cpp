@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <vector>
 
 namespace tj::render {
 
@@ -25,7 +26,7 @@ void LowestPriority() {
 }
 
 std::optional<PreparedImage> DecodeFile(const std::filesystem::path& path) {
-  SDL_Surface* surface = IMG_Load(path.string().c_str());
+  SDL_Surface* surface = LoadSpriteSurface(path.string());
   if (surface == nullptr) return std::nullopt;
   PreparedImage image = PrepareSurface(surface, true);
   SDL_FreeSurface(surface);
@@ -34,6 +35,33 @@ std::optional<PreparedImage> DecodeFile(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+SDL_Surface* LoadSpriteSurface(const std::string& path) {
+  // Read through a file stream, SDL2_image's format sniffing seeks back and forth in it and
+  // reads it a little at a time; from memory each of those is a copy.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file == nullptr) return nullptr;
+  const Sint64 size = SDL_RWsize(file);
+  constexpr Sint64 kLargest = 256 << 20;  // far past any sprite; a memory stream's size is an int
+  if (size <= 0 || size > kLargest) {
+    SDL_RWclose(file);
+    SDL_SetError("%s: %s", path.c_str(),
+                 size <= 0 ? "empty or of unknown size" : "too large for a sprite");
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  const std::size_t got = SDL_RWread(file, bytes.data(), 1, bytes.size());
+  SDL_RWclose(file);
+  if (got != bytes.size()) {
+    SDL_SetError("%s: read %zu of %zu bytes", path.c_str(), got, bytes.size());
+    return nullptr;
+  }
+  SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (memory == nullptr) return nullptr;
+  SDL_Surface* surface = IMG_isPNG(memory) != 0 ? IMG_LoadPNG_RW(memory) : IMG_Load_RW(memory, 0);
+  SDL_RWclose(memory);
+  return surface;
+}
 
 SpritePreload::~SpritePreload() {
   {

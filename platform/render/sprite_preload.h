@@ -18,7 +18,14 @@
 
 #include "platform/render/gl_util.h"
 
+struct SDL_Surface;
+
 namespace tj::render {
+
+// The picture in the sprite file at `path`, read whole in one go and decoded from memory as
+// the PNG it should be (a file of another kind SDL2_image reads is decoded as what it is).
+// nullptr when it cannot be read or decoded, IMG_GetError saying why. The caller frees it.
+SDL_Surface* LoadSpriteSurface(const std::string& path);
 
 class SpritePreload {
  public:
