@@ -163,17 +163,57 @@ PreparedImage PrepareSurface(SDL_Surface* surface, bool mipmaps) {
   return image;
 }
 
-TextureInfo UploadPrepared(const PreparedImage& image) {
+bool HasTextureStorage() {
+#ifdef __EMSCRIPTEN__
+  return true;  // WebGL 2
+#else
+  if (!epoxy_is_desktop_gl()) return epoxy_gl_version() >= 30;
+  return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+#endif
+}
+
+namespace {
+
+// Whether `image` is level 0 and each next level halved from it, as glTexStorage2D makes
+// them: at most down to 1 x 1, every level of the size it must have.
+bool IsMipChain(const PreparedImage& image) {
+  int w = image.levels[0].width, h = image.levels[0].height;
+  if (w <= 0 || h <= 0) return false;
+  for (std::size_t lod = 0; lod < image.levels.size(); ++lod) {
+    if (lod > 0) {
+      if (w == 1 && h == 1) return false;
+      w = std::max(1, w / 2);
+      h = std::max(1, h / 2);
+    }
+    const PreparedImage::Level& l = image.levels[lod];
+    if (l.width != w || l.height != h) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TextureInfo UploadPrepared(const PreparedImage& image, bool storage) {
   TextureInfo info;
   if (image.levels.empty()) return info;
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (std::size_t lod = 0; lod < image.levels.size(); ++lod) {
-    const PreparedImage::Level& l = image.levels[lod];
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(lod), GL_RGBA8, l.width, l.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, l.texels.data());
+  if (storage && IsMipChain(image)) {
+    glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(image.levels.size()), GL_RGBA8,
+                   image.levels[0].width, image.levels[0].height);
+    for (std::size_t lod = 0; lod < image.levels.size(); ++lod) {
+      const PreparedImage::Level& l = image.levels[lod];
+      glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(lod), 0, 0, l.width, l.height, GL_RGBA,
+                      GL_UNSIGNED_BYTE, l.texels.data());
+    }
+  } else {
+    for (std::size_t lod = 0; lod < image.levels.size(); ++lod) {
+      const PreparedImage::Level& l = image.levels[lod];
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(lod), GL_RGBA8, l.width, l.height, 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, l.texels.data());
+    }
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   SetSampling(image.levels.size() > 1);
@@ -181,8 +221,8 @@ TextureInfo UploadPrepared(const PreparedImage& image) {
   return info;
 }
 
-TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps) {
-  if (mipmaps) return UploadPrepared(PrepareSurface(surface, mipmaps));
+TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps, bool storage) {
+  if (mipmaps) return UploadPrepared(PrepareSurface(surface, mipmaps), storage);
   // One level: premultiplied in the converted copy itself and uploaded from it row by row
   // through its pitch, so a text drawn for the first time while playing allocates nothing of
   // ours. The texels are those PrepareSurface makes.

@@ -44,13 +44,21 @@ struct PreparedImage {
   std::vector<Level> levels;  // empty: the surface could not be converted
 };
 PreparedImage PrepareSurface(SDL_Surface* surface, bool mipmaps);
+
+// Whether the current context makes textures of a fixed set of levels at once (glTexStorage2D:
+// OpenGL ES 3.0 and WebGL 2, desktop OpenGL 4.2 or ARB_texture_storage).
+bool HasTextureStorage();
+
 // A texture of the prepared levels (with more than one, sampled through them); id 0 for an
-// empty image.
-TextureInfo UploadPrepared(const PreparedImage& image);
+// empty image. With `storage` (see HasTextureStorage) its levels are made at once and filled,
+// rather than each level given on its own, which a driver gathers into one texture again at
+// its first draw; the texels sampled are the same.
+TextureInfo UploadPrepared(const PreparedImage& image, bool storage = false);
 
 // Uploads any SDL surface as premultiplied RGBA (converting it to ABGR8888 first, which is
 // GL_RGBA byte order in memory). Row 0 of the surface (its top) lands at texture v = 0.
-// With `mipmaps`, every level down to 1 x 1 is built on the CPU and uploaded.
-TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps);
+// With `mipmaps`, every level down to 1 x 1 is built on the CPU and uploaded (`storage` as
+// for UploadPrepared).
+TextureInfo UploadSurface(SDL_Surface* surface, bool mipmaps, bool storage = false);
 
 }  // namespace tj::render

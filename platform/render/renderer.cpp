@@ -317,6 +317,7 @@ struct Renderer::Impl {
   GLuint whiteTexture = 0;
   std::unordered_map<std::string, Sprite> sprites;
   SpritePreload* preload = nullptr;  // sprites decoded ahead, if started
+  bool textureStorage = false;       // the sprites' levels made at once (HasTextureStorage)
   std::string spritePath;
   TextCache text;
   FontMetrics metrics;  // the same font as `text`, for wrapping and shrinking
@@ -473,6 +474,7 @@ bool Renderer::Impl::Init(std::string& error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
 
+  textureStorage = HasTextureStorage();
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture);
   glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -684,9 +686,9 @@ const Sprite* Renderer::Impl::FindSprite(const std::string& name) {
   std::optional<PreparedImage> ready;
   if (preload != nullptr) ready = preload->Take(file);
   if (ready) {
-    sprite.texture = UploadPrepared(*ready);
+    sprite.texture = UploadPrepared(*ready, textureStorage);
   } else if (SDL_Surface* surface = LoadSpriteSurface(spritePath)) {
-    sprite.texture = UploadSurface(surface, true);
+    sprite.texture = UploadSurface(surface, true, textureStorage);
     SDL_FreeSurface(surface);
   } else {
     std::fprintf(stderr, "warning: sprite '%s' cannot be loaded (%s); drawn as a plain rect\n",
