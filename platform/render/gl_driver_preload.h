@@ -38,7 +38,7 @@ class GlDriverPreload {
 
  private:
   std::thread thread_;
-  void* handle_ = nullptr;
+  [[maybe_unused]] void* handle_ = nullptr;  // a browser build loads no driver
   bool loaded_ = false;
 };
 

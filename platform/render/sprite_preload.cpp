@@ -17,7 +17,7 @@ namespace {
 
 // The calling thread gets the core only when nothing else of the process wants it. Not being
 // allowed to is no fault: the thread then shares the core as any other.
-void LowestPriority() {
+[[maybe_unused]] void LowestPriority() {  // unused in a browser build, which has no threads
 #if defined(__linux__) && !defined(__ANDROID__) && defined(SCHED_IDLE)
   sched_param param{};
   param.sched_priority = 0;
