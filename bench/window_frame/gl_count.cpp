@@ -12,6 +12,7 @@ PFNGLDRAWELEMENTSPROC realDrawElements = nullptr;
 PFNGLDRAWARRAYSINSTANCEDPROC realDrawArraysInstanced = nullptr;
 PFNGLDRAWELEMENTSINSTANCEDPROC realDrawElementsInstanced = nullptr;
 PFNGLTEXIMAGE2DPROC realTexImage2D = nullptr;
+PFNGLTEXSUBIMAGE2DPROC realTexSubImage2D = nullptr;
 
 std::int64_t Triangles(GLenum mode, GLsizei count) {
   switch (mode) {
@@ -69,6 +70,14 @@ void GLAPIENTRY TexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
   realTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
+// The texels of a level given into storage made beforehand (glTexStorage2D) count as that
+// level's upload.
+void GLAPIENTRY TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                              GLsizei height, GLenum format, GLenum type, const void* pixels) {
+  counts.uploads.push_back({width, height, level});
+  realTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+}
+
 }  // namespace
 
 void Install(bool fragments) {
@@ -79,6 +88,7 @@ void Install(bool fragments) {
   glDrawArraysInstanced(GL_TRIANGLES, 0, 0, 0);
   glDrawElementsInstanced(GL_TRIANGLES, 0, GL_UNSIGNED_SHORT, nullptr, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   while (glGetError() != GL_NO_ERROR) {
   }
   realDrawArrays = epoxy_glDrawArrays;
@@ -86,11 +96,13 @@ void Install(bool fragments) {
   realDrawArraysInstanced = epoxy_glDrawArraysInstanced;
   realDrawElementsInstanced = epoxy_glDrawElementsInstanced;
   realTexImage2D = epoxy_glTexImage2D;
+  realTexSubImage2D = epoxy_glTexSubImage2D;
   epoxy_glDrawArrays = DrawArrays;
   epoxy_glDrawElements = DrawElements;
   epoxy_glDrawArraysInstanced = DrawArraysInstanced;
   epoxy_glDrawElementsInstanced = DrawElementsInstanced;
   epoxy_glTexImage2D = TexImage2D;
+  epoxy_glTexSubImage2D = TexSubImage2D;
   countFragments = fragments;
   if (fragments && query == 0) glGenQueries(1, &query);
   counts = Counts{};
