@@ -26,20 +26,24 @@ timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1
-  SDL_AUDIODRIVER=dummy "$bin" --level 1 --save-dir "$work/save" >"$work/game.log" 2>&1 &
-  pid=$!
-  tries=0
-  until win=$(xdotool search --name "^TapJump$" 2>/dev/null | head -1) && [ -n "$win" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
-      echo "the window never appeared"; cat "$work/game.log"; kill "$pid" "$wm" 2>/dev/null; exit 3
-    fi
-    sleep 0.1
-  done
-  sleep 1.5
-  # On a software rasteriser the game opens its window a second time, without multisampling:
-  # the window to look at is the one there now.
-  win=$(xdotool search --name "^TapJump$" | tail -1)
+  # Starts level 1 saving into folder $1, logging to $2: sets pid and win, the game window.
+  start_game() {
+    SDL_AUDIODRIVER=dummy "$bin" --level 1 --save-dir "$1" >"$2" 2>&1 &
+    pid=$!
+    tries=0
+    until win=$(xdotool search --name "^TapJump$" 2>/dev/null | head -1) && [ -n "$win" ]; do
+      tries=$((tries + 1))
+      if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
+        echo "the window never appeared"; cat "$2"; kill "$pid" "$wm" 2>/dev/null; exit 3
+      fi
+      sleep 0.1
+    done
+    sleep 1.5
+    # On a software rasteriser the game opens its window a second time, without
+    # multisampling: the window to look at is the one there now.
+    win=$(xdotool search --name "^TapJump$" | tail -1)
+  }
+  start_game "$work/save" "$work/game.log"
   # xwininfo gives the client area on the root window; xdotool adds the frame in once more.
   info=$(xwininfo -id "$win")
   X=$(echo "$info" | sed -n "s/.*Absolute upper-left X: *//p")
@@ -70,6 +74,26 @@ timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
   sleep 1
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
+
+  # Keys as a keyboard types them (XTEST, through the X input method) into the focused window.
+  start_game "$work/keys" "$work/keys.log"
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  xdotool key ctrl+q
+  tries=0
+  while kill -0 "$pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+      echo "Ctrl+Q typed on the X server did not quit the game"; kill "$pid"; status=4; break
+    fi
+    sleep 0.1
+  done
+  if [ "$tries" -le 100 ]; then
+    if wait "$pid"; then
+      echo "keys: Ctrl+Q quit the game"
+    else
+      echo "the game ended with an error after Ctrl+Q"; cat "$work/keys.log"; status=4
+    fi
+  fi
   kill "$wm" 2>/dev/null
   exit $status
 ' desktop-test "$bin" "$work" >"$work/run.log" 2>&1 || {
@@ -84,40 +108,8 @@ grep -q '^SoundIconOn 1' "$work/save/progress.sav" 2>/dev/null || {
 }
 echo "ok: minimise then SIGKILL keeps the mute change"
 
-# Keys as a keyboard types them (XTEST, through the X input method) into the focused window.
-timeout 60 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
-  bin=$1 work=$2
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 1
-  SDL_AUDIODRIVER=dummy "$bin" --level 1 --save-dir "$work/keys" >"$work/keys.log" 2>&1 &
-  pid=$!
-  tries=0
-  until win=$(xdotool search --name "^TapJump$" 2>/dev/null | tail -1) && [ -n "$win" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
-      echo "the window never appeared"; cat "$work/keys.log"; kill "$pid" "$wm" 2>/dev/null; exit 3
-    fi
-    sleep 0.1
-  done
-  sleep 1.5
-  win=$(xdotool search --name "^TapJump$" | tail -1)
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1
-  xdotool key ctrl+q
-  tries=0
-  while kill -0 "$pid" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-      echo "Ctrl+Q typed on the X server did not quit the game"; kill "$pid" "$wm"; exit 4
-    fi
-    sleep 0.1
-  done
-  wait "$pid"
-  status=$?
-  kill "$wm" 2>/dev/null
-  [ "$status" -eq 0 ] || { echo "the game ended with $status"; cat "$work/keys.log"; exit 4; }
-' desktop-keys "$bin" "$work" >"$work/keys-run.log" 2>&1 || {
-  sed 's/^/  | /' "$work/keys-run.log" >&2
+grep -q '^keys: Ctrl+Q quit the game' "$work/run.log" || {
+  sed 's/^/  | /' "$work/run.log" >&2
   fail "keys typed on the X server"
 }
 echo "ok: Ctrl+Q typed on the X server quits the game"

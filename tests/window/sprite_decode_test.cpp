@@ -15,6 +15,7 @@
 #include "platform/render/gl_util.h"
 #include "platform/render/sprite_preload.h"
 #include "tests/test_support.h"
+#include "tests/window/prepared_levels.h"
 
 namespace tj::test {
 namespace {
@@ -60,16 +61,6 @@ SDL_Surface* Picture() {
     }
   }
   return s;
-}
-
-void ExpectSameLevels(const PreparedImage& got, const PreparedImage& want) {
-  ASSERT_EQ(got.levels.size(), want.levels.size());
-  for (std::size_t i = 0; i < got.levels.size(); ++i) {
-    SCOPED_TRACE("level " + std::to_string(i));
-    EXPECT_EQ(got.levels[i].width, want.levels[i].width);
-    EXPECT_EQ(got.levels[i].height, want.levels[i].height);
-    EXPECT_EQ(got.levels[i].texels, want.levels[i].texels);
-  }
 }
 
 TEST(SpriteDecode, TheSameLevelsWhateverFormatThePictureArrivesIn) {

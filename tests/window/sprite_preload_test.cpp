@@ -13,6 +13,7 @@
 #include "platform/render/gl_util.h"
 #include "platform/render/sprite_preload.h"
 #include "tests/test_support.h"
+#include "tests/window/prepared_levels.h"
 
 namespace tj::test {
 namespace {
@@ -29,16 +30,6 @@ std::optional<PreparedImage> DecodedOnTheSpot(const std::filesystem::path& file)
   return image;
 }
 
-void ExpectSame(const PreparedImage& got, const PreparedImage& want) {
-  ASSERT_EQ(got.levels.size(), want.levels.size());
-  for (std::size_t i = 0; i < got.levels.size(); ++i) {
-    SCOPED_TRACE("level " + std::to_string(i));
-    EXPECT_EQ(got.levels[i].width, want.levels[i].width);
-    EXPECT_EQ(got.levels[i].height, want.levels[i].height);
-    EXPECT_EQ(got.levels[i].texels, want.levels[i].texels);
-  }
-}
-
 TEST(SpritePreload, EveryShippedSpriteIsWhatDecodingItThereGives) {
   const std::filesystem::path folder = std::filesystem::path(TAPJUMP_SOURCE_ASSETS) / "sprites";
   render::SpritePreload preload;
@@ -52,7 +43,7 @@ TEST(SpritePreload, EveryShippedSpriteIsWhatDecodingItThereGives) {
     ASSERT_TRUE(want.has_value());
     std::optional<PreparedImage> got = preload.Take(name);
     ASSERT_TRUE(got.has_value());
-    ExpectSame(*got, *want);
+    ExpectSameLevels(*got, *want);
     // Handed over once: the renderer keeps the texture, not the texels.
     EXPECT_FALSE(preload.Take(name).has_value());
     ++checked;
@@ -85,7 +76,7 @@ TEST(SpritePreload, LeavesWhatItCannotDecodeToTheCaller) {
     if (got && c.ready) {
       const std::optional<PreparedImage> want = DecodedOnTheSpot(dir.Path() / c.name);
       ASSERT_TRUE(want.has_value());
-      ExpectSame(*got, *want);
+      ExpectSameLevels(*got, *want);
       // 3 x 2, then 1 x 1, where the chain stops.
       ASSERT_EQ(got->levels.size(), 2u);
       EXPECT_EQ(got->levels[1].width, 1);
@@ -115,7 +106,7 @@ TEST(SpritePreload, AfterFinishEverySpriteIsReadyAndTheSame) {
     ASSERT_TRUE(want.has_value());
     std::optional<PreparedImage> got = preload.Take(entry.path().filename().string());
     ASSERT_TRUE(got.has_value());
-    ExpectSame(*got, *want);
+    ExpectSameLevels(*got, *want);
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no sprites in " << folder;
