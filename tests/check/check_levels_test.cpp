@@ -15,9 +15,15 @@ namespace {
 
 const std::filesystem::path kAssets = TAPJUMP_SOURCE_ASSETS;
 
+// Trials of a player's timing per spread here: fewer than the checker's default of 1000, so
+// the run stays short.
+constexpr int kHumanTrials = 300;
+
 TEST(CheckLevelsTest, EveryLevelIsWonByItsReplayAndTheRampNeverFalls) {
   TempDir work;
-  GameRun run = RunGame({"--check-levels", "--json", "--assets", kAssets.string()}, work.Path());
+  GameRun run = RunGame({"--check-levels", "--json", "--human-trials", std::to_string(kHumanTrials),
+                         "--assets", kAssets.string()},
+                        work.Path());
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   nlohmann::json doc = nlohmann::json::parse(run.out);
   const nlohmann::json build = nlohmann::json::parse(ReadFile(kAssets / "scenes" / "build.json"));
@@ -29,6 +35,12 @@ TEST(CheckLevelsTest, EveryLevelIsWonByItsReplayAndTheRampNeverFalls) {
     EXPECT_EQ(level["source"], "replay");
     EXPECT_FALSE(level["taps"].empty());
     EXPECT_GT(level["difficulty"].get<double>(), 0.0);
+    ASSERT_TRUE(level.contains("human"));
+    const nlohmann::json& human = level["human"];
+    EXPECT_EQ(human["trials"], kHumanTrials);
+    // Taps three frames off win no more often than taps one frame off.
+    EXPECT_GE(human["winRate"]["1"].get<double>(), human["winRate"]["3"].get<double>());
+    EXPECT_FALSE(human["attempts"].is_null()) << "no trial won";
   }
   const nlohmann::json& groups = doc["groups"];
   ASSERT_EQ(groups.size(), (doc["levels"].size() + 4) / 5);
