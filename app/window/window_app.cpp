@@ -36,7 +36,7 @@
 
 #include <algorithm>
 
-#include "app/headless/property_printer.h"
+#include "app/start/property_printer.h"
 #include "app/window/page_fit.h"
 #include "platform/ui/ui_input.h"
 #endif
@@ -389,7 +389,7 @@ struct WindowApp::Impl {
   // The page's test hooks: a property by the headless runner's names, a saved key, and
   // where a UI object is, in CSS pixels from the canvas's top-left.
   std::string Print(const std::string& path, const std::string& property) const {
-    return headless::PrintProperty(runtime->ActiveScene(), path, property);
+    return app::PrintProperty(runtime->ActiveScene(), path, property);
   }
   std::string Saved(const std::string& key) const {
     return store->HasKey(key) ? std::to_string(store->GetInt(key, 0)) : "<missing>";
