@@ -1,6 +1,6 @@
 // The arrows between the source folders point one way: the game folders form a tree over
-// game/ (the game's names, which include nothing of the game) and platform/, and platform/
-// never includes a game header.
+// game/ (the game's names and the writer of the level to resume, which include nothing of the
+// game folders) and platform/, and platform/ never includes a game header.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,7 @@ const fs::path kSource = fs::path(TAPJUMP_SOURCE_ASSETS).parent_path();
 // For each folder, the top-level folders its sources may include from (besides its own).
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform", {}},
-    {"game", {}},
+    {"game", {"platform"}},
     {"audio", {"platform", "game"}},
     {"economy", {"platform", "game", "audio"}},
     {"flow", {"platform", "game", "audio"}},

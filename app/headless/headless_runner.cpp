@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/headless/property_printer.h"
+#include "app/start/property_printer.h"
 #include "app/headless/script.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/recording_audio_output.h"
@@ -140,7 +140,7 @@ class Session {
       }
       case Op::Print:
         out_ << c.path << " " << c.property << " = "
-             << PrintProperty(runtime_.ActiveScene(), c.path, c.property) << "\n";
+             << app::PrintProperty(runtime_.ActiveScene(), c.path, c.property) << "\n";
         break;
       case Op::Prefs:
         for (const auto& [key, value] : store_.Values()) {
