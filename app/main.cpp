@@ -285,6 +285,7 @@ int main(int argc, char* argv[]) {
     return result.exitCode;
   }
 #ifdef TAPJUMP_HAS_WINDOW
+  o.extras = true;  // the window and the browser always have the extras
   return tj::app::RunWindowApp(o);
 #else
   std::cerr << "tapjump: this build has no window; run with --headless\n";
