@@ -25,6 +25,8 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"flow", {"platform", "game", "audio"}},
     {"ads", {"platform", "game", "economy", "audio"}},
     {"gameplay", {"platform", "game", "economy", "flow", "audio"}},
+    // The extras watch the game through the platform; of the economy they read the catalogue.
+    {"extras", {"platform", "game", "economy"}},
 };
 
 TEST(SourceLayout, IncludesPointOnlyDownTheFolderTree) {
