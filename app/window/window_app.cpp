@@ -15,11 +15,13 @@
 
 #include "app/start/game_start.h"
 #include "app/startup_timings.h"
+#include "app/window/end_of_run_keys.h"
 #include "app/window/frame_clock.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
 #include "app/window/pause_menu.h"
 #include "app/window/sdl_audio_output.h"
+#include "extras/world_map.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
 #include "platform/frame/canvas_math.h"
@@ -185,6 +187,7 @@ struct WindowApp::Impl {
     timings.Mark("game loaded");
     if (options.extras) {
       if (StartResult on = game->EnableExtras(options.today); on.exitCode != 0) return on;
+      menu.ShowMap(true);
     }
     StartResult result = game->Start(ChooseStart(options));
     timings.Mark("first scene");
@@ -215,7 +218,7 @@ struct WindowApp::Impl {
     if (framesDrawn == 0) timings.Mark("first frame's step");
     runtime->CollectFrame(frame);
     if (options.showFps) frame.overlayText = fpsText;
-    menu.Collect(runtime->CanvasSize(), frame.appUi);
+    menu.Collect(runtime->CanvasSize(), frame.appUi, frame.ad.visible);
     DrawLastFrame();
   }
 
@@ -273,6 +276,10 @@ struct WindowApp::Impl {
             break;
           case PauseMenu::Action::Quit:
             return false;
+          case PauseMenu::Action::Map:
+            CloseMenu();
+            if (runtime->ActiveScene()) extras::OpenMap(*runtime, *runtime->ActiveScene());
+            break;
           case PauseMenu::Action::None:
             break;
         }
@@ -282,6 +289,16 @@ struct WindowApp::Impl {
           (e.control == frame::Control::Escape || e.control == frame::Control::PadStart)) {
         OpenMenu();
         continue;
+      }
+      // Space or Enter ends a run that is over: RETRY after a fall, NEXT LEVEL after a win.
+      // Over an advert no key reaches the game, this one included.
+      if (e.type == frame::InputEvent::Type::ControlDown && !ads->CurrentView().visible) {
+        const EndOfRunKeys::Shown press = endKeys.Press(e.control, runtime->Now());
+        if (EndOfRunKeys::Click(runtime->ActiveScene(), press)) {
+          // One press per showing: a second key in the same poll is a jump key again.
+          endKeys.Watch(EndOfRunKeys::Shown::None, runtime->Now());
+          continue;
+        }
       }
       forGame.push_back(e);
     }
@@ -318,6 +335,7 @@ struct WindowApp::Impl {
 
     const double dt = clock.Next(now);
     runtime->Frame(exactFramesLeft >= 0 ? kFrameSeconds : dt, render);
+    endKeys.Watch(EndOfRunKeys::InScene(runtime->ActiveScene()), runtime->Now());
     window.SwapBuffers();
     AfterPresent();
     return Turn::Played;
@@ -511,6 +529,7 @@ struct WindowApp::Impl {
   Runtime* runtime = nullptr;
   ads::SimulatedAdNetwork* ads = nullptr;
   InputRouter router;
+  EndOfRunKeys endKeys;
   PauseGate gate;
   PauseMenu menu;
   FrameClock clock;
