@@ -124,7 +124,10 @@ def main():
         for done in concurrent.futures.as_completed(futures):
             row = done.result()
             rows[row["level"]] = row
-            print("measured level %d" % row["level"], file=sys.stderr, flush=True)
+            h = row.get("human") or {}
+            print("measured level %d: A %s, %.1f s" % (row["level"], h.get("attempts"),
+                                                     row.get("seconds", 0.0)),
+                  file=sys.stderr, flush=True)
     figures = {}
     print("level  taps  seconds  window    ±1    ±2    ±3      A")
     for n in sorted(rows):

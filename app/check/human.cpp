@@ -60,8 +60,7 @@ HumanFigures MeasureHuman(int level, const std::vector<int>& taps, const Evaluat
   const int total = kSpreads * options.trials;
   int done = 0;
   for (int spread = 1; spread <= kSpreads; ++spread) {
-    SplitMix random(options.seed ^ (static_cast<std::uint64_t>(level) << 32) ^
-                    static_cast<std::uint64_t>(spread));
+    SplitMix random(options.seed ^ static_cast<std::uint64_t>(spread));
     for (int start = 0; start < options.trials; start += kBatch) {
       std::vector<TrialRequest> batch;
       for (int k = start; k < std::min(options.trials, start + kBatch); ++k) {

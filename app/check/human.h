@@ -56,8 +56,8 @@ struct HumanOptions {
 using HumanProgressFn = std::function<void(int done, int total)>;
 
 // Plays `options.trials` jittered copies of `taps` at each spread. The random numbers depend
-// on the seed and the level only, so one level's figure does not depend on which others are
-// checked with it. `trials` grows by those run.
+// on the seed and the spread only: a schedule's figure is the same whichever level number it
+// has and whichever levels are checked with it. `trials` grows by those run.
 HumanFigures MeasureHuman(int level, const std::vector<int>& taps, const Evaluator& evaluate,
                           const HumanOptions& options, int maxFrames, std::int64_t& trials,
                           const HumanProgressFn& progress = {});

@@ -158,7 +158,7 @@ int CentreTaps(int level, std::vector<int>& taps, int& winFrame, const Evaluator
   // side was cut off at the cap, once more at most). Moving a tap can widen or narrow its
   // neighbours' windows, so the passes over every tap repeat while one moved. A pass that
   // moved none measured every window on the final schedule: that is its slack.
-  constexpr int kPasses = 3;
+  constexpr int kPasses = 6;
   std::vector<bool> everMoved(taps.size(), false);
   if (slackOut) slackOut->clear();
   for (int pass = 0; pass < kPasses; ++pass) {
@@ -188,7 +188,11 @@ int CentreTaps(int level, std::vector<int>& taps, int& winFrame, const Evaluator
       break;
     }
   }
-  return static_cast<int>(std::count(everMoved.begin(), everMoved.end(), true));
+  // A moved tap can bring the win earlier than a later tap: that one then does nothing.
+  const std::size_t kept = DropTapsAfter(taps, winFrame).size();
+  taps.resize(kept);
+  if (slackOut && slackOut->size() > kept) slackOut->resize(kept);
+  return static_cast<int>(std::count(everMoved.begin(), everMoved.begin() + static_cast<long>(kept), true));
 }
 
 std::vector<TapSlack> MeasureSlack(int level, const std::vector<int>& taps,

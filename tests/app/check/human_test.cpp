@@ -129,9 +129,13 @@ TEST(CheckHumanTest, TheFigureIsReproducibleAndOffWithNoTrials) {
   const HumanFigures a = MeasureHuman(9, {45, 100}, game.Evaluate(), options, 3600, trials);
   const HumanFigures b = MeasureHuman(9, {45, 100}, game.Evaluate(), options, 3600, trials);
   EXPECT_EQ(a.wins, b.wins);
-  // Another level draws other offsets.
+  // The offsets do not depend on the level number; another seed draws others.
   const HumanFigures other = MeasureHuman(10, {45, 100}, game.Evaluate(), options, 3600, trials);
-  EXPECT_NE(a.wins, other.wins);
+  EXPECT_EQ(a.wins, other.wins);
+  options.seed += 1;
+  const HumanFigures reseeded = MeasureHuman(9, {45, 100}, game.Evaluate(), options, 3600, trials);
+  EXPECT_NE(a.wins, reseeded.wins);
+  options.seed -= 1;
 
   Windows never{{{1, 1}}, 200};
   const HumanFigures lost = MeasureHuman(9, {40}, never.Evaluate(), options, 3600, trials);
