@@ -1,5 +1,6 @@
 // Entry point of tapjump: reads the command line, then runs the window or the headless runner.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -209,15 +210,30 @@ int main(int argc, char* argv[]) {
 
   if (check->count() > 0) {
     tj::check::CheckOptions c;
+    // "all", or level numbers in decimal digits from 1 to kMaxLevel, as --level takes them;
+    // --check-levels alone is every level too.
+    bool all = false;
     for (const std::string& word : checkLevels) {
-      if (word.empty()) continue;  // --check-levels alone: every level
+      if (word.empty()) continue;
+      if (word == "all") {
+        all = true;
+        continue;
+      }
+      constexpr int kMaxLevel = 1000000;
       int n = 0;
-      char extra = 0;
-      if (std::sscanf(word.c_str(), "%d%c", &n, &extra) != 1 || n < 1) {
-        std::cerr << "tapjump: --check-levels wants level numbers from 1 (got \"" << word << "\")\n";
+      const char* end = word.data() + word.size();
+      const bool digits = word.find_first_not_of("0123456789") == std::string::npos;
+      auto [ptr, ec] = std::from_chars(word.data(), end, n);
+      if (!digits || ec != std::errc() || ptr != end || n < 1 || n > kMaxLevel) {
+        std::cerr << "tapjump: --check-levels wants all or level numbers from 1 to " << kMaxLevel
+                  << " (got \"" << word << "\")\n";
         return 2;
       }
       c.levels.push_back(n);
+    }
+    if (all && !c.levels.empty()) {
+      std::cerr << "tapjump: --check-levels takes all or level numbers, not both\n";
+      return 2;
     }
     if (jobs <= 0) {
 #ifdef __EMSCRIPTEN__

@@ -62,6 +62,10 @@ void GameSceneManager::OnPlayerPressNextLevelButton() {
 
 void GameSceneManager::OnPlayerPressSkinSelectionButton() {
   level_index = tj::engine::ActiveBuildIndex(*this);
+  // The shop's PLAY goes back to "CurrentScene": left unset or stale by this way in, it would
+  // put the player back on an older level. Written unflushed, as the shirt button writes it;
+  // the flush of "CurrentLevel" just below carries it to disk as well.
+  tj::engine::Store(*this).SetInt(names::kCurrentSceneKey, level_index);
   SaveLevelToResume(tj::engine::Store(*this), level_index);
   tj::engine::LoadScene(*this, names::kShopScene);
 }
