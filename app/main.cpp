@@ -134,6 +134,10 @@ int main(int argc, char* argv[]) {
   cli.add_option("--assets", o.assetsDir, "Folder of the game's assets (else $TAPJUMP_ASSETS)");
   cli.add_option("--script", o.script, "Headless scenario script, a file or - for standard input");
   cli.add_flag("--ads-auto", o.adsAutomatic, "Let the simulated ad network run by itself in the headless runner");
+  cli.add_flag("--extras", o.extras,
+               "Headless: best times and stars, the map, the daily reward and the next-skin goal (the window always has them)");
+  cli.add_option("--today", o.today,
+                 "The local day the daily reward sees, YYYY-MM-DD (else $TAPJUMP_TODAY, else the machine's calendar)");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: fill the screen");
   std::string size;
   cli.add_option("--size", size, "Window: size as WxH (default 540x960), shrunk to fit the screen unless --fullscreen");
@@ -184,6 +188,9 @@ int main(int argc, char* argv[]) {
 #endif
   if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
   if (o.assetsDir.empty()) o.assetsDir = DefaultAssets(argv[0]);
+  if (o.today.empty()) {
+    if (const char* env = std::getenv("TAPJUMP_TODAY"); env && *env) o.today = env;
+  }
   o.saveDir = ResolveSaveDir(o.saveDir);
 #if defined(TAPJUMP_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
   o.cacheDir = tj::render::DefaultProgramCacheFolder();
@@ -261,6 +268,8 @@ int main(int argc, char* argv[]) {
     run.assetsDir = o.assetsDir;
     run.saveDir = o.saveDir;
     run.adsAutomatic = o.adsAutomatic;
+    run.extras = o.extras;
+    run.today = o.today;
     if (!o.script.empty()) {
       if (std::string error = tj::headless::ReadScriptSource(o.script, std::cin, run.script);
           !error.empty()) {
@@ -276,6 +285,7 @@ int main(int argc, char* argv[]) {
     return result.exitCode;
   }
 #ifdef TAPJUMP_HAS_WINDOW
+  o.extras = true;  // the window and the browser always have the extras
   return tj::app::RunWindowApp(o);
 #else
   std::cerr << "tapjump: this build has no window; run with --headless\n";

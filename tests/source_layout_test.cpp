@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(TAPJUMP_SOURCE_ASSETS).parent_path();
 const std::vector<std::string> kCheckedFolders = {
-    "platform", "game", "audio", "economy", "flow", "ads", "gameplay", "app"};
+    "platform", "game", "audio", "economy", "flow", "ads", "gameplay", "extras", "app"};
 
 TEST(SourceLayout, IncludesPointOnlyDownTheFolderTree) {
   const std::string list = tj::test::ReadFile(kSource / "arrows.txt");

@@ -36,6 +36,12 @@ class Session {
   }
 
   RunResult Run(const std::vector<Command>& commands) {
+    if (options_.extras) {
+      if (app::StartResult on = game_.EnableExtras(options_.today); on.exitCode != 0) {
+        err_ << "tapjump: " << on.message << "\n";
+        return {on.exitCode, false};
+      }
+    }
     app::StartResult started = game_.Start(options_.start);
     if (started.exitCode != 0) {
       err_ << "tapjump: " << started.message << "\n";

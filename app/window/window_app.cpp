@@ -183,6 +183,9 @@ struct WindowApp::Impl {
     runtime->adView = [this](frame::AdView& out) { out = ads->CurrentView(); };
     started = true;
     timings.Mark("game loaded");
+    if (options.extras) {
+      if (StartResult on = game->EnableExtras(options.today); on.exitCode != 0) return on;
+    }
     StartResult result = game->Start(ChooseStart(options));
     timings.Mark("first scene");
     return result;

@@ -705,7 +705,7 @@ def main():
     write("MainMenuScene", shop_scene())
     levels = ["Level%02d" % n for n in sorted(list(LEVELS) + list(COURSES))]
     with open(os.path.join(SCENES, "build.json"), "w") as f:
-        f.write('{\n  "levels": %s,\n  "others": ["MainMenuScene", "Sample"]\n}\n'
+        f.write('{\n  "levels": %s,\n  "others": ["MainMenuScene", "Sample", "WorldMap"]\n}\n'
                 % json.dumps(levels))
 
 
