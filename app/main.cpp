@@ -199,11 +199,17 @@ int main(int argc, char* argv[]) {
   if (o.resetProgress) {
     std::filesystem::path file = o.saveDir / tj::SaveStore::kFileName;
     std::error_code ec;
-    if (std::filesystem::exists(o.saveDir, ec) &&
-        tj::SaveFolderLock(o.saveDir).GetState() == tj::SaveFolderLock::State::InUse) {
-      std::cerr << "tapjump: not resetting: the save in " << o.saveDir.string()
-                << " is in use by another copy of the game\n";
-      return 1;
+    if (std::filesystem::exists(o.saveDir, ec)) {
+      const tj::SaveFolderLock lock(o.saveDir);
+      if (lock.GetState() == tj::SaveFolderLock::State::InUse) {
+        std::cerr << "tapjump: not resetting: the save in " << o.saveDir.string()
+                  << " is in use by another copy of the game\n";
+        return 1;
+      }
+      if (lock.GetState() == tj::SaveFolderLock::State::Refused) {
+        std::cerr << "tapjump: not resetting: " << lock.Error() << "\n";
+        return 1;
+      }
     }
     if (std::filesystem::remove(file, ec)) {
       std::cout << "reset progress: deleted " << file.string() << "\n";
@@ -263,6 +269,11 @@ int main(int argc, char* argv[]) {
   }
 
   if (o.headless) {
+    if (o.saveDir.empty()) {
+      std::cerr << "warning: no folder for the save file (neither HOME nor XDG_DATA_HOME is set, "
+                   "TAPJUMP_SAVE_DIR is empty, and no --save-dir); the save is kept in memory for "
+                   "this run only\n";
+    }
     tj::headless::RunOptions run;
     run.start = tj::app::ChooseStart(o);
     run.assetsDir = o.assetsDir;
