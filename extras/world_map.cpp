@@ -11,7 +11,6 @@
 #include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
-#include "platform/ui/button.h"
 
 namespace extras {
 
@@ -23,6 +22,9 @@ namespace {
           .Required("starsText", &MapLevel::starsText)
           .Required("timeText", &MapLevel::timeText)
           .Field("lockIcon", &MapLevel::lockIcon)
+          .Required("panel", &MapLevel::panel)
+          .Field("openColor", &MapLevel::openColor)
+          .Field("lockedColor", &MapLevel::lockedColor)
           .Field("starFull", &MapLevel::starFull)
           .Field("starEmpty", &MapLevel::starEmpty)
           .Field("noTimeText", &MapLevel::noTimeText)
@@ -72,11 +74,12 @@ void MapLevel::Show(bool isOpen, std::int32_t starCount, std::int32_t best) {
   starsText->SetText(open ? row : std::string());
   timeText->SetText(open && bestMs >= 0 ? TimeText(bestMs) : (open ? noTimeText : std::string()));
   if (tj::SceneObject* lock = lockIcon.Get()) lock->SetActive(!open);
-  if (tj::Button* button = Object().GetComponent<tj::Button>()) button->SetInteractable(open);
+  // A locked tile stays pressable, so it is not drawn as waiting for something: pressing it
+  // does nothing.
+  panel->SetColor(open ? openColor : lockedColor);
 }
 
 void MapLevel::OnMapLevelClick() {
-  // A locked tile's button cannot be pressed; a call by name is refused the same way.
   if (!open) return;
   tj::engine::LoadScene(*this, level - 1);
 }
@@ -106,12 +109,15 @@ void WorldMap::OnStart() {
                            {"played", PlayedText(store.GetInt(keys::kStatPlayMs, 0))}}));
 }
 
-void MapLink::OnMapButtonClick() {
-  const bool fromShop = GetScene().Name() == game::names::kShopScene;
-  tj::engine::Store(*this).SetInt(keys::kMapReturnScene,
-                                  fromShop ? -1 : tj::engine::ActiveBuildIndex(*this));
-  tj::engine::LoadScene(*this, keys::kMapScene);
+void OpenMap(tj::SceneServices& services, const tj::Scene& current) {
+  if (current.Name() != keys::kMapScene) {
+    const bool fromShop = current.Name() == game::names::kShopScene;
+    services.Store().SetInt(keys::kMapReturnScene, fromShop ? -1 : current.BuildIndex());
+  }
+  services.RequestLoad(std::string(keys::kMapScene));
 }
+
+void MapLink::OnMapButtonClick() { OpenMap(Services(), GetScene()); }
 
 void MapLink::OnMapBackClick() {
   const tj::SaveStore& store = tj::engine::Store(*this);

@@ -8,7 +8,10 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/scene_services.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace extras {
@@ -19,6 +22,9 @@ class MapLevel : public tj::Component {
   tj::Ref<tj::Text> starsText;
   tj::Ref<tj::Text> timeText;
   tj::Ref<tj::SceneObject> lockIcon;
+  tj::Ref<tj::Image> panel;  // the tile's own picture, tinted by whether it is open
+  tj::Color openColor{250, 250, 220, 255};
+  tj::Color lockedColor{150, 160, 175, 255};
   std::string starFull = "\u2605";
   std::string starEmpty = "\u2606";
   std::string noTimeText = "-";
@@ -53,6 +59,10 @@ class MapLink : public tj::Component {
   // Back to where the map was opened from; with nothing remembered, the furthest level.
   void OnMapBackClick();
 };
+
+// Opens the map from `current` (a level or the shop), remembering it as the way back; from the
+// map itself it only opens it again.
+void OpenMap(tj::SceneServices& services, const tj::Scene& current);
 
 // Played time as "12:05" or "1:02:03".
 std::string PlayedText(std::int64_t ms);

@@ -24,4 +24,24 @@ TEST(SourceLayout, IncludesPointOnlyDownTheFolderTree) {
   }
 }
 
+// The extras only watch the game: no source of theirs reaches a manager's class-wide
+// reference or names the managers that only publish themselves.
+TEST(SourceLayout, TheExtrasReachNoManager) {
+  const std::regex forbidden(R"(\b(singleton|PlayerController|UIManager|SkinManager|AdManager)\b)");
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kSource / "extras")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cpp") continue;
+    ++files;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (std::regex_search(line, forbidden)) {
+        ADD_FAILURE() << fs::relative(entry.path(), kSource).string() << ":" << number << ": " << line;
+      }
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/window/pause_gate.h"
 #include "app/window/pause_menu.h"
 #include "app/window/sdl_audio_output.h"
+#include "extras/world_map.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
 #include "platform/frame/canvas_math.h"
@@ -185,6 +186,7 @@ struct WindowApp::Impl {
     timings.Mark("game loaded");
     if (options.extras) {
       if (StartResult on = game->EnableExtras(options.today); on.exitCode != 0) return on;
+      menu.ShowMap(true);
     }
     StartResult result = game->Start(ChooseStart(options));
     timings.Mark("first scene");
@@ -273,6 +275,10 @@ struct WindowApp::Impl {
             break;
           case PauseMenu::Action::Quit:
             return false;
+          case PauseMenu::Action::Map:
+            CloseMenu();
+            if (runtime->ActiveScene()) extras::OpenMap(*runtime, *runtime->ActiveScene());
+            break;
           case PauseMenu::Action::None:
             break;
         }

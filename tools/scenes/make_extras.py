@@ -50,7 +50,7 @@ LEVELS_PER_WORLD = 5
 
 GOLD = [255, 205, 40, 255]
 STAR_OFF = [90, 90, 110, 255]
-PANEL = [40, 40, 60, 200]
+PANEL = [40, 40, 60, 240]
 DAILY = [30, 90, 60, 235]
 BUTTON = [76, 175, 80, 255]
 GREY = [120, 120, 140, 255]
@@ -112,12 +112,13 @@ def level_extras():
          "streakFormat": WORDS["daily_streak"], "coinsFormat": WORDS["daily_coins"]},
     ], [
         # Above the middle of the screen, where the first taps go, and below the HUD.
-        ui("Panel", (0.5, 0.5), (0, 440), (820, 320), [image("panel", DAILY)], [
-            ui("Title", (0.5, 0.5), (0, 110), (760, 70), [text(WORDS["daily_title"], 52, GOLD, wrap=False)]),
-            ui("Streak", (0.5, 0.5), (0, 40), (760, 60), [text("", 42, shrink_to=26, wrap=False)]),
+        # Right of the settings drop-down, which is open at a level's start.
+        ui("Panel", (0.5, 0.5), (95, 400), (770, 320), [image("panel", DAILY)], [
+            ui("Title", (0.5, 0.5), (0, 110), (720, 70), [text(WORDS["daily_title"], 52, GOLD, wrap=False)]),
+            ui("Streak", (0.5, 0.5), (0, 40), (720, 60), [text("", 42, shrink_to=26, wrap=False)]),
             ui("CoinIcon", (0.5, 0.5), (-150, -40), (80, 80), [image("coin", hits=False)]),
             ui("Coins", (0.5, 0.5), (30, -40), (260, 90), [text("", 70, align="left", wrap=False)]),
-            ui("Close", (0.5, 0.5), (250, -110), (220, 80), [
+            ui("Close", (0.5, 0.5), (230, -105), (220, 80), [
                 image("button", BUTTON),
                 button([(daily, "DailyReward", "OnPanelCloseClick")]),
             ], [ui("Label", (0.5, 0.5), (0, 0), (220, 80), [text(WORDS["daily_close"], 36, wrap=False)])]),
@@ -133,7 +134,7 @@ def shop_extras():
     return {"comment": "Added to the shop's Canvas by the extras; made by tools/scenes/make_extras.py",
             "objects": [
                 # Between the skin preview and the grid of skins.
-                next_skin_bar("Canvas/ExtrasNextSkin", 238, 860),
+                next_skin_bar("Canvas/ExtrasNextSkin", 262, 860),
                 # Between LEVEL and PLAY.
                 map_button("ExtrasMap", (0.5, 0), (0, 110), (240, 120), "Canvas/ExtrasMap"),
             ]}
@@ -141,8 +142,9 @@ def shop_extras():
 
 def world_map():
     rows = []
-    top = 700
-    row_height = 250
+    # Below the counters, above the BACK button.
+    top = 575
+    row_height = 244
     for w, caption in enumerate(WORLDS):
         y = top - w * row_height
         tiles = []
@@ -153,7 +155,8 @@ def world_map():
                 image("panel", [250, 250, 220, 255]),
                 button([(path, "MapLevel", "OnMapLevelClick")]),
                 {"type": "MapLevel", "level": n, "starsText": path + "/Stars",
-                 "timeText": path + "/Time", "lockIcon": path + "/Lock",
+                 "timeText": path + "/Time", "lockIcon": path + "/Lock", "panel": path,
+                 "openColor": [250, 250, 220, 255], "lockedColor": [150, 160, 175, 255],
                  "starFull": WORDS["star"], "starEmpty": WORDS["star_empty"],
                  "noTimeText": WORDS["no_time"]},
             ], [
@@ -162,14 +165,14 @@ def world_map():
                 ui("Time", (0.5, 0.5), (0, -58), (160, 34), [text("", 26, [90, 90, 110, 255], shrink_to=16, wrap=False)]),
                 ui("Lock", (0.5, 0.5), (0, -30), (70, 70), [image("lock", hits=False)], active=False),
             ]))
-        rows.append(ui("World%d" % (w + 1), (0.5, 0.5), (0, y), (1000, 240), [], [
+        rows.append(ui("World%d" % (w + 1), (0.5, 0.5), (0, y), (1000, 230), [], [
             ui("Caption", (0.5, 0.5), (0, 85), (960, 50),
                [text("%d  %s" % (w + 1, caption), 40, WHITE, align="left", wrap=False)]),
         ] + tiles))
     canvas = obj("Canvas", (0, 0, 0), [{"type": "Canvas"}], [
         ui("Title", (0.5, 1), (0, -100), (700, 110), [text(WORDS["map_title"], 84, wrap=False)]),
         ui("Stats", (0.5, 1), (0, -215), (1000, 110), [text("", 34, [235, 235, 250, 255], shrink_to=20)]),
-        ui("Worlds", (0.5, 0.5), (0, -40), (1080, 1500), [], rows),
+        ui("Worlds", (0.5, 0.5), (0, 0), (1080, 1500), [], rows),
         ui("BackButton", (0, 0), (170, 110), (260, 120), [
             image("button", GREY),
             button([("Map", "MapLink", "OnMapBackClick")]),
