@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/runtime.h"
 #include "platform/store/save_store.h"
+#include "platform/texts/languages.h"
 
 namespace tj::app {
 
@@ -49,6 +50,10 @@ class GameSession {
   // Reads the build list and loads the first scene of `choice`. A level number past the last
   // level is a usage error (exit code 2); a build list or scene that cannot load, exit code 1.
   StartResult Start(const StartChoice& choice);
+
+  // Shows every text in `language` from the next frame on. An error text when its table
+  // cannot be read; the game then stays in the language it was shown in.
+  std::string UseLanguage(const LanguageInfo& language);
 
   Runtime& Rt() { return runtime_; }
   ads::SimulatedAdNetwork& Ads() { return ads_; }

@@ -1,5 +1,6 @@
-// PauseMenu: the app's pause overlay over the game, with "Resume" and "Quit", worked by
-// mouse, touch, keys or a game controller's d-pad and south button through a focus ring.
+// PauseMenu: the app's pause overlay over the game, with "Resume", "Quit" and the language
+// the game is shown in, worked by mouse, touch, keys or a game controller's d-pad and south
+// button through a focus ring.
 #pragma once
 
 // Header-only on purpose: the unit tests link no window code, and this needs none of it. The
@@ -14,20 +15,33 @@
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/frame_data.h"
 #include "platform/frame/platform_events.h"
+#include "platform/texts/translator.h"
 
 namespace tj::app {
 
 class PauseMenu {
  public:
-  enum class Action { None, Resume, Quit };
-  // The buttons, top to bottom.
-  enum Item { kResume = 0, kQuit = 1, kItemCount = 2 };
+  // NextLanguage: the language button was pressed; the app moves on to the next language
+  // and tells the menu its name.
+  enum class Action { None, Resume, Quit, NextLanguage };
+  // The buttons, top to bottom: the language choice is set apart below the two of the pause.
+  enum Item { kResume = 0, kQuit = 1, kLanguage = 2, kItemCount = 3 };
 
   // Button size and gap in canvas units.
   static constexpr float kButtonWidth = 600.0f;
   static constexpr float kButtonHeight = 170.0f;
   static constexpr float kButtonGap = 70.0f;
   static constexpr float kRingWidth = 14.0f;
+  static constexpr float kLanguageGap = 60.0f;  // more, between Quit and the language button
+
+  // The language the game is shown in, by its own name ("Deutsch"), for the language button.
+  void SetLanguageName(std::string name) { languageName_ = std::move(name); }
+  // The language button's text, in English ("Language: Deutsch"); translated where drawn.
+  std::string LanguageLabel() const {
+    std::string label = N_("Language: %s");
+    label.replace(label.find("%s"), 2, languageName_);
+    return label;
+  }
 
   // The focus starts on "Resume", so the south button or Enter straight away carries on.
   void Open() {
@@ -45,7 +59,7 @@ class PauseMenu {
     const float x = (canvas.x - kButtonWidth) * 0.5f;
     const float top = canvas.y * 0.5f + kButtonHeight;
     const float y = top - static_cast<float>(item + 1) * kButtonHeight -
-                    static_cast<float>(item) * kButtonGap;
+                    static_cast<float>(item) * kButtonGap - (item == kLanguage ? kLanguageGap : 0);
     return {x, y, kButtonWidth, kButtonHeight};
   }
 
@@ -122,7 +136,7 @@ class PauseMenu {
 
     frame::UiItem title;
     title.kind = frame::UiItem::Kind::Text;
-    title.text = "Paused";
+    title.text = N_("Paused");
     title.fontSize = 130.0f;
     title.x = 0;
     title.y = ButtonRect(kResume, canvas).y + kButtonHeight + 90.0f;
@@ -130,7 +144,7 @@ class PauseMenu {
     title.h = 180.0f;
     out.push_back(title);
 
-    static const std::array<const char*, kItemCount> kLabels = {"Resume", "Quit"};
+    static const std::array<const char*, 2> kLabels = {N_("Resume"), N_("Quit")};
     for (int i = 0; i < kItemCount; ++i) {
       const frame::CanvasRect r = ButtonRect(i, canvas);
       if (i == focus_) {
@@ -149,14 +163,27 @@ class PauseMenu {
       button.w = r.w;
       button.h = r.h;
       button.sprite = "button";
-      button.color = i == kResume ? Color{76, 175, 80, 255} : Color{120, 120, 140, 255};
+      button.color = i == kResume     ? Color{76, 175, 80, 255}
+                     : i == kLanguage ? Color{70, 110, 170, 255}
+                                      : Color{120, 120, 140, 255};
       button.pressed = i == pressed_;
       out.push_back(button);
 
       frame::UiItem label;
       label.kind = frame::UiItem::Kind::Text;
-      label.text = kLabels[static_cast<std::size_t>(i)];
-      label.fontSize = 80.0f;
+      if (i == kLanguage) {
+        // A language's name can be long ("Portugu\xC3\xAAs (Brasil)"): smaller, on one line.
+        label.text = LanguageLabel();
+        label.fontSize = 56.0f;
+        label.wrap = false;
+        label.shrink = true;
+        label.minFontSize = 34.0f;
+      } else {
+        label.text = kLabels[static_cast<std::size_t>(i)];
+        label.fontSize = 80.0f;
+        label.shrink = true;  // for a language with a longer word
+        label.minFontSize = 48.0f;
+      }
       label.x = r.x;
       label.y = r.y;
       label.w = r.w;
@@ -180,10 +207,13 @@ class PauseMenu {
     return Activate(pressed);
   }
 
-  static Action Activate(int item) { return item == kQuit ? Action::Quit : Action::Resume; }
+  static Action Activate(int item) {
+    return item == kQuit ? Action::Quit : item == kLanguage ? Action::NextLanguage : Action::Resume;
+  }
 
   bool open_ = false;
   int focus_ = kResume;
+  std::string languageName_ = "English";
   int pressed_ = -1;  // the button a press went down on, -1 none
   std::int64_t pressFinger_ = -1;
 };

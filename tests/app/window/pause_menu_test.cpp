@@ -58,9 +58,16 @@ TEST(PauseMenu, EventsResumeQuitOrDoNothing) {
       {"south button on the first focus", {Key(Control::PadSouth)}, Action::Resume},
       {"d-pad down then south", {Key(Control::PadDown), Key(Control::PadSouth)}, Action::Quit},
       {"arrow down then Space", {Key(Control::Down), Key(Control::Space)}, Action::Quit},
-      {"down past the last stays on it",
+      {"down twice: the language button",
        {Key(Control::PadDown), Key(Control::PadDown), Key(Control::PadSouth)},
-       Action::Quit},
+       Action::NextLanguage},
+      {"down past the last stays on it",
+       {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Enter)},
+       Action::NextLanguage},
+      {"a click on the language button",
+       {Pointer(Type::MouseDown, Centre(PauseMenu::kLanguage)),
+        Pointer(Type::MouseUp, Centre(PauseMenu::kLanguage))},
+       Action::NextLanguage},
       {"up before the first stays on it",
        {Key(Control::PadUp), Key(Control::PadSouth)},
        Action::Resume},
@@ -119,7 +126,7 @@ TEST(PauseMenu, TheMouseOverAButtonMovesTheFocusRing) {
   EXPECT_EQ(menu.Focus(), PauseMenu::kQuit) << "off the buttons the focus stays";
 }
 
-TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
+TEST(PauseMenu, DrawsAVeilTheTitleEveryButtonAndOneRingAroundTheFocus) {
   for (glm::vec2 canvas : {kCanvas, glm::vec2{1080, 2400}, glm::vec2{1706, 1920}}) {
     SCOPED_TRACE(std::to_string(canvas.x) + "x" + std::to_string(canvas.y));
     PauseMenu menu;
@@ -142,11 +149,14 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
       EXPECT_LE(item.x + item.w, canvas.x);
       EXPECT_LE(item.y + item.h, canvas.y);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Resume", "Quit"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Resume", "Quit", "Language: English"}));
 
     const frame::CanvasRect quit = PauseMenu::ButtonRect(PauseMenu::kQuit, canvas);
     const frame::CanvasRect resume = PauseMenu::ButtonRect(PauseMenu::kResume, canvas);
     EXPECT_LT(quit.y + quit.h, resume.y) << "Quit below Resume, apart";
+    const frame::CanvasRect language = PauseMenu::ButtonRect(PauseMenu::kLanguage, canvas);
+    EXPECT_LT(language.y + language.h + PauseMenu::kButtonGap, quit.y)
+        << "the language button below Quit, further apart";
     int rings = 0;
     for (const frame::UiItem& item : items) {
       if (item.kind == frame::UiItem::Kind::Image && item.x < quit.x && item.y < quit.y &&
@@ -157,6 +167,20 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
     }
     EXPECT_EQ(rings, 1) << "the ring frames the focused Quit";
   }
+}
+
+// The language button names the language in use; the label is English until drawn, so that
+// the table of the language in use translates it with the name in it.
+TEST(PauseMenu, TheLanguageButtonNamesTheLanguageInUse) {
+  PauseMenu menu;
+  menu.SetLanguageName("Deutsch");
+  menu.Open();
+  std::vector<frame::UiItem> items;
+  menu.Collect(kCanvas, items);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back().text, "Language: Deutsch");
+  const frame::CanvasRect button = PauseMenu::ButtonRect(PauseMenu::kLanguage, kCanvas);
+  EXPECT_EQ(items.back().y, button.y);
 }
 
 }  // namespace
