@@ -20,6 +20,7 @@
 #include "platform/texts/translator.h"
 #include "platform/time/frame_length.h"
 #include "platform/time/scheduler.h"
+#include "platform/watch/game_watch.h"
 
 namespace tj {
 
@@ -86,6 +87,7 @@ class Runtime final : public SceneServices {
   double Now() const override { return now_; }
   std::uint64_t FrameCount() const { return frameCount_; }
 
+  GameWatch& Watch() override { return watch_; }
   SaveStore& Store() override { return store_; }
   DebugLog& Log() override { return log_; }
   InputState& Input() override { return input_; }
@@ -154,6 +156,7 @@ class Runtime final : public SceneServices {
   // The frame's list of what draws, kept while the scene's structure stands.
   std::unique_ptr<FrameCollector> collector_;
   Scheduler scheduler_;
+  GameWatch watch_;
   InputState input_;
   Translator texts_;
   AudioOutput* audio_ = nullptr;

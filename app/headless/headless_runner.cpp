@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/headless/property_printer.h"
+#include "app/start/property_printer.h"
 #include "app/headless/script.h"
 #include "app/start/language_choice.h"
 #include "platform/ads/simulated_ad_network.h"
@@ -45,7 +45,7 @@ class Session {
       const Text* text = object ? object->GetComponent<Text>() : nullptr;
       return text ? runtime_.Texts().Translate(text->GetText()) : "<missing>";
     }
-    return PrintProperty(runtime_.ActiveScene(), path, property);
+    return app::PrintProperty(runtime_.ActiveScene(), path, property);
   }
 
   RunResult Run(const std::vector<Command>& commands) {
@@ -58,6 +58,12 @@ class Session {
       if (!error.empty()) {
         err_ << "tapjump: " << error << "\n";
         return {1, false};
+      }
+    }
+    if (options_.extras) {
+      if (app::StartResult on = game_.EnableExtras(options_.today); on.exitCode != 0) {
+        err_ << "tapjump: " << on.message << "\n";
+        return {on.exitCode, false};
       }
     }
     app::StartResult started = game_.Start(options_.start);

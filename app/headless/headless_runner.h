@@ -25,6 +25,8 @@ struct RunOptions {
   // Shows the texts in this language (a code or locale tag); empty: English, whatever the
   // system or the save says, so that every script prints the same everywhere.
   std::string language;
+  bool extras = false;  // the extras, off unless asked
+  std::string today;    // the daily reward's day, YYYY-MM-DD; empty: the machine's
   // Called after every frame with the runtime; answering false ends the run there, as a
   // `quit` would (the level checker watches each frame of a trial through it).
   std::function<bool(Runtime&)> afterFrame;

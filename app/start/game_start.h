@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "extras/extras_install.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
@@ -54,6 +55,10 @@ class GameSession {
   // Shows every text in `language` from the next frame on. An error text when its table
   // cannot be read; the game then stays in the language it was shown in.
   std::string UseLanguage(const LanguageInfo& language);
+  // Adds the extras to every scene loaded from now on; `today` ("YYYY-MM-DD", or empty for the
+  // machine's calendar) is the day the daily reward sees. Exit code 1 when their files are
+  // missing or wrong, 2 for a date that is not one.
+  StartResult EnableExtras(const std::string& today);
 
   Runtime& Rt() { return runtime_; }
   ads::SimulatedAdNetwork& Ads() { return ads_; }
@@ -65,6 +70,7 @@ class GameSession {
   Runtime runtime_;
   // After the runtime, so it goes first: nothing hears its reports once the runtime is gone.
   ads::SimulatedAdNetwork ads_;
+  extras::Extras extras_;
 };
 
 }  // namespace tj::app

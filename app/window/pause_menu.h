@@ -1,6 +1,6 @@
-// PauseMenu: the app's pause overlay over the game, with "Resume", "Quit" and the language
-// the game is shown in, worked by mouse, touch, keys or a game controller's d-pad and south
-// button through a focus ring.
+// PauseMenu: the app's pause overlay over the game, with "Resume", "Map" (with the extras),
+// "Quit" and the language the game is shown in, worked by mouse, touch, keys or a game
+// controller's d-pad and south button through a focus ring.
 #pragma once
 
 // Header-only on purpose: the unit tests link no window code, and this needs none of it. The
@@ -23,16 +23,17 @@ class PauseMenu {
  public:
   // NextLanguage: the language button was pressed; the app moves on to the next language
   // and tells the menu its name.
-  enum class Action { None, Resume, Quit, NextLanguage };
-  // The buttons, top to bottom: the language choice is set apart below the two of the pause.
-  enum Item { kResume = 0, kQuit = 1, kLanguage = 2, kItemCount = 3 };
+  enum class Action { None, Resume, Quit, Map, NextLanguage };
+  // The buttons; top to bottom Resume, Map (when shown), Quit, and set apart below them the
+  // language button.
+  enum Item { kResume = 0, kQuit = 1, kMap = 2, kLanguage = 3 };
 
-  // Button size and gap in canvas units.
-  static constexpr float kButtonWidth = 600.0f;
-  static constexpr float kButtonHeight = 170.0f;
-  static constexpr float kButtonGap = 70.0f;
-  static constexpr float kRingWidth = 14.0f;
-  static constexpr float kLanguageGap = 60.0f;  // more, between Quit and the language button
+  // Whether the overlay offers the map of the worlds, with `label` on its button.
+  void ShowMap(bool show, std::string label = N_("Map")) {
+    showMap_ = show;
+    mapLabel_ = std::move(label);
+  }
+  int ItemCount() const { return showMap_ ? 4 : 3; }
 
   // The language the game is shown in, by its own name ("Deutsch"), for the language button.
   void SetLanguageName(std::string name) { languageName_ = std::move(name); }
@@ -43,23 +44,35 @@ class PauseMenu {
     return label;
   }
 
+  // Button size and gap in canvas units.
+  static constexpr float kButtonWidth = 600.0f;
+  static constexpr float kButtonHeight = 170.0f;
+  static constexpr float kButtonGap = 70.0f;
+  static constexpr float kRingWidth = 14.0f;
+  static constexpr float kLanguageGap = 60.0f;  // more, above the language button
+
   // The focus starts on "Resume", so the south button or Enter straight away carries on.
   void Open() {
     open_ = true;
-    focus_ = kResume;
+    focus_ = 0;
     pressed_ = -1;
     pressFinger_ = -1;
   }
   void Close() { open_ = false; }
   bool IsOpen() const { return open_; }
-  int Focus() const { return focus_; }
+  int Focus() const { return ItemAt(focus_); }
 
-  // Where a button lies on a canvas of this size: stacked under the title, centred.
-  static frame::CanvasRect ButtonRect(int item, glm::vec2 canvas) {
+  // Where the button of `item` lies on a canvas of this size.
+  frame::CanvasRect RectOf(int item, glm::vec2 canvas) const {
+    return PlaceRect(PlaceOf(item), canvas);
+  }
+  // Where the button at place `item` (0 the top one) lies: stacked under the title, centred;
+  // `setApart`, further down by kLanguageGap.
+  static frame::CanvasRect ButtonRect(int item, glm::vec2 canvas, bool setApart = false) {
     const float x = (canvas.x - kButtonWidth) * 0.5f;
     const float top = canvas.y * 0.5f + kButtonHeight;
     const float y = top - static_cast<float>(item + 1) * kButtonHeight -
-                    static_cast<float>(item) * kButtonGap - (item == kLanguage ? kLanguageGap : 0);
+                    static_cast<float>(item) * kButtonGap - (setApart ? kLanguageGap : 0.0f);
     return {x, y, kButtonWidth, kButtonHeight};
   }
 
@@ -87,21 +100,21 @@ class PauseMenu {
           case Control::Right:
           case Control::PadDown:
           case Control::PadRight:
-            focus_ = focus_ + 1 < kItemCount ? focus_ + 1 : kItemCount - 1;
+            focus_ = focus_ + 1 < ItemCount() ? focus_ + 1 : ItemCount() - 1;
             return Action::None;
           case Control::Enter:
           case Control::Space:
           case Control::PadSouth:
-            return Activate(focus_);
+            return Activate(ItemAt(focus_));
         }
         return Action::None;
       case Type::ControlUp:
         return Action::None;
       case Type::MouseMove:
-        if (const int item = ItemAt(e.canvas, canvas); item >= 0) focus_ = item;
+        if (const int place = PlaceAt(e.canvas, canvas); place >= 0) focus_ = place;
         return Action::None;
       case Type::MouseDown:
-        pressed_ = ItemAt(e.canvas, canvas);
+        pressed_ = PlaceAt(e.canvas, canvas);
         if (pressed_ >= 0) focus_ = pressed_;
         return Action::None;
       case Type::MouseUp:
@@ -109,7 +122,7 @@ class PauseMenu {
       case Type::TouchDown:
         if (pressFinger_ >= 0) return Action::None;  // the first finger works the overlay
         pressFinger_ = e.fingerId;
-        pressed_ = ItemAt(e.canvas, canvas);
+        pressed_ = PlaceAt(e.canvas, canvas);
         if (pressed_ >= 0) focus_ = pressed_;
         return Action::None;
       case Type::TouchMove:
@@ -144,9 +157,8 @@ class PauseMenu {
     title.h = 180.0f;
     out.push_back(title);
 
-    static const std::array<const char*, 2> kLabels = {N_("Resume"), N_("Quit")};
-    for (int i = 0; i < kItemCount; ++i) {
-      const frame::CanvasRect r = ButtonRect(i, canvas);
+    for (int i = 0; i < ItemCount(); ++i) {
+      const frame::CanvasRect r = PlaceRect(i, canvas);
       if (i == focus_) {
         frame::UiItem ring;
         ring.x = r.x - kRingWidth;
@@ -163,15 +175,16 @@ class PauseMenu {
       button.w = r.w;
       button.h = r.h;
       button.sprite = "button";
-      button.color = i == kResume     ? Color{76, 175, 80, 255}
-                     : i == kLanguage ? Color{70, 110, 170, 255}
-                                      : Color{120, 120, 140, 255};
+      button.color = ItemAt(i) == kResume     ? Color{76, 175, 80, 255}
+                     : ItemAt(i) == kMap      ? Color{70, 130, 220, 255}
+                     : ItemAt(i) == kLanguage ? Color{70, 110, 170, 255}
+                                              : Color{120, 120, 140, 255};
       button.pressed = i == pressed_;
       out.push_back(button);
 
       frame::UiItem label;
       label.kind = frame::UiItem::Kind::Text;
-      if (i == kLanguage) {
+      if (ItemAt(i) == kLanguage) {
         // A language's name can be long ("Portugu\xC3\xAAs (Brasil)"): smaller, on one line.
         label.text = LanguageLabel();
         label.fontSize = 56.0f;
@@ -179,7 +192,9 @@ class PauseMenu {
         label.shrink = true;
         label.minFontSize = 34.0f;
       } else {
-        label.text = kLabels[static_cast<std::size_t>(i)];
+        label.text = ItemAt(i) == kResume ? N_("Resume")
+                     : ItemAt(i) == kMap  ? mapLabel_.c_str()
+                                          : N_("Quit");
         label.fontSize = 80.0f;
         label.shrink = true;  // for a language with a longer word
         label.minFontSize = 48.0f;
@@ -193,9 +208,23 @@ class PauseMenu {
   }
 
  private:
-  static int ItemAt(glm::vec2 at, glm::vec2 canvas) {
-    for (int i = 0; i < kItemCount; ++i) {
-      if (ButtonRect(i, canvas).Contains(at)) return i;
+  // The item at a place from the top, and back.
+  int ItemAt(int place) const {
+    if (place == ItemCount() - 1) return kLanguage;
+    if (!showMap_) return place;
+    return place == 0 ? kResume : place == 1 ? kMap : kQuit;
+  }
+  int PlaceOf(int item) const {
+    if (item == kLanguage) return ItemCount() - 1;
+    if (!showMap_) return item;
+    return item == kResume ? 0 : item == kMap ? 1 : 2;
+  }
+  frame::CanvasRect PlaceRect(int place, glm::vec2 canvas) const {
+    return ButtonRect(place, canvas, ItemAt(place) == kLanguage);
+  }
+  int PlaceAt(glm::vec2 at, glm::vec2 canvas) const {
+    for (int i = 0; i < ItemCount(); ++i) {
+      if (PlaceRect(i, canvas).Contains(at)) return i;
     }
     return -1;
   }
@@ -203,18 +232,23 @@ class PauseMenu {
   Action Release(glm::vec2 at, glm::vec2 canvas) {
     const int pressed = pressed_;
     pressed_ = -1;
-    if (pressed < 0 || ItemAt(at, canvas) != pressed) return Action::None;
-    return Activate(pressed);
+    if (pressed < 0 || PlaceAt(at, canvas) != pressed) return Action::None;
+    return Activate(ItemAt(pressed));
   }
 
   static Action Activate(int item) {
-    return item == kQuit ? Action::Quit : item == kLanguage ? Action::NextLanguage : Action::Resume;
+    return item == kQuit       ? Action::Quit
+           : item == kMap      ? Action::Map
+           : item == kLanguage ? Action::NextLanguage
+                               : Action::Resume;
   }
 
   bool open_ = false;
-  int focus_ = kResume;
+  int focus_ = 0;      // the place of the focused button, 0 the top one
+  int pressed_ = -1;  // the place of the button a press went down on, -1 none
+  bool showMap_ = false;
+  std::string mapLabel_ = N_("Map");
   std::string languageName_ = "English";
-  int pressed_ = -1;  // the button a press went down on, -1 none
   std::int64_t pressFinger_ = -1;
 };
 

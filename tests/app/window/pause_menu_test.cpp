@@ -31,7 +31,7 @@ frame::InputEvent Pointer(Type type, glm::vec2 at, std::int64_t finger = -1) {
 }
 
 glm::vec2 Centre(int item) {
-  const frame::CanvasRect r = PauseMenu::ButtonRect(item, kCanvas);
+  const frame::CanvasRect r = PauseMenu().RectOf(item, kCanvas);
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
@@ -154,7 +154,7 @@ TEST(PauseMenu, DrawsAVeilTheTitleEveryButtonAndOneRingAroundTheFocus) {
     const frame::CanvasRect quit = PauseMenu::ButtonRect(PauseMenu::kQuit, canvas);
     const frame::CanvasRect resume = PauseMenu::ButtonRect(PauseMenu::kResume, canvas);
     EXPECT_LT(quit.y + quit.h, resume.y) << "Quit below Resume, apart";
-    const frame::CanvasRect language = PauseMenu::ButtonRect(PauseMenu::kLanguage, canvas);
+    const frame::CanvasRect language = menu.RectOf(PauseMenu::kLanguage, canvas);
     EXPECT_LT(language.y + language.h + PauseMenu::kButtonGap, quit.y)
         << "the language button below Quit, further apart";
     int rings = 0;
@@ -169,18 +169,72 @@ TEST(PauseMenu, DrawsAVeilTheTitleEveryButtonAndOneRingAroundTheFocus) {
   }
 }
 
-// The language button names the language in use; the label is English until drawn, so that
-// the table of the language in use translates it with the name in it.
-TEST(PauseMenu, TheLanguageButtonNamesTheLanguageInUse) {
+// With the extras the map sits between "Resume" and "Quit", by keys and by pointer alike.
+TEST(PauseMenu, TheMapButtonBetweenResumeAndQuit) {
+  struct Case {
+    const char* what;
+    std::vector<frame::InputEvent> events;
+    Action expected;
+  };
+  PauseMenu probe;
+  probe.ShowMap(true);
+  auto centre = [&](int item) {
+    const frame::CanvasRect r = probe.RectOf(item, kCanvas);
+    return glm::vec2{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  const Case cases[] = {
+      {"down once then Enter", {Key(Control::Down), Key(Control::Enter)}, Action::Map},
+      {"down twice then Enter", {Key(Control::Down), Key(Control::Down), Key(Control::Enter)}, Action::Quit},
+      {"down three times: the language button, last",
+       {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Enter)},
+       Action::NextLanguage},
+      {"down past the end",
+       {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Down),
+        Key(Control::Enter)},
+       Action::NextLanguage},
+      {"a click on the map",
+       {Pointer(Type::MouseDown, centre(PauseMenu::kMap)), Pointer(Type::MouseUp, centre(PauseMenu::kMap))},
+       Action::Map},
+      {"a tap on quit, now the third",
+       {Pointer(Type::TouchDown, centre(PauseMenu::kQuit), 2), Pointer(Type::TouchUp, centre(PauseMenu::kQuit), 2)},
+       Action::Quit},
+  };
+  for (const Case& c : cases) {
+    PauseMenu menu;
+    menu.ShowMap(true);
+    menu.Open();
+    EXPECT_EQ(Feed(menu, c.events), c.expected) << c.what;
+  }
+  EXPECT_EQ(probe.RectOf(PauseMenu::kMap, kCanvas).y, PauseMenu::ButtonRect(1, kCanvas).y);
+  EXPECT_EQ(probe.RectOf(PauseMenu::kQuit, kCanvas).y, PauseMenu::ButtonRect(2, kCanvas).y);
   PauseMenu menu;
-  menu.SetLanguageName("Deutsch");
+  menu.ShowMap(true);
   menu.Open();
-  std::vector<frame::UiItem> items;
-  menu.Collect(kCanvas, items);
-  ASSERT_FALSE(items.empty());
-  EXPECT_EQ(items.back().text, "Language: Deutsch");
-  const frame::CanvasRect button = PauseMenu::ButtonRect(PauseMenu::kLanguage, kCanvas);
-  EXPECT_EQ(items.back().y, button.y);
+  Feed(menu, {Key(Control::Down)});
+  EXPECT_EQ(menu.Focus(), PauseMenu::kMap);
+  std::vector<frame::UiItem> drawn;
+  menu.Collect(kCanvas, drawn);
+  int labels = 0;
+  for (const frame::UiItem& item : drawn) labels += item.text == "Map" ? 1 : 0;
+  EXPECT_EQ(labels, 1);
+}
+
+// The language button names the language in use; the label is English until drawn, so that
+// the table of the language in use translates it with the name in it. It stays last, with the
+// map shown or not.
+TEST(PauseMenu, TheLanguageButtonNamesTheLanguageInUse) {
+  for (bool map : {false, true}) {
+    PauseMenu menu;
+    menu.ShowMap(map);
+    menu.SetLanguageName("Deutsch");
+    menu.Open();
+    std::vector<frame::UiItem> items;
+    menu.Collect(kCanvas, items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().text, "Language: Deutsch") << map;
+    EXPECT_EQ(items.back().y, menu.RectOf(PauseMenu::kLanguage, kCanvas).y) << map;
+    EXPECT_LT(menu.RectOf(PauseMenu::kLanguage, kCanvas).y, menu.RectOf(PauseMenu::kQuit, kCanvas).y);
+  }
 }
 
 }  // namespace
