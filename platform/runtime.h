@@ -19,7 +19,7 @@
 #include "platform/store/save_store.h"
 #include "platform/texts/translator.h"
 #include "platform/time/frame_length.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 #include "platform/watch/game_watch.h"
 
 namespace tj {
