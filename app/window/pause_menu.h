@@ -119,16 +119,21 @@ class PauseMenu {
     return Action::None;
   }
 
-  // Appends the overlay's items, drawn over the game and any advert: a dimming veil, the
-  // title, the buttons and the focus ring.
-  void Collect(glm::vec2 canvas, std::vector<frame::UiItem>& out) const {
+  // The veil's colour: over the game it dims the level, which stays in view; over an advert
+  // it is solid, so none of the advert's big lettering shows through "Paused".
+  static constexpr Color kVeil{10, 14, 28, 190};
+  static constexpr Color kVeilOverAdvert{10, 14, 28, 255};
+
+  // Appends the overlay's items, drawn over the game and any advert (`overAdvert`: one shows
+  // under it): a veil, the title, the buttons and the focus ring.
+  void Collect(glm::vec2 canvas, std::vector<frame::UiItem>& out, bool overAdvert = false) const {
     if (!open_) return;
     frame::UiItem veil;
     veil.x = 0;
     veil.y = 0;
     veil.w = canvas.x;
     veil.h = canvas.y;
-    veil.color = {10, 14, 28, 190};
+    veil.color = overAdvert ? kVeilOverAdvert : kVeil;
     out.push_back(veil);
 
     frame::UiItem title;

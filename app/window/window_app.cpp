@@ -15,6 +15,7 @@
 
 #include "app/start/game_start.h"
 #include "app/startup_timings.h"
+#include "app/window/end_of_run_keys.h"
 #include "app/window/frame_clock.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
@@ -217,7 +218,7 @@ struct WindowApp::Impl {
     if (framesDrawn == 0) timings.Mark("first frame's step");
     runtime->CollectFrame(frame);
     if (options.showFps) frame.overlayText = fpsText;
-    menu.Collect(runtime->CanvasSize(), frame.appUi);
+    menu.Collect(runtime->CanvasSize(), frame.appUi, frame.ad.visible);
     DrawLastFrame();
   }
 
@@ -289,6 +290,16 @@ struct WindowApp::Impl {
         OpenMenu();
         continue;
       }
+      // Space or Enter ends a run that is over: RETRY after a fall, NEXT LEVEL after a win.
+      // Over an advert no key reaches the game, this one included.
+      if (e.type == frame::InputEvent::Type::ControlDown && !ads->CurrentView().visible) {
+        const EndOfRunKeys::Shown press = endKeys.Press(e.control, runtime->Now());
+        if (EndOfRunKeys::Click(runtime->ActiveScene(), press)) {
+          // One press per showing: a second key in the same poll is a jump key again.
+          endKeys.Watch(EndOfRunKeys::Shown::None, runtime->Now());
+          continue;
+        }
+      }
       forGame.push_back(e);
     }
     router.Queue(forGame);
@@ -324,6 +335,7 @@ struct WindowApp::Impl {
 
     const double dt = clock.Next(now);
     runtime->Frame(exactFramesLeft >= 0 ? kFrameSeconds : dt, render);
+    endKeys.Watch(EndOfRunKeys::InScene(runtime->ActiveScene()), runtime->Now());
     window.SwapBuffers();
     AfterPresent();
     return Turn::Played;
@@ -517,6 +529,7 @@ struct WindowApp::Impl {
   Runtime* runtime = nullptr;
   ads::SimulatedAdNetwork* ads = nullptr;
   InputRouter router;
+  EndOfRunKeys endKeys;
   PauseGate gate;
   PauseMenu menu;
   FrameClock clock;

@@ -119,6 +119,28 @@ TEST(PauseMenu, TheMouseOverAButtonMovesTheFocusRing) {
   EXPECT_EQ(menu.Focus(), PauseMenu::kQuit) << "off the buttons the focus stays";
 }
 
+TEST(PauseMenu, TheVeilDimsTheGameAndHidesAnAdvertWhole) {
+  struct Case {
+    const char* what;
+    bool overAdvert;
+    std::uint8_t alpha;
+  };
+  for (const Case& c : {Case{"over the game: the level shows dimmed", false, 190},
+                        Case{"over an advert: nothing of it shows", true, 255}}) {
+    SCOPED_TRACE(c.what);
+    PauseMenu menu;
+    menu.Open();
+    std::vector<frame::UiItem> items;
+    menu.Collect(kCanvas, items, c.overAdvert);
+    ASSERT_FALSE(items.empty());
+    const frame::UiItem& veil = items.front();
+    EXPECT_EQ(veil.color.a, c.alpha);
+    EXPECT_TRUE(veil.x <= 0 && veil.y <= 0 && veil.w >= kCanvas.x && veil.h >= kCanvas.y)
+        << "the whole canvas";
+    EXPECT_TRUE(veil.sprite.empty()) << "a plain rect, not a rounded one";
+  }
+}
+
 TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
   for (glm::vec2 canvas : {kCanvas, glm::vec2{1080, 2400}, glm::vec2{1706, 1920}}) {
     SCOPED_TRACE(std::to_string(canvas.x) + "x" + std::to_string(canvas.y));
