@@ -13,7 +13,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "app/app_options.h"
+#include "app/start/app_options.h"
 #include "app/check/level_checker.h"
 #include "app/headless/headless_runner.h"
 #include "app/headless/script.h"

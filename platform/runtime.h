@@ -18,7 +18,7 @@
 #include "platform/scene/scene_services.h"
 #include "platform/store/save_store.h"
 #include "platform/time/frame_length.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 #include "platform/watch/game_watch.h"
 
 namespace tj {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_options.h"
+#include "app/start/app_options.h"
 #include "extras/extras_install.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"

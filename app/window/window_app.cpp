@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/start/game_start.h"
-#include "app/startup_timings.h"
+#include "app/start/startup_timings.h"
 #include "app/window/end_of_run_keys.h"
 #include "app/window/frame_clock.h"
 #include "app/window/input_router.h"
