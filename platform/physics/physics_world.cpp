@@ -570,10 +570,12 @@ struct PhysicsWorld::Impl {
       return nullptr;
     }
     // On the body's own object the outline turns and moves with the body, so only the
-    // scale goes into it.
+    // scale goes into it; on a child, what lies between it and the body, and how the body
+    // is turned and scaled. A body that only moves (a mover, one written back after a step)
+    // leaves its children's placements as they were, and they are not worked out again.
     const Transform& t = object.GetTransform();
     Stamp stamp{version, &object == body.liveObject ? t.ScaleChangesWithParents()
-                                                    : t.ChangesWithParents()};
+                                                    : ChildPlacementChanges(object, body)};
     f.readMark = mark;
     if (sameInputs && f.readStamp == stamp) return nullptr;
     out = PlaceIn(body, collider, outline);
@@ -582,6 +584,17 @@ struct PhysicsWorld::Impl {
     f.readOffset = collider.Offset();
     f.readOutline = outline;
     return &out;
+  }
+
+  // The changes a child collider's placement on `body` is worked out from: the placements
+  // of its object and of every object up to the body's, and the turns and scales of the
+  // body's object and its parents.
+  static std::uint64_t ChildPlacementChanges(const SceneObject& object, const Body& body) {
+    std::uint64_t sum = body.liveObject->GetTransform().TurnAndScaleChangesWithParents();
+    for (const SceneObject* o = &object; o && o != body.liveObject; o = o->Parent()) {
+      sum += o->GetTransform().Changes();
+    }
+    return sum;
   }
 
   // Whether looking at a settled collider again would find nothing to do.
