@@ -8,6 +8,8 @@
 
 namespace tj {
 
+class GameWatch;
+
 class DebugLog {
  public:
   enum class Sink { Stderr, StdoutPrefixed, CaptureOnly };
@@ -15,6 +17,9 @@ class DebugLog {
   void SetSink(Sink sink) { sink_ = sink; }
   // Sends each line to `forward` instead of the sink (the headless runner's output stream).
   void SetForward(std::function<void(std::string_view)> forward) { forward_ = std::move(forward); }
+  // Tells `watch` of every line as well, whatever the sink (null: nobody).
+  void SetWatch(GameWatch* watch) { watch_ = watch; }
+  GameWatch* Watch() const { return watch_; }
   DebugLog();
   void Write(std::string_view line);
   // Every line written so far, in order, whatever the sink.
@@ -24,6 +29,7 @@ class DebugLog {
  private:
   Sink sink_ = Sink::Stderr;
   std::function<void(std::string_view)> forward_;
+  GameWatch* watch_ = nullptr;
   // The lines are kept back to back in room taken up front, so writing one in play
   // allocates nothing; Lines() copies out those it has not copied yet when it is asked.
   std::string text_;

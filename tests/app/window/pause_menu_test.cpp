@@ -159,5 +159,50 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
   }
 }
 
+// With the extras the map sits between "Resume" and "Quit", by keys and by pointer alike.
+TEST(PauseMenu, TheMapButtonBetweenResumeAndQuit) {
+  struct Case {
+    const char* what;
+    std::vector<frame::InputEvent> events;
+    Action expected;
+  };
+  PauseMenu probe;
+  probe.ShowMap(true);
+  auto centre = [&](int item) {
+    const frame::CanvasRect r = probe.RectOf(item, kCanvas);
+    return glm::vec2{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  const Case cases[] = {
+      {"down once then Enter", {Key(Control::Down), Key(Control::Enter)}, Action::Map},
+      {"down twice then Enter", {Key(Control::Down), Key(Control::Down), Key(Control::Enter)}, Action::Quit},
+      {"down past the end", {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Enter)},
+       Action::Quit},
+      {"a click on the map",
+       {Pointer(Type::MouseDown, centre(PauseMenu::kMap)), Pointer(Type::MouseUp, centre(PauseMenu::kMap))},
+       Action::Map},
+      {"a tap on quit, now the third",
+       {Pointer(Type::TouchDown, centre(PauseMenu::kQuit), 2), Pointer(Type::TouchUp, centre(PauseMenu::kQuit), 2)},
+       Action::Quit},
+  };
+  for (const Case& c : cases) {
+    PauseMenu menu;
+    menu.ShowMap(true);
+    menu.Open();
+    EXPECT_EQ(Feed(menu, c.events), c.expected) << c.what;
+  }
+  EXPECT_EQ(probe.RectOf(PauseMenu::kMap, kCanvas).y, PauseMenu::ButtonRect(1, kCanvas).y);
+  EXPECT_EQ(probe.RectOf(PauseMenu::kQuit, kCanvas).y, PauseMenu::ButtonRect(2, kCanvas).y);
+  PauseMenu menu;
+  menu.ShowMap(true);
+  menu.Open();
+  Feed(menu, {Key(Control::Down)});
+  EXPECT_EQ(menu.Focus(), PauseMenu::kMap);
+  std::vector<frame::UiItem> drawn;
+  menu.Collect(kCanvas, drawn);
+  int labels = 0;
+  for (const frame::UiItem& item : drawn) labels += item.text == "Map" ? 1 : 0;
+  EXPECT_EQ(labels, 1);
+}
+
 }  // namespace
 }  // namespace tj::app
