@@ -60,6 +60,8 @@ struct CameraData {
   // bottom).
   HillShape hillShape = HillShape::Rolling;
   float farHillHeight = 0.47f, nearHillHeight = 0.38f;
+  // Stars in the upper half of the sky, behind the hills; 0 = none. Only with a sky.
+  int stars = 0;
   // Fog: from fogStart to fogEnd world units from the camera, surfaces fade into fogColor;
   // no fog when fogEnd is not beyond fogStart.
   Color fogColor{255, 255, 255, 255};

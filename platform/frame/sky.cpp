@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tj::frame {
 
@@ -40,6 +41,16 @@ constexpr int kBands = 8;
 
 void SkyVertex(std::vector<float>& out, float x, float y, float depth, glm::vec3 c) {
   out.insert(out.end(), {x, y, depth, c.r, c.g, c.b});
+}
+
+// 0..1 from a whole number, the same on every machine.
+float Hash(std::uint32_t n) {
+  n = (n ^ 61u) ^ (n >> 16);
+  n *= 9u;
+  n ^= n >> 4;
+  n *= 0x27d4eb2du;
+  n ^= n >> 15;
+  return static_cast<float>(n & 0xffffffu) / 16777216.0f;
 }
 
 void Column(std::vector<float>& out, float x0, float x1, float h0, float h1, float z, glm::vec3 c) {
@@ -96,11 +107,12 @@ int HillColumns(HillShape shape, float aspect) {
                                    std::round(static_cast<float>(kRollingColumns) * wide)));
 }
 
-std::size_t SkyFloatsAtMost(float aspect) {
+std::size_t SkyFloatsAtMost(float aspect, int stars) {
   int columns = 0;
   for (HillShape s : {HillShape::Rolling, HillShape::Dunes, HillShape::Pines})
     columns = std::max(columns, HillColumns(s, aspect) + 1);
-  return static_cast<std::size_t>(kSkyFloats) * 6 * (kBands + 2 * columns);
+  const int quads = kBands + 2 * columns + std::clamp(stars, 0, kMostStars);
+  return static_cast<std::size_t>(kSkyFloats) * 6 * static_cast<std::size_t>(quads);
 }
 
 void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out) {
@@ -168,6 +180,26 @@ void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out) {
         if (feed((first + static_cast<float>(i)) * step)) break;
       }
     }
+  }
+  // Stars: small squares over the upper half of the sky, each at a place of its own number,
+  // drifting with the camera far slower than the hills and wrapping round the screen's edges;
+  // each lies between the sky's colour where it stands and a cold white, by its brightness.
+  const int stars = std::clamp(cam.stars, 0, kMostStars);
+  const float drift = cam.position.x * 0.002f;
+  for (int i = 0; i < stars; ++i) {
+    const auto n = static_cast<std::uint32_t>(i) * 3u;
+    float x = Hash(n + 1u) - drift;
+    x -= std::floor(x);
+    const float y = 0.5f + 0.5f * Hash(n + 2u);
+    const float bright = Hash(n + 3u);
+    const float half = 0.0012f + 0.0012f * bright;  // of the screen's height
+    const float across = half / aspect;
+    const glm::vec3 sky = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y));
+    const glm::vec3 c = glm::mix(sky, glm::vec3(0.92f, 0.95f, 1.0f), 0.45f + 0.55f * bright);
+    const float x0 = x - across, x1 = x + across, y0 = y - half, y1 = y + half;
+    const float z = kStarsDepth;
+    SkyVertex(out, x0, y0, z, c), SkyVertex(out, x1, y0, z, c), SkyVertex(out, x1, y1, z, c);
+    SkyVertex(out, x0, y0, z, c), SkyVertex(out, x1, y1, z, c), SkyVertex(out, x0, y1, z, c);
   }
   const float z = kSkyDepth;
   for (int i = 0; i < kBands; ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/frame/frame_data.h"
@@ -11,7 +12,8 @@ namespace tj::frame {
 
 // Depths just short of the far plane, nearest first: the world's meshes lie in front of all of
 // them, and drawn in this order with the depth test each pixel of the sky is shaded once.
-inline constexpr float kNearHillsDepth = 0.99990f, kFarHillsDepth = 0.99993f, kSkyDepth = 0.99996f;
+inline constexpr float kNearHillsDepth = 0.99990f, kFarHillsDepth = 0.99993f,
+                       kStarsDepth = 0.99995f, kSkyDepth = 0.99996f;
 // Floats per vertex: x, y (0..1 over the screen), depth, r, g, b.
 inline constexpr int kSkyFloats = 6;
 
@@ -26,13 +28,17 @@ float HillHeight(HillShape shape, float x, float height, float seed);
 // fine.
 int HillColumns(HillShape shape, float aspect);
 
+// The most stars a sky has.
+inline constexpr std::int32_t kMostStars = 400;
+
 // Fills `out` (cleared first) with the camera's two ranges of hills, which scroll with it at a
-// small share of its speed, then the sky gradient (bottom to top, eased) behind them, as
-// triangles of kSkyFloats floats. Every shape but rolling hills is sampled at points fixed
-// along the range, so that a scrolling range keeps its outline instead of shimmering.
+// small share of its speed, its stars behind them, drifting slower still, then the sky
+// gradient (bottom to top, eased) behind everything, as triangles of kSkyFloats floats. Every shape
+// but rolling hills is sampled at points fixed along the range, so that a scrolling range keeps its
+// outline instead of shimmering.
 void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out);
 
-// The floats BuildSky writes at most for a camera at this aspect.
-std::size_t SkyFloatsAtMost(float aspect);
+// The floats BuildSky writes at most for a camera at this aspect with this many stars.
+std::size_t SkyFloatsAtMost(float aspect, int stars);
 
 }  // namespace tj::frame

@@ -1,6 +1,7 @@
 // Camera's scene-file fields and its view for the renderer.
 #include "platform/fx/camera.h"
 
+#include "platform/frame/sky.h"
 #include "platform/load/component_registry.h"
 #include "platform/load/named_values.h"
 #include "platform/scene/scene_object.h"
@@ -27,6 +28,7 @@ constexpr NamedValue<frame::HillShape> kHillShapes[] = {{"rolling", frame::HillS
           .Named("hillShape", &Camera::hillShape, kHillShapes, "hill shape")
           .Field("farHillHeight", &Camera::farHillHeight, checks::Within(0.0f, 1.0f))
           .Field("nearHillHeight", &Camera::nearHillHeight, checks::Within(0.0f, 1.0f))
+          .Field("skyStars", &Camera::skyStars, checks::Within(0, frame::kMostStars))
           .Field("fogColor", &Camera::fogColor)
           .Field("fogStart", &Camera::fogStart, checks::Within(0.0f, 1e6f))
           .Field("fogEnd", &Camera::fogEnd, checks::Within(0.0f, 1e6f));
@@ -51,6 +53,7 @@ frame::CameraData Camera::Data() const {
   d.hillShape = hillShape;
   d.farHillHeight = farHillHeight;
   d.nearHillHeight = nearHillHeight;
+  d.stars = skyStars;
   d.fogColor = fogColor;
   d.fogStart = fogStart;
   d.fogEnd = fogEnd;

@@ -368,7 +368,7 @@ bool Renderer::Impl::Init(std::string& error) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kSkyFloats * sizeof(float),
                         reinterpret_cast<const void*>(3 * sizeof(float)));
   glBindVertexArray(0);
-  skyData.reserve(frame::SkyFloatsAtMost(9.0f / 16.0f));
+  skyData.reserve(frame::SkyFloatsAtMost(9.0f / 16.0f, frame::kMostStars));
   fits.reserve(kMaxFits);
   spareFits.reserve(kMaxFits);
   while (spareFits.size() < kMaxFits) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -82,7 +83,7 @@ TEST(Sky, BothRangesSpanTheScreenFromEdgeToEdge) {
         BuildSky(Sky(s.shape, x), aspect, floats);
         const std::string where = std::string(s.name) + " at aspect " + std::to_string(aspect) +
                                   ", camera x " + std::to_string(x);
-        EXPECT_LE(floats.size(), SkyFloatsAtMost(aspect)) << where;
+        EXPECT_LE(floats.size(), SkyFloatsAtMost(aspect, 0)) << where;
         for (float depth : {kNearHillsDepth, kFarHillsDepth}) {
           const std::vector<Vertex> v = Vertices(floats, depth);
           ASSERT_FALSE(v.empty()) << where;
@@ -92,6 +93,38 @@ TEST(Sky, BothRangesSpanTheScreenFromEdgeToEdge) {
           EXPECT_GE(right, 1.0f) << where;
         }
       }
+    }
+  }
+}
+
+// Stars are drawn after the hills and before the sky, with a depth between them, so a hill
+// hides the stars behind it; they keep to the upper half of the screen wherever the camera is.
+TEST(Sky, StarsLieInTheUpperSkyBetweenTheHillsAndTheSky) {
+  std::vector<float> floats;
+  for (int stars : {0, 1, 120, kMostStars, kMostStars + 50}) {
+    for (float x : {0.0f, 77.7f, -300.0f}) {
+      CameraData cam = Sky(HillShape::Peaks, x);
+      cam.stars = stars;
+      BuildSky(cam, kPortrait, floats);
+      EXPECT_LE(floats.size(), SkyFloatsAtMost(kPortrait, stars));
+      const std::vector<Vertex> v = Vertices(floats, kStarsDepth);
+      EXPECT_EQ(v.size(), 6u * static_cast<std::size_t>(std::min(stars, kMostStars)))
+          << stars << " stars asked";
+      for (const Vertex& p : v) {
+        EXPECT_GE(p.y, 0.49f);
+        EXPECT_LE(p.y, 1.01f);
+        EXPECT_GE(p.x, -0.01f);
+        EXPECT_LE(p.x, 1.01f);
+      }
+      // In the buffer: every hill vertex, then every star, then the sky.
+      std::vector<float> depths;
+      for (std::size_t i = 2; i < floats.size(); i += kSkyFloats) depths.push_back(floats[i]);
+      EXPECT_TRUE(std::is_sorted(depths.begin(), depths.end(), [](float a, float b) {
+        auto rank = [](float d) { return d == kSkyDepth ? 2 : d == kStarsDepth ? 1 : 0; };
+        return rank(a) < rank(b);
+      }));
+      EXPECT_LT(kFarHillsDepth, kStarsDepth);
+      EXPECT_LT(kStarsDepth, kSkyDepth);
     }
   }
 }
