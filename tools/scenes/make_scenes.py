@@ -730,29 +730,29 @@ WORLDS = [
          hills=("dunes", [238, 206, 156], [226, 182, 124], 0.45, 0.36),
          colours=[(PLATFORM, [222, 158, 98]), (WALL, [164, 100, 82]), (MOVING, [66, 170, 186]),
                   (GROUND, [112, 80, 72])]),
-    dict(caption="WORLD 3 \u00b7 SNOW PEAKS",
+    dict(caption="WORLD 3 \u00b7 GLACIER",
          sky=([222, 236, 246], [96, 146, 206]), fog=[222, 236, 246],
          hills=("peaks", [204, 218, 238], [140, 166, 206], 0.52, 0.41),
          colours=[(PLATFORM, [200, 228, 250]), (WALL, [96, 118, 170]), (GROUND, [60, 70, 100])],
          light=([255, 252, 246], 0.62)),
-    dict(caption="WORLD 4 \u00b7 CANYON",
-         sky=([255, 192, 132], [112, 84, 160]), fog=[255, 192, 132],
-         hills=("mesas", [206, 124, 104], [136, 68, 76], 0.47, 0.37),
-         colours=[(PLATFORM, [246, 206, 140]), (WALL, [120, 80, 140]), (MOVING, [96, 190, 210]),
-                  (GROUND, [70, 44, 70])],
-         light=([255, 230, 200], 0.5)),
-    dict(caption="WORLD 5 \u00b7 NIGHT FOREST",
-         sky=([64, 78, 132], [14, 20, 52]), fog=[52, 64, 112],
-         hills=("pines", [44, 56, 100], [24, 32, 62], 0.43, 0.33),
-         colours=[(PLATFORM, [92, 200, 170]), (WALL, [178, 140, 236]), (MOVING, [250, 190, 80]),
-                  (GROUND, [18, 20, 40])],
-         light=([200, 214, 255], 0.55)),
-    dict(caption="WORLD 6 \u00b7 VOLCANO",
+    dict(caption="WORLD 4 \u00b7 FOREST",
+         sky=([216, 238, 222], [86, 152, 204]), fog=[210, 232, 218],
+         hills=("pines", [132, 178, 150], [72, 128, 98], 0.45, 0.35),
+         colours=[(PLATFORM, [204, 152, 98]), (WALL, [118, 88, 70]), (MOVING, [250, 196, 80]),
+                  (GROUND, [44, 58, 40])],
+         light=([255, 246, 220], 0.52)),
+    dict(caption="WORLD 5 \u00b7 VOLCANO",
          sky=([255, 150, 90], [60, 28, 58]), fog=[240, 132, 92],
          hills=("peaks", [120, 62, 72], [70, 38, 52], 0.50, 0.42),
-         colours=[(PLATFORM, [150, 140, 152]), (WALL, [98, 82, 100]), (MOVING, [255, 200, 90]),
+         colours=[(PLATFORM, [188, 174, 172]), (WALL, [112, 92, 104]), (MOVING, [255, 200, 90]),
                   (GROUND, [40, 24, 34])],
          light=([255, 222, 190], 0.5)),
+    dict(caption="WORLD 6 \u00b7 NIGHT SKY",
+         sky=([58, 70, 128], [10, 14, 40]), fog=[48, 58, 104], stars=120,
+         hills=("mesas", [40, 48, 92], [22, 28, 58], 0.45, 0.35),
+         colours=[(PLATFORM, [92, 200, 170]), (WALL, [178, 140, 236]), (MOVING, [250, 190, 80]),
+                  (GROUND, [16, 18, 36])],
+         light=([200, 214, 255], 0.55)),
 ]
 LEVELS_PER_WORLD = 5
 
@@ -808,6 +808,8 @@ def dress(scene, number, count):
                           "farHillColor": far + [255], "nearHillColor": near + [255],
                           "hillShape": shape, "farHillHeight": far_height,
                           "nearHillHeight": near_height, "fogColor": look["fog"] + [255]})
+                if "stars" in look:
+                    c["skyStars"] = look["stars"]
             if c["type"] == "Light" and "light" in look:
                 colour, ambient = look["light"]
                 c.update({"color": colour + [255], "ambient": ambient})
