@@ -6,15 +6,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/start/game_start.h"
-#include "app/startup_timings.h"
+#include "app/start/language_choice.h"
+#include "app/start/startup_timings.h"
+#include "app/window/end_of_run_keys.h"
 #include "app/window/frame_clock.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
@@ -30,6 +34,7 @@
 #include "platform/runtime.h"
 #include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
+#include "platform/texts/languages.h"
 #include "platform/time/frame_length.h"
 
 #ifdef __EMSCRIPTEN__
@@ -87,6 +92,27 @@ bool GpuDevicePresent() {
     if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
   }
   return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// The languages the player's system asks for, most wanted first: the browser's list, or the
+// locale variables as gettext reads them.
+std::vector<std::string> SystemLocales() {
+#ifdef __EMSCRIPTEN__
+  const char* list = emscripten_run_script_string(
+      "(navigator.languages && navigator.languages.length ? navigator.languages"
+      " : [navigator.language || '']).join(':')");
+  std::vector<std::string> out;
+  std::string_view rest = list != nullptr ? list : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    if (colon != 0) out.emplace_back(rest.substr(0, colon));
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return out;
+#else
+  return LocalesFromEnvironment([](const char* name) { return std::getenv(name); });
+#endif
 }
 
 int Fail(const std::string& message) {
@@ -178,6 +204,7 @@ struct WindowApp::Impl {
     game.emplace(options.assetsDir, true, *store, log);
     runtime = &game->Rt();
     ads = &game->Ads();
+    ShowIn(ChooseLanguage(options.language, *store, SystemLocales()));
 
     Relayout();
     runtime->SetAudioOutput(&audio);
@@ -217,7 +244,7 @@ struct WindowApp::Impl {
     if (framesDrawn == 0) timings.Mark("first frame's step");
     runtime->CollectFrame(frame);
     if (options.showFps) frame.overlayText = fpsText;
-    menu.Collect(runtime->CanvasSize(), frame.appUi);
+    menu.Collect(runtime->CanvasSize(), frame.appUi, frame.ad.visible);
     DrawLastFrame();
   }
 
@@ -252,6 +279,14 @@ struct WindowApp::Impl {
     }
   }
 
+  // Every text from the next frame on in `language`; English when its table cannot be read.
+  void ShowIn(const LanguageInfo& language) {
+    if (std::string error = game->UseLanguage(language); !error.empty())
+      Warn("texts: " + error + "; the game stays in the language it was shown in");
+    const LanguageInfo* shown = LanguageByCode(runtime->Texts().Language());
+    menu.SetLanguageName(shown != nullptr ? shown->name : English().name);
+  }
+
   void OpenMenu() {
     menu.Open();
     Apply(gate.SetMenuOpen(true));
@@ -275,6 +310,10 @@ struct WindowApp::Impl {
             break;
           case PauseMenu::Action::Quit:
             return false;
+          case PauseMenu::Action::NextLanguage:
+            ShowIn(NextLanguage(runtime->Texts().Language(), *store));
+            store->Flush();
+            break;
           case PauseMenu::Action::Map:
             CloseMenu();
             if (runtime->ActiveScene()) extras::OpenMap(*runtime, *runtime->ActiveScene());
@@ -288,6 +327,16 @@ struct WindowApp::Impl {
           (e.control == frame::Control::Escape || e.control == frame::Control::PadStart)) {
         OpenMenu();
         continue;
+      }
+      // Space or Enter ends a run that is over: RETRY after a fall, NEXT LEVEL after a win.
+      // Over an advert no key reaches the game, this one included.
+      if (e.type == frame::InputEvent::Type::ControlDown && !ads->CurrentView().visible) {
+        const EndOfRunKeys::Shown press = endKeys.Press(e.control, runtime->Now());
+        if (EndOfRunKeys::Click(runtime->ActiveScene(), press)) {
+          // One press per showing: a second key in the same poll is a jump key again.
+          endKeys.Watch(EndOfRunKeys::Shown::None, runtime->Now());
+          continue;
+        }
       }
       forGame.push_back(e);
     }
@@ -324,6 +373,7 @@ struct WindowApp::Impl {
 
     const double dt = clock.Next(now);
     runtime->Frame(exactFramesLeft >= 0 ? kFrameSeconds : dt, render);
+    endKeys.Watch(EndOfRunKeys::InScene(runtime->ActiveScene()), runtime->Now());
     window.SwapBuffers();
     AfterPresent();
     return Turn::Played;
@@ -517,6 +567,7 @@ struct WindowApp::Impl {
   Runtime* runtime = nullptr;
   ads::SimulatedAdNetwork* ads = nullptr;
   InputRouter router;
+  EndOfRunKeys endKeys;
   PauseGate gate;
   PauseMenu menu;
   FrameClock clock;

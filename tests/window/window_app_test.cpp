@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/window/end_of_run_keys.h"
 #include "app/window/window_app.h"
 #include "gameplay/player_controller.h"
 #include "platform/frame/canvas_math.h"
@@ -163,6 +164,53 @@ TEST_F(WindowAppTest, EscapeStopsTheGameUnderItsOverlayAndEscapeAgainResumes) {
   Steps(3);
   EXPECT_GT(app_->Game().Now(), pausedAt);
   EXPECT_NE(Flip(), pausedFlip) << "the flip goes on";
+}
+
+TEST_F(WindowAppTest, SpaceOrEnterEndsARunThatIsOverOnceItsButtonHasShownAMoment) {
+  auto shows = [&](const char* path) {
+    SceneObject* o = app_->Game().ActiveScene()->Find(path);
+    return o != nullptr && o->ActiveInHierarchy();
+  };
+  auto stepUntil = [&](const char* path) {
+    for (int i = 0; i < 600 && !shows(path); ++i) Step();
+    ASSERT_TRUE(shows(path)) << path << " never showed";
+  };
+  const int held = static_cast<int>(EndOfRunKeys::kDelaySeconds / kFrame + 0.5);
+
+  // A double jump from the start into the gap, as assets/replays/level01-fall.txt.
+  Tap(SDL_SCANCODE_SPACE);
+  Steps(40);
+  Tap(SDL_SCANCODE_SPACE);
+  stepUntil(EndOfRunKeys::kRetryPath);
+  const Scene* fallen = app_->Game().ActiveScene();
+  Tap(SDL_SCANCODE_SPACE);
+  Steps(2);
+  EXPECT_EQ(app_->Game().ActiveScene(), fallen) << "a late jump press does not retry";
+  Steps(held);
+  Tap(SDL_SCANCODE_UP);
+  Steps(2);
+  EXPECT_EQ(app_->Game().ActiveScene(), fallen) << "Up only ever jumps";
+  Tap(SDL_SCANCODE_RETURN);
+  Steps(2);
+  ASSERT_NE(app_->Game().ActiveScene(), fallen) << "Enter pressed RETRY";
+  EXPECT_EQ(app_->Game().ActiveScene()->BuildIndex(), 0);
+  EXPECT_TRUE(shows("Player")) << "the level afresh";
+  EXPECT_EQ(Player().currentJump, 0) << "the key was RETRY's, not a jump";
+
+  // Level 1 won as assets/replays/level01.txt wins it.
+  for (int wait : {120, 42, 150}) {
+    Tap(SDL_SCANCODE_SPACE);
+    Steps(wait - 2);
+  }
+  Tap(SDL_SCANCODE_SPACE);
+  stepUntil(EndOfRunKeys::kNextLevelPath);
+  const Scene* won = app_->Game().ActiveScene();
+  Steps(held);
+  Tap(SDL_SCANCODE_SPACE);
+  Steps(2);
+  EXPECT_EQ(app_->Game().ActiveScene()->BuildIndex(), 1) << "Space pressed NEXT LEVEL";
+  EXPECT_NE(app_->Game().ActiveScene(), won);
+  EXPECT_EQ(app_->Game().Store().GetInt("CurrentLevel", -1), 1);
 }
 
 TEST_F(WindowAppTest, QuitInTheOverlayEndsTheLoop) {
