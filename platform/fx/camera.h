@@ -8,6 +8,7 @@ namespace tj {
 
 class Camera : public Component {
  public:
+  Camera() : Component(ComponentKind::Camera) {}
   float fieldOfView = 60.0f;  // vertical, degrees, above 0 and below 180
   float nearPlane = 0.3f;     // world units, above 0
   float farPlane = 1000.0f;   // world units, beyond nearPlane
