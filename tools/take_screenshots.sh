@@ -73,16 +73,21 @@ sleep 1.2
 shot advert.png
 quit
 
-# 4. Level 1 won as in assets/replays/level01.txt: the confetti.
+# Level 1 won as in assets/replays/level01.txt: the confetti.
+win_level1() {
+  tap 270 560
+  sleep 2
+  tap 270 560
+  sleep 0.7
+  tap 270 560
+  sleep 2.5
+  tap 270 560
+  sleep 0.9
+}
+
+# 4. The win.
 launch win
-tap 270 560
-sleep 2
-tap 270 560
-sleep 0.7
-tap 270 560
-sleep 2.5
-tap 270 560
-sleep 0.9
+win_level1
 shot win.png
 quit
 
@@ -93,3 +98,30 @@ quit
 SAVE=$rich launch shop --scene MainMenuScene
 shot shop.png
 quit
+
+# 6. The level, the win panel and the shop in German and in Russian.
+for language in de ru; do
+  launch "first-$language" --language "$language"
+  shot "level-$language.png"
+  quit
+  launch "win-$language" --language "$language"
+  win_level1
+  shot "win-$language.png"
+  quit
+  SAVE=$rich launch "shop-$language" --scene MainMenuScene --language "$language"
+  shot "shop-$language.png"
+  quit
+done
+
+# 7. The first level of each world of five, its first second, on a day whose reward was taken.
+day=2027-01-04
+day_number=20822  # 2027-01-04 as a day number
+for n in 1 6 11 16 21 26; do
+  save=$work/world$n
+  mkdir -p "$save"
+  printf 'prefs set DailyLastDay %s\nquit\n' "$day_number" |
+    "$bin" --headless --extras --today "$day" --level 1 --save-dir "$save" --script - >/dev/null
+  "$bin" --save-dir "$save" --today "$day" --level "$n" --screenshot "$out/world-level$n.png" \
+    --frames 60 >/dev/null 2>&1
+  echo "wrote $out/world-level$n.png"
+done

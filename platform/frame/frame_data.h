@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/frame/canvas_math.h"
+#include "platform/texts/translator.h"
 
 namespace tj {
 
@@ -20,6 +21,10 @@ struct Color {
 namespace frame {
 
 enum class MeshShape { Box, Sphere, Character };
+
+// The outline of the distant hills: round rolling hills, leaning dunes, flat-topped mesas,
+// sharp peaks, or a forest of pointed trees on low ground.
+enum class HillShape { Rolling, Dunes, Mesas, Peaks, Pines };
 
 struct MeshItem {
   MeshShape shape = MeshShape::Box;
@@ -52,6 +57,12 @@ struct CameraData {
   // = none. Only with a sky.
   Color farHills{0, 0, 0, 0};
   Color nearHills{0, 0, 0, 0};
+  // Their outline, and where the middle of each range lies over the screen (0..1 from the
+  // bottom).
+  HillShape hillShape = HillShape::Rolling;
+  float farHillHeight = 0.47f, nearHillHeight = 0.38f;
+  // Stars in the upper half of the sky, behind the hills; 0 = none. Only with a sky.
+  int stars = 0;
   // Fog: from fogStart to fogEnd world units from the camera, surfaces fade into fogColor;
   // no fog when fogEnd is not beyond fogStart.
   Color fogColor{255, 255, 255, 255};
@@ -99,10 +110,11 @@ struct AdView {
 };
 
 // The line under the advert's title: what kind of video it is, and whether it is a test ad.
+// N_ marks the words for the translators' template; they are translated where drawn.
 inline const char* AdKindLabel(const AdView& ad) {
   if (ad.testMode)
-    return ad.rewarded ? "Test ad \xC2\xB7 rewarded video" : "Test ad \xC2\xB7 video";
-  return ad.rewarded ? "Rewarded video" : "Video";
+    return ad.rewarded ? N_("Test ad \xC2\xB7 rewarded video") : N_("Test ad \xC2\xB7 video");
+  return ad.rewarded ? N_("Rewarded video") : N_("Video");
 }
 
 struct FrameData {
@@ -116,6 +128,9 @@ struct FrameData {
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
   // The app's own items (the pause overlay), drawn last, over the advert too; no scene's.
   std::vector<UiItem> appUi;
+  // The language every text above is shown in, looked up by its English where it is drawn;
+  // nullptr: English.
+  const Translator* texts = nullptr;
   // The UI list is left to its collection, which refills it in place so that the strings
   // of a steady frame keep their storage.
   void Clear() {

@@ -275,7 +275,7 @@ std::string CheckReliances(Scene& scene, const Reader& reader) {
   // The classes of the scene's components, each once: a scene has a few dozen.
   std::vector<const ComponentType*> presentTypes;
   for (const auto& entry : reader.read) {
-    const ComponentType* type = entry.component->Type();
+    const ComponentType* type = registry.TypeOf(*entry.component);
     if (std::find(presentTypes.begin(), presentTypes.end(), type) == presentTypes.end()) {
       presentTypes.push_back(type);
     }
@@ -288,7 +288,7 @@ std::string CheckReliances(Scene& scene, const Reader& reader) {
   };
   for (const Reader::Read& entry : reader.read) {
     Component* component = entry.component;
-    const ComponentType* type = component->Type();
+    const ComponentType* type = registry.TypeOf(*component);
     if (!type) continue;
     auto where = [&] { return std::string(reader.LocationOf(entry)); };
     for (const FieldDef& field : type->fields) {

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "platform/watch/game_watch.h"
-
 namespace tj {
 
 namespace {

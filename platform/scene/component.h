@@ -2,6 +2,7 @@
 // the engine calls it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,6 @@ class Scene;
 class SceneServices;
 class Collider;
 struct Contact;
-struct ComponentType;
 
 // The per-frame steps a component can take part in, as bits. A component class has a step when
 // it (or a class between it and Component) overrides the step's member; the runtime visits a
@@ -28,9 +28,16 @@ inline constexpr ComponentSteps kFrameStep = 1;
 inline constexpr ComponentSteps kEngineStep = 2;
 inline constexpr ComponentSteps kEveryStep = kFrameStep | kEngineStep;
 
+// What a component is to the engine's readers of the scene index (SceneIndex::OfKind): the
+// physics world's bodies and colliders, the frame's meshes, particles, camera and light. A
+// class says so in its constructor; every other component is Other.
+enum class ComponentKind : std::uint8_t { Other, Body, Collider, Mesh, Particles, Camera, Light };
+inline constexpr std::size_t kComponentKinds = 7;
+
 class Component {
  public:
   Component() = default;
+  explicit Component(ComponentKind kind) : kind_(kind) {}
   // A copy (of a template object) is a new component: not started, owned by nobody yet. Its
   // class is set by whoever makes it (the registry's copy), as the copy may be of another
   // class than the original.
@@ -65,11 +72,17 @@ class Component {
   // Starts a routine of this component: its first step runs now, inside this call.
   void StartRoutine(Routine routine);
 
-  const ComponentType* Type() const { return type_; }
+  // The class this component was made as, once that class has been described; nullptr for
+  // a component attached bare (Attach of a component made elsewhere), which has no handlers
+  // to call by name and is not copied with its object.
+  const ComponentClass* Type() const {
+    return type_ ? type_ : (classKey_ ? classKey_->described : nullptr);
+  }
   std::shared_ptr<Liveness> LivenessToken() const { return token_; }
   // The steps this component takes part in (see StepsOf).
   ComponentSteps Steps() const { return steps_; }
   bool HasStep(ComponentSteps step) const { return (steps_ & step) != 0; }
+  ComponentKind Kind() const { return kind_; }
 
   // The steps of class T, read by the compiler from which members T overrides. A member it
   // cannot see (a private override, an overload) counts as overridden, so nothing is missed.
@@ -96,14 +109,16 @@ class Component {
   friend class SceneObject;
   friend class Scene;
   friend class ComponentRegistry;
+  friend class SceneIndex;
   friend class Runtime;
   SceneObject* object_ = nullptr;
-  const ComponentType* type_ = nullptr;
+  const ComponentClass* type_ = nullptr;
   bool started_ = false;
   // A component made without its class at hand (a bare Attach) has every step, and no class
   // key, so a lookup by class asks its type.
   ComponentSteps steps_ = kEveryStep;
-  const void* classKey_ = nullptr;
+  const ComponentClassKey* classKey_ = nullptr;
+  ComponentKind kind_ = ComponentKind::Other;
   // Left out of the engine steps until woken; a new component or a copy is awake.
   bool engineResting_ = false;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/log/log.h"
 #include "platform/scene/ref.h"
 
 namespace tj {
@@ -23,12 +24,12 @@ class Watcher {
   ~Watcher() = default;
 };
 
-class GameWatch {
+class GameWatch final : public LineListener {
  public:
   // `owner` is the watcher's component: the watcher is heard while it is live, and
   // forgotten once it is destroyed or its scene is gone.
   void Add(Component& owner, Watcher& watcher);
-  void Line(std::string_view line);
+  void Line(std::string_view line) override;
   void Cue(std::string_view clip);
   // Live watchers now.
   std::size_t Count() const;

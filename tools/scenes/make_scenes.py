@@ -115,15 +115,22 @@ def coin_label():
               [text("0", 70, align="right", shrink_to=16, wrap=False)])
 
 
-def advert_button(name, anchor, local, pivot, color, caption, bindings, extra=()):
-    """A button that plays a video advert: a video icon, then what the player gets."""
+def advert_button(name, anchor, local, pivot, color, caption, bindings, extra=(), waiting=None):
+    """A button that plays a video advert: a video icon, then what the player gets. `waiting`:
+    a caption on its top edge, shown (by a WaitingCaption) while the advert is loading."""
     r, pos = rect(anchor, local, (440, 140), pivot)
-    return obj(name, pos, [r, image("button", color), button(bindings)] + list(extra), [
+    children = [
         ui("Icon", (0, 0.5), (75, 4), (84, 84), [image("video", hits=False)]),
         obj("Label", (140, 4, 0), [
             {"type": "UiRect", "anchor": [0, 0.5], "pivot": [0, 0.5], "size": [280, 120]},
             text(caption, 40, align="left", shrink_to=24)]),
-    ])
+    ]
+    if waiting:
+        children.append(ui("Waiting", (0.5, 1), (-20, 0), (250, 50),
+                           [image("panel", [40, 44, 62, 255], hits=False)],
+                           [label("Label", waiting, 30, box=(230, 44), shrink_to=18)],
+                           active=False))
+    return obj(name, pos, [r, image("button", color), button(bindings)] + list(extra), children)
 
 
 def box_mesh(color, shape="box", shadow=False):
@@ -359,13 +366,14 @@ def canvas_for_level(number):
                [image("bar_fill", [255, 215, 60, 255], hits=False, fill=0, horizontal=True)])]),
         ui("CoinIcon", (1, 1), (-80, -110), (90, 90), [image("coin", hits=False)]),
         coin_label(),
-        ui("TapHint", (0.5, 0.5), (0, -380), (900, 120), [text("TAP TO JUMP", 72, hits=False)]),
+        ui("TapHint", (0.5, 0.5), (0, -380), (900, 120), [text("TAP TO JUMP", 72, hits=False, shrink_to=44)]),
         # Anchored at the bottom right by its right edge: where the first jump sends it (local
         # X -530) it is wholly on screen, and where a win sends it (-1125) wholly off.
         advert_button("Skip", (1, 0), (-530, 150), (1, 0.5), [110, 130, 170, 255], "SKIP LEVEL",
                       [("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")]),
         advert_button("RewardButton", (0.5, 0), (250, 150), (0.5, 0.5), [255, 190, 60, 255],
-                      "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}]),
+                      "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}],
+                      waiting="LOADING\u2026"),
         # The end panels stand below the speaker, the one HUD button left at the top after a
         # jump (its bottom edge is 325 units below the top, the card's top 345), and above the world's middle.
         ui("WinPanel", (0.5, 0.5), PANEL_TITLE, (860, 190),
@@ -404,7 +412,13 @@ def canvas_for_level(number):
         ui("ShopButton", (0.5, 0.5), SHOP_BUTTON, (420, 130),
            [image("button", [170, 120, 240, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
-           [label("Label", "SKINS", 56, box=(380, 110))], active=False),
+           [label("Label", "SKINS", 56, box=(380, 110), shrink_to=36)], active=False),
+        # Drawn over everything: coins that fly to the counter as the balance shown goes up.
+        obj("CoinFlight", (0, 0, 0), [
+            {"type": "CoinFlight", "label": "Canvas/Coins", "target": "Canvas/CoinIcon",
+             "from": "Canvas/WinPanel"}],
+            [ui("Coin%02d" % k, (0, 0), (0, 0), (80, 80), [image("coin", hits=False)],
+                active=False) for k in range(1, 13)]),
     ]
     states = {
         "TapToRetryPannel": {"duration": 0.4, "tracks": [
@@ -425,7 +439,12 @@ def canvas_for_level(number):
     # The drop-down's backdrop goes with the gear, which the first jump hides.
     follow = {"type": "FollowActive", "leader": "Canvas/SettingsButton",
               "follower": "Canvas/SettingsPanel"}
-    return obj("Canvas", (0, 0, 0), [{"type": "Canvas"}, canvas_anim, follow], children)
+    # Look-only: the words on the loading advert button, and the bar drawn full at a win.
+    waiting = {"type": "WaitingCaption", "button": "Canvas/RewardButton",
+               "caption": "Canvas/RewardButton/Waiting"}
+    full_bar = {"type": "FillOnShow", "watch": "Canvas/WinPanel", "bar": "Canvas/ProgressBar/Fill"}
+    return obj("Canvas", (0, 0, 0), [{"type": "Canvas"}, canvas_anim, follow, waiting, full_bar],
+               children)
 
 
 # Levels: (platforms, moving platforms, walls, finish). Units are metres; the character is
@@ -468,8 +487,8 @@ def shop_scene():
                             [image("skin%d" % k, portrait, hits=False)]),
                          ui("Equipped", (1, 1), (-35, -35), (60, 60),
                             [image("check", [60, 170, 80, 255], hits=False)], active=k == 1),
-                         ui("Price", (0.5, 0), (0, 30), (240, 50),
-                            [text(price, 36, [60, 60, 70, 255])])]))
+                         ui("Price", (0.5, 0), (0, 30), (220, 50),
+                            [text(price, 36, [60, 60, 70, 255], shrink_to=24)])]))
     items = []
     for k, color, accent in SKINS:
         items.append(obj("Item%03d" % k, (0, 0, 0), [{
@@ -493,6 +512,11 @@ def shop_scene():
         obj("Camera", (0, 0, -10), [{"type": "Camera", "fieldOfView": 50,
                                      "clearColor": [170, 140, 230, 255]}]),
         obj("SkinItems", (0, 2.4, 0), None, items),
+        # Confetti round the preview when a purchase takes coins.
+        obj("PurchaseConfetti", (0, 2.4, -1.0), [
+            {"type": "ParticleSystem", "count": 90, "lifetime": 1.4, "speed": 5.0, "size": 0.16,
+             "color": [255, 255, 255, 255], "gravity": -6.0, "upward": 0.8, "multicolor": True},
+            {"type": "BurstOnSpend", "label": "Canvas/Coins"}]),
         obj("GameManager", (0, 0, 0), [
             manager_fields,
             {"type": "CoinManager", "playerCoinsTextAmount": "Canvas/Coins"},
@@ -514,11 +538,11 @@ def shop_scene():
             ui("BackButton", (0, 0), (170, 110), (260, 120),
                [image("button", [120, 120, 140, 255]),
                 button([(gm, "SceneMainMenu", "OnPlayerPressBackToGame")])],
-               [label("Label", "LEVEL", 48)]),
+               [label("Label", "LEVEL", 48, box=(230, 100), shrink_to=30)]),
             ui("GameButton", (1, 0), (-170, 110), (260, 120),
                [image("button", [90, 200, 110, 255]),
                 button([(gm, "SkinButtonClick", "OnGameButtonClicked")])],
-               [label("Label", "PLAY", 48)]),
+               [label("Label", "PLAY", 48, box=(230, 100), shrink_to=30)]),
         ]),
     ]}
 
@@ -708,11 +732,110 @@ COURSES = {
 }
 
 
+# Six worlds of five levels, each with its own look: sky, distant hills, fog, light and the
+# colours of the course. The first world is the look every level had at first, and its levels'
+# files keep it byte for byte: its entry changes nothing. The others replace the first world's
+# colours wherever a level uses them; the red blocks stay red in every world, as the floor's
+# warning. "caption" is the small line under the level label.
+WORLDS = [
+    dict(caption="WORLD 1 \u00b7 MEADOW"),
+    dict(caption="WORLD 2 \u00b7 DESERT",
+         sky=([250, 226, 178], [98, 164, 222]), fog=[250, 226, 178],
+         hills=("dunes", [238, 206, 156], [226, 182, 124], 0.45, 0.36),
+         colours=[(PLATFORM, [222, 158, 98]), (WALL, [164, 100, 82]), (MOVING, [66, 170, 186]),
+                  (GROUND, [112, 80, 72])]),
+    dict(caption="WORLD 3 \u00b7 GLACIER",
+         sky=([222, 236, 246], [96, 146, 206]), fog=[222, 236, 246],
+         hills=("peaks", [204, 218, 238], [140, 166, 206], 0.52, 0.41),
+         colours=[(PLATFORM, [200, 228, 250]), (WALL, [96, 118, 170]), (GROUND, [60, 70, 100])],
+         light=([255, 252, 246], 0.62)),
+    dict(caption="WORLD 4 \u00b7 FOREST",
+         sky=([216, 238, 222], [86, 152, 204]), fog=[210, 232, 218],
+         hills=("pines", [132, 178, 150], [72, 128, 98], 0.45, 0.35),
+         colours=[(PLATFORM, [204, 152, 98]), (WALL, [118, 88, 70]), (MOVING, [250, 196, 80]),
+                  (GROUND, [44, 58, 40])],
+         light=([255, 246, 220], 0.52)),
+    dict(caption="WORLD 5 \u00b7 VOLCANO",
+         sky=([255, 150, 90], [60, 28, 58]), fog=[240, 132, 92],
+         hills=("peaks", [120, 62, 72], [70, 38, 52], 0.50, 0.42),
+         colours=[(PLATFORM, [188, 174, 172]), (WALL, [112, 92, 104]), (MOVING, [255, 200, 90]),
+                  (GROUND, [40, 24, 34])],
+         light=([255, 222, 190], 0.5)),
+    dict(caption="WORLD 6 \u00b7 NIGHT SKY",
+         sky=([58, 70, 128], [10, 14, 40]), fog=[48, 58, 104], stars=120,
+         hills=("mesas", [40, 48, 92], [22, 28, 58], 0.45, 0.35),
+         colours=[(PLATFORM, [92, 200, 170]), (WALL, [178, 140, 236]), (MOVING, [250, 190, 80]),
+                  (GROUND, [16, 18, 36])],
+         light=([200, 214, 255], 0.55)),
+]
+LEVELS_PER_WORLD = 5
+
+
+def world_of(number):
+    """The world (counted from 1) that level `number` belongs to."""
+    return (number - 1) // LEVELS_PER_WORLD + 1
+
+
+def world_caption(number):
+    """The world's name under the level label, small."""
+    return ui("WorldText", (0.5, 1), (0, -170), (440, 44),
+              [text(WORLDS[world_of(number) - 1]["caption"], 30, [255, 255, 255, 220],
+                    shrink_to=20, wrap=False)])
+
+
+def end_of_levels(canvas, count):
+    """The last level's win panel: every level is done, and the next one is the first again."""
+    panel = next(c for c in canvas["children"] if c["name"] == "WinPanel")
+    title = next(c for c in panel["children"] if c["name"] == "Title")
+    title["position"] = [0, 28, 0]
+    title["components"][1]["text"] = "ALL %d LEVELS DONE!" % count
+    panel["children"].append(obj("Next", (0, -52, 0), [
+        {"type": "UiRect", "anchor": [0.5, 0.5], "size": [780, 56]},
+        text("NEXT: BACK TO LEVEL 1", 36, [255, 255, 255, 230], shrink_to=20, wrap=False)]))
+
+
+def recolour(o, colours):
+    for c in o.get("components", []):
+        if c.get("type") == "MeshRenderer" and tuple(c["color"]) in colours:
+            c["color"] = colours[tuple(c["color"])]
+    for child in o.get("children", []):
+        recolour(child, colours)
+
+
+def dress(scene, number, count):
+    """Gives a level its world's look and caption, and the last level the end of the levels."""
+    look = WORLDS[world_of(number) - 1]
+    for o in scene["objects"]:
+        if o["name"] == "Canvas":
+            at = next(i for i, c in enumerate(o["children"]) if c["name"] == "LevelText")
+            o["children"].insert(at + 1, world_caption(number))
+            if number == count:
+                end_of_levels(o, count)
+            continue
+        if "colours" in look:
+            recolour(o, {tuple(k): v + [255] for k, v in look["colours"]})
+        for c in o.get("components", []):
+            if c["type"] == "Camera" and "sky" in look:
+                horizon, top = look["sky"]
+                shape, far, near, far_height, near_height = look["hills"]
+                c.update({"clearColor": horizon + [255], "skyTopColor": top + [255],
+                          "farHillColor": far + [255], "nearHillColor": near + [255],
+                          "hillShape": shape, "farHillHeight": far_height,
+                          "nearHillHeight": near_height, "fogColor": look["fog"] + [255]})
+                if "stars" in look:
+                    c["skyStars"] = look["stars"]
+            if c["type"] == "Light" and "light" in look:
+                colour, ambient = look["light"]
+                c.update({"color": colour + [255], "ambient": ambient})
+    return scene
+
+
 def main():
+    count = len(LEVELS) + len(COURSES)
     for n, layout in LEVELS.items():
-        write("Level%02d" % n, level_scene(n, **layout))
+        write("Level%02d" % n, dress(level_scene(n, **layout), n, count))
     for n, segments in COURSES.items():
-        write("Level%02d" % n, level_scene(n, **course(segments)))
+        write("Level%02d" % n, dress(level_scene(n, **course(segments)), n, count))
     write("MainMenuScene", shop_scene())
     levels = ["Level%02d" % n for n in sorted(list(LEVELS) + list(COURSES))]
     with open(os.path.join(SCENES, "build.json"), "w") as f:
