@@ -3,7 +3,7 @@
 
 #include "audio/sound_manager.h"
 #include "economy/coin_manager.h"
-#include "game/names.h"
+#include "game/level_to_resume.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 
@@ -46,10 +46,9 @@ void AdListener::OnAdFinished(const std::string& placementId, tj::ads::ShowResul
 }
 
 void AdListener::AdvanceToNextLevel() {
-  level_index = tj::engine::ActiveBuildIndex(*services_) + 1;
-  services_->Store().SetInt(names::kCurrentLevelKey, level_index);
+  level_index = LevelAfter(tj::engine::ActiveBuildIndex(*services_));
   // The flush also commits the coins the 500-coin advert has just saved.
-  services_->Store().Flush();
+  SaveLevelToResume(services_->Store(), level_index);
   tj::engine::LoadScene(*services_, level_index);
 }
 

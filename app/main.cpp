@@ -1,5 +1,6 @@
 // Entry point of tapjump: reads the command line, then runs the window or the headless runner.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "app/app_options.h"
+#include "app/start/app_options.h"
 #include "app/check/level_checker.h"
 #include "app/headless/headless_runner.h"
 #include "app/headless/script.h"
@@ -133,6 +134,10 @@ int main(int argc, char* argv[]) {
   cli.add_option("--assets", o.assetsDir, "Folder of the game's assets (else $TAPJUMP_ASSETS)");
   cli.add_option("--script", o.script, "Headless scenario script, a file or - for standard input");
   cli.add_flag("--ads-auto", o.adsAutomatic, "Let the simulated ad network run by itself in the headless runner");
+  cli.add_flag("--extras", o.extras,
+               "Headless: best times and stars, the map, the daily reward and the next-skin goal (the window always has them)");
+  cli.add_option("--today", o.today,
+                 "The local day the daily reward sees, YYYY-MM-DD (else $TAPJUMP_TODAY, else the machine's calendar)");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: fill the screen");
   std::string size;
   cli.add_option("--size", size, "Window: size as WxH (default 540x960), shrunk to fit the screen unless --fullscreen");
@@ -183,6 +188,9 @@ int main(int argc, char* argv[]) {
 #endif
   if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
   if (o.assetsDir.empty()) o.assetsDir = DefaultAssets(argv[0]);
+  if (o.today.empty()) {
+    if (const char* env = std::getenv("TAPJUMP_TODAY"); env && *env) o.today = env;
+  }
   o.saveDir = ResolveSaveDir(o.saveDir);
 #if defined(TAPJUMP_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
   o.cacheDir = tj::render::DefaultProgramCacheFolder();
@@ -191,11 +199,17 @@ int main(int argc, char* argv[]) {
   if (o.resetProgress) {
     std::filesystem::path file = o.saveDir / tj::SaveStore::kFileName;
     std::error_code ec;
-    if (std::filesystem::exists(o.saveDir, ec) &&
-        tj::SaveFolderLock(o.saveDir).GetState() == tj::SaveFolderLock::State::InUse) {
-      std::cerr << "tapjump: not resetting: the save in " << o.saveDir.string()
-                << " is in use by another copy of the game\n";
-      return 1;
+    if (std::filesystem::exists(o.saveDir, ec)) {
+      const tj::SaveFolderLock lock(o.saveDir);
+      if (lock.GetState() == tj::SaveFolderLock::State::InUse) {
+        std::cerr << "tapjump: not resetting: the save in " << o.saveDir.string()
+                  << " is in use by another copy of the game\n";
+        return 1;
+      }
+      if (lock.GetState() == tj::SaveFolderLock::State::Refused) {
+        std::cerr << "tapjump: not resetting: " << lock.Error() << "\n";
+        return 1;
+      }
     }
     if (std::filesystem::remove(file, ec)) {
       std::cout << "reset progress: deleted " << file.string() << "\n";
@@ -209,15 +223,30 @@ int main(int argc, char* argv[]) {
 
   if (check->count() > 0) {
     tj::check::CheckOptions c;
+    // "all", or level numbers in decimal digits from 1 to kMaxLevel, as --level takes them;
+    // --check-levels alone is every level too.
+    bool all = false;
     for (const std::string& word : checkLevels) {
-      if (word.empty()) continue;  // --check-levels alone: every level
+      if (word.empty()) continue;
+      if (word == "all") {
+        all = true;
+        continue;
+      }
+      constexpr int kMaxLevel = 1000000;
       int n = 0;
-      char extra = 0;
-      if (std::sscanf(word.c_str(), "%d%c", &n, &extra) != 1 || n < 1) {
-        std::cerr << "tapjump: --check-levels wants level numbers from 1 (got \"" << word << "\")\n";
+      const char* end = word.data() + word.size();
+      const bool digits = word.find_first_not_of("0123456789") == std::string::npos;
+      auto [ptr, ec] = std::from_chars(word.data(), end, n);
+      if (!digits || ec != std::errc() || ptr != end || n < 1 || n > kMaxLevel) {
+        std::cerr << "tapjump: --check-levels wants all or level numbers from 1 to " << kMaxLevel
+                  << " (got \"" << word << "\")\n";
         return 2;
       }
       c.levels.push_back(n);
+    }
+    if (all && !c.levels.empty()) {
+      std::cerr << "tapjump: --check-levels takes all or level numbers, not both\n";
+      return 2;
     }
     if (jobs <= 0) {
 #ifdef __EMSCRIPTEN__
@@ -240,11 +269,18 @@ int main(int argc, char* argv[]) {
   }
 
   if (o.headless) {
+    if (o.saveDir.empty()) {
+      std::cerr << "warning: no folder for the save file (neither HOME nor XDG_DATA_HOME is set, "
+                   "TAPJUMP_SAVE_DIR is empty, and no --save-dir); the save is kept in memory for "
+                   "this run only\n";
+    }
     tj::headless::RunOptions run;
     run.start = tj::app::ChooseStart(o);
     run.assetsDir = o.assetsDir;
     run.saveDir = o.saveDir;
     run.adsAutomatic = o.adsAutomatic;
+    run.extras = o.extras;
+    run.today = o.today;
     if (!o.script.empty()) {
       if (std::string error = tj::headless::ReadScriptSource(o.script, std::cin, run.script);
           !error.empty()) {
@@ -260,6 +296,7 @@ int main(int argc, char* argv[]) {
     return result.exitCode;
   }
 #ifdef TAPJUMP_HAS_WINDOW
+  o.extras = true;  // the window and the browser always have the extras
   return tj::app::RunWindowApp(o);
 #else
   std::cerr << "tapjump: this build has no window; run with --headless\n";

@@ -33,7 +33,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/runtime.h"
 #include "platform/scene/scene.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 #include "platform/time/frame_length.h"
 
 extern char** environ;

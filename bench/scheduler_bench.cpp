@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/scene/component.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 
 namespace {
 

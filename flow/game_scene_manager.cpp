@@ -1,6 +1,7 @@
 // Scene flow of the level scenes: boot, next level, restart, and the way into the skin shop.
 #include "flow/game_scene_manager.h"
 
+#include "game/level_to_resume.h"
 #include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
@@ -33,11 +34,6 @@ void Describe(tj::TypeBuilder<GameSceneManager>& t) {
   GameSceneManager::singleton.Reset();
   GameSceneManager::loaded = false;
 });
-// Every write of the level to resume reaches disk at once.
-void SaveLevel(const tj::Component& c, std::int32_t buildIndex) {
-  tj::engine::Store(c).SetInt(names::kCurrentLevelKey, buildIndex);
-  tj::engine::Store(c).Flush();
-}
 
 }  // namespace
 
@@ -58,27 +54,30 @@ void GameSceneManager::LoadLevel() {
 }
 
 void GameSceneManager::OnPlayerPressNextLevelButton() {
-  const std::int32_t current = tj::engine::ActiveBuildIndex(*this);
-  level_index = current + 1;
+  level_index = LevelAfter(tj::engine::ActiveBuildIndex(*this));
   // Saved before the load, so the next level is on disk before it is shown.
-  SaveLevel(*this, current + 1);
+  SaveLevelToResume(tj::engine::Store(*this), level_index);
   tj::engine::LoadScene(*this, level_index);
 }
 
 void GameSceneManager::OnPlayerPressSkinSelectionButton() {
   level_index = tj::engine::ActiveBuildIndex(*this);
-  SaveLevel(*this, level_index);
+  // The shop's PLAY goes back to "CurrentScene": left unset or stale by this way in, it would
+  // put the player back on an older level. Written unflushed, as the shirt button writes it;
+  // the flush of "CurrentLevel" just below carries it to disk as well.
+  tj::engine::Store(*this).SetInt(names::kCurrentSceneKey, level_index);
+  SaveLevelToResume(tj::engine::Store(*this), level_index);
   tj::engine::LoadScene(*this, names::kShopScene);
 }
 
 void GameSceneManager::OnPlayerPressBackToLevelButton() {
   // The load happens at the end of the frame, so saving after the request still lands first.
   tj::engine::LoadScene(*this, level_index);
-  SaveLevel(*this, level_index);
+  SaveLevelToResume(tj::engine::Store(*this), level_index);
 }
 
 void GameSceneManager::LoadNextScene() {
-  tj::engine::LoadScene(*this, tj::engine::ActiveBuildIndex(*this) + 1);
+  tj::engine::LoadScene(*this, LevelAfter(tj::engine::ActiveBuildIndex(*this)));
 }
 
 void GameSceneManager::RestartGame() {

@@ -1,6 +1,7 @@
 // The skin shop's back button: loads the level saved when the shop started and saves it again.
 #include "flow/scene_main_menu.h"
 
+#include "game/level_to_resume.h"
 #include "game/names.h"
 #include "platform/engine.h"
 #include "platform/load/component_registry.h"
@@ -25,8 +26,7 @@ void SceneMainMenu::OnStart() {
 
 void SceneMainMenu::OnPlayerPressBackToGame() {
   tj::engine::LoadScene(*this, level_index);
-  tj::engine::Store(*this).SetInt(names::kCurrentLevelKey, level_index);
-  tj::engine::Store(*this).Flush();
+  SaveLevelToResume(tj::engine::Store(*this), level_index);
 }
 
 }  // namespace game

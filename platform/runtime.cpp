@@ -20,9 +20,11 @@ Runtime::Runtime(RuntimeOptions options, SaveStore& store, DebugLog& log)
       ui_(std::make_unique<UiInput>()),
       collector_(std::make_unique<FrameCollector>()) {
   SetScreenSize(options_.screenWidth, options_.screenHeight);
+  log_.SetWatch(&watch_);
 }
 
 Runtime::~Runtime() {
+  if (log_.Watch() == &watch_) log_.SetWatch(nullptr);
   // Scene things go before the services they may still refer to.
   scheduler_.Clear();
   tweens_->Clear();

@@ -18,7 +18,8 @@
 #include "platform/scene/scene_services.h"
 #include "platform/store/save_store.h"
 #include "platform/time/frame_length.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
+#include "platform/watch/game_watch.h"
 
 namespace tj {
 
@@ -80,6 +81,7 @@ class Runtime final : public SceneServices {
   double Now() const override { return now_; }
   std::uint64_t FrameCount() const { return frameCount_; }
 
+  GameWatch& Watch() override { return watch_; }
   SaveStore& Store() override { return store_; }
   DebugLog& Log() override { return log_; }
   InputState& Input() override { return input_; }
@@ -148,6 +150,7 @@ class Runtime final : public SceneServices {
   // The frame's list of what draws, kept while the scene's structure stands.
   std::unique_ptr<FrameCollector> collector_;
   Scheduler scheduler_;
+  GameWatch watch_;
   InputState input_;
   AudioOutput* audio_ = nullptr;
   bool audioPaused_ = false;

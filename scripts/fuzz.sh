@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets for as long as one wants, in the ASan+UBSan build (made if needed).
 # Usage: scripts/fuzz.sh [TARGET] [SECONDS]   TARGET: scene_loader, scene_play, save_reader,
-#        script_parser, headless_run (default: each in turn); SECONDS default 600.
+#        script_parser, headless_run, replay_reader (default: each in turn); SECONDS default 600.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(scene_loader scene_play save_reader script_parser headless_run)
+targets=(scene_loader scene_play save_reader script_parser headless_run replay_reader)
 [ $# -ge 1 ] && [ -n "$1" ] && targets=("$1")
 seconds=${2:-600}
 if [ ! -f build-asan/build.ninja ]; then
@@ -17,7 +17,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     scene_loader | scene_play) seeds=assets/scenes dict=json.dict ;;
     save_reader) seeds=tests/fuzz/seeds/save dict=save.dict ;;
-    script_parser | headless_run) seeds=assets/replays dict=script.dict ;;
+    script_parser | headless_run | replay_reader) seeds=assets/replays dict=script.dict ;;
     *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
   esac
   mkdir -p "build-asan/fuzz/corpus-$t"

@@ -1,50 +1,45 @@
-// The arrows between the source folders point one way: the game folders form a tree over
-// game/ (the game's names, which include nothing of the game) and platform/, and platform/
-// never includes a game header.
+// The arrows between the source folders point one way, as arrows.txt at the top of the
+// source tree lists them: every quoted include of the engine, the game and the apps, inside
+// platform/ too, must follow an arrow of that list, and the list itself runs no circle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
-#include <set>
-#include <string>
+
+#include "tests/arrows_check.h"
+#include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(TAPJUMP_SOURCE_ASSETS).parent_path();
-
-// For each folder, the top-level folders its sources may include from (besides its own).
-const std::map<std::string, std::set<std::string>> kMayInclude = {
-    {"platform", {}},
-    {"game", {}},
-    {"audio", {"platform", "game"}},
-    {"economy", {"platform", "game", "audio"}},
-    {"flow", {"platform", "game", "audio"}},
-    {"ads", {"platform", "game", "economy", "audio"}},
-    {"gameplay", {"platform", "game", "economy", "flow", "audio"}},
-};
+const std::vector<std::string> kCheckedFolders = {
+    "platform", "game", "audio", "economy", "flow", "ads", "gameplay", "extras", "app"};
 
 TEST(SourceLayout, IncludesPointOnlyDownTheFolderTree) {
-  const std::regex include(R"re(^\s*#\s*include\s*"([^"/]+)/)re");
+  const std::string list = tj::test::ReadFile(kSource / "arrows.txt");
+  ASSERT_FALSE(list.empty()) << "no arrows.txt at the top of the source tree";
+  for (const std::string& fault : tj::test::ArrowFaults(kSource, list, kCheckedFolders)) {
+    ADD_FAILURE() << fault;
+  }
+}
+
+// The extras only watch the game: no source of theirs reaches a manager's class-wide
+// reference or names the managers that only publish themselves.
+TEST(SourceLayout, TheExtrasReachNoManager) {
+  const std::regex forbidden(R"(\b(singleton|PlayerController|UIManager|SkinManager|AdManager)\b)");
   int files = 0;
-  for (const auto& [folder, allowed] : kMayInclude) {
-    ASSERT_TRUE(fs::is_directory(kSource / folder)) << folder;
-    for (const auto& entry : fs::recursive_directory_iterator(kSource / folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (ext != ".h" && ext != ".cpp") continue;
-      ++files;
-      std::ifstream in(entry.path());
-      std::string line;
-      for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        const std::string target = m[1];
-        if (target == folder || allowed.count(target)) continue;
-        ADD_FAILURE() << fs::relative(entry.path(), kSource).string() << ":" << number
-                      << " includes from " << target << "/: " << line;
+  for (const auto& entry : fs::recursive_directory_iterator(kSource / "extras")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cpp") continue;
+    ++files;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (std::regex_search(line, forbidden)) {
+        ADD_FAILURE() << fs::relative(entry.path(), kSource).string() << ":" << number << ": " << line;
       }
     }
   }

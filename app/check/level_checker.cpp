@@ -1,10 +1,16 @@
 // The level checker: shipped replays tried first, then the search, then slack and the table.
 #include "app/check/level_checker.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -12,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/check/worker_pool.h"
+#include "app/headless/script.h"
 #include "platform/log/log.h"
 #include "platform/runtime.h"
 #include "platform/store/save_store.h"
@@ -33,12 +40,41 @@ std::string ReplayName(int level) {
   return name;
 }
 
-std::string ReadText(const std::filesystem::path& file, bool& ok) {
-  std::ifstream in(file, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// Writes `text` as `target` the way the save is written: a temporary file created afresh in
+// the same folder, written, synced and closed, then renamed over the target, each step
+// checked. Returns empty, or what went wrong; nothing is left behind on a failure.
+std::string WriteReplayFile(const std::filesystem::path& target, const std::string& text) {
+  std::string name = target.string() + ".tmp-XXXXXX";
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return "cannot write " + target.string() + ": " + std::strerror(errno);
+  std::string error;
+  auto failed = [&](const char* step) {
+    if (error.empty()) error = std::string("cannot ") + step + " " + target.string() + ": " + std::strerror(errno);
+  };
+  if (::fchmod(fd, 0644) != 0) failed("write");
+  for (std::size_t done = 0; error.empty() && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      failed("write");
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error.empty() && ::fsync(fd) != 0) failed("write");
+  if (::close(fd) != 0) failed("write");
+  if (error.empty() && std::rename(name.c_str(), target.c_str()) != 0) failed("replace");
+  if (!error.empty()) {
+    ::unlink(name.c_str());
+    return error;
+  }
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);  // the rename itself is done; a folder that cannot be synced keeps it anyway
+    ::close(dir);
+  }
+  return "";
 }
 
 std::string Seconds(int frames) {
@@ -141,6 +177,8 @@ void PrintJson(const std::vector<LevelReport>& reports, std::ostream& out) {
     if (!r.replayProblem.empty()) l["replayProblem"] = r.replayProblem;
     if (!r.error.empty()) l["error"] = r.error;
     if (!r.written.empty()) l["written"] = r.written;
+    if (!r.writeProblem.empty()) l["writeProblem"] = r.writeProblem;
+    if (r.stopSignal != 0) l["stopSignal"] = r.stopSignal;
     doc["levels"].push_back(l);
   }
   nlohmann::json groups = nlohmann::json::array();
@@ -229,8 +267,13 @@ int RunCheckLevels(const CheckOptions& options, std::ostream& out, std::ostream&
                               "/" + std::to_string(levels.size()) + ")";
     progress.Show(where + ": trying its replay", true);
     const std::filesystem::path replay = options.assetsDir / "replays" / ReplayName(r.level);
-    bool haveReplay = false;
-    const std::string replayText = ReadText(replay, haveReplay);
+    const int stopsBefore = pool.SignalStops();
+    std::string replayText;
+    bool noReplay = false;
+    const std::string unreadable =
+        headless::ReadBoundedFile(replay.string(), "the replay", replayText, &noReplay);
+    const bool haveReplay = unreadable.empty();
+    if (!haveReplay && !noReplay && !options.search) r.replayProblem = unreadable;
     const bool written = replayText.find(kWrittenMark) != std::string::npos;
     std::vector<int> taps;
     if (haveReplay && !options.search) {
@@ -270,21 +313,42 @@ int RunCheckLevels(const CheckOptions& options, std::ostream& out, std::ostream&
       r.difficulty = Difficulty(r.taps);
     }
     progress.Clear();
+    // A trial cut short by a signal (a child killed from outside, or one that crashed) leaves
+    // the level unchecked, whatever the search made of it.
+    if (pool.SignalStops() != stopsBefore) {
+      r.found = false;
+      r.stopSignal = pool.LastStopSignal();
+      r.error = pool.LastStop();
+      r.replayProblem.clear();
+    }
 
     if (r.found && !options.writeReplays.empty() && (r.source == "search" || written)) {
       const std::filesystem::path target = options.writeReplays / ReplayName(r.level);
-      bool exists = false;
-      const std::string old = ReadText(target, exists);
-      if (exists && old.find(kWrittenMark) == std::string::npos) {
+      bool absent = false;
+      std::string old;
+      const std::string unreadableTarget =
+          headless::ReadBoundedFile(target.string(), "the replay file", old, &absent);
+      if (!unreadableTarget.empty() && !absent) {
+        r.writeProblem = "not written: " + unreadableTarget;
+      } else if (!absent && old.find(kWrittenMark) == std::string::npos) {
         err << "tapjump: level " << r.level << ": kept " << target.string()
             << ", which the checker did not write\n";
+      } else if (std::string failed = WriteReplayFile(target, ReplayText(r)); !failed.empty()) {
+        r.writeProblem = failed;
       } else {
-        std::ofstream(target, std::ios::binary) << ReplayText(r);
         r.written = target.string();
         if (!r.replayProblem.empty()) r.replayProblem.clear();
       }
     }
-    if (!r.error.empty()) {
+    if (!r.writeProblem.empty()) {
+      err << "tapjump: level " << r.level << ": " << r.writeProblem << "\n";
+      status = 1;
+    }
+    if (r.stopSignal != 0) {
+      err << "tapjump: level " << r.level << " (" << r.scene << "): not checked: " << r.error
+          << "\n";
+      status = 1;
+    } else if (!r.error.empty()) {
       err << "tapjump: level " << r.level << " (" << r.scene << "): cannot be played: " << r.error
           << "\n";
       status = 1;

@@ -38,6 +38,8 @@ struct LevelReport {
   std::string replayProblem;  // why the shipped replay did not win, when it did not
   std::string error;
   std::string written;  // the replay file written, if any
+  std::string writeProblem;  // why the replay file could not be written, when it could not
+  int stopSignal = 0;  // the signal that stopped a checker process during this level's trials
 };
 
 // The mean difficulty of each group of five levels (1-5, 6-10, ...) that has a level found
@@ -53,7 +55,8 @@ std::string ReplayText(const LevelReport& report);
 
 // Runs the checker; the table or JSON goes to `out`, problems and progress to `err`.
 // Exit status: 0 when every level has a winning schedule and every shipped replay that was
-// tried wins, 1 when one does not (each named on `err`), 2 for a usage error.
+// tried wins, 1 when one does not, a replay cannot be read or written, or a checker process
+// was stopped by a signal (each named on `err`), 2 for a usage error.
 int RunCheckLevels(const CheckOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tj::check

@@ -145,27 +145,41 @@ void WorkerPool::Spawn(Worker& w) {
   w.busyWith = -1;
 }
 
-void WorkerPool::Stop(Worker& w) {
+int WorkerPool::Stop(Worker& w) {
   if (w.toChild >= 0) ::close(w.toChild);
   if (w.fromChild >= 0) ::close(w.fromChild);
+  int status = -1;
   if (w.pid > 0) {
-    int status = 0;
-    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    int got = 0;
+    while ((got = ::waitpid(w.pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (got != w.pid) status = -1;
   }
   w = Worker{};
+  return status;
 }
 
 std::vector<TrialResult> WorkerPool::Run(const std::vector<TrialRequest>& batch) {
   std::vector<TrialResult> results(batch.size());
   std::size_t next = 0, done = 0;
-  auto fail = [&](Worker& w, const std::string& why) {
-    if (w.busyWith >= 0) {
-      results[static_cast<std::size_t>(w.busyWith)].outcome = Outcome::Error;
-      results[static_cast<std::size_t>(w.busyWith)].error = why;
+  auto fail = [&](Worker& w, std::string why) {
+    const long busyWith = w.busyWith;
+    const int status = Stop(w);
+    if (status != -1 && WIFSIGNALED(status)) {
+      const int signal = WTERMSIG(status);
+      why = "a checker process was stopped by signal " + std::to_string(signal) + " (" +
+            ::strsignal(signal) + ") during a trial";
+      ++signalStops_;
+      lastSignal_ = signal;
+      lastStop_ = why;
+    } else if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      why += " (it exited with status " + std::to_string(WEXITSTATUS(status)) + ")";
+    }
+    if (busyWith >= 0) {
+      results[static_cast<std::size_t>(busyWith)].outcome = Outcome::Error;
+      results[static_cast<std::size_t>(busyWith)].error = why;
       ++done;
     }
-    Stop(w);
     Spawn(w);
   };
   while (done < batch.size()) {

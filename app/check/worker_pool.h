@@ -22,6 +22,11 @@ class WorkerPool {
   // answers its trial with an error and is replaced.
   std::vector<TrialResult> Run(const std::vector<TrialRequest>& batch);
   int Jobs() const { return static_cast<int>(workers_.size()); }
+  // How many children a signal has stopped so far, the last such signal and its description
+  // ("a checker process was stopped by signal 9 (Killed) during a trial").
+  int SignalStops() const { return signalStops_; }
+  int LastStopSignal() const { return lastSignal_; }
+  const std::string& LastStop() const { return lastStop_; }
 
   // Encoding of requests and results on the pipes, one line each (public for the tests).
   static std::string EncodeRequest(const TrialRequest& r);
@@ -38,10 +43,14 @@ class WorkerPool {
     long busyWith = -1;   // index in the batch, or -1
   };
   void Spawn(Worker& w);
-  void Stop(Worker& w);
+  // Closes the child's pipes and waits for it; its wait status, or -1 when there was none.
+  int Stop(Worker& w);
 
   std::filesystem::path assetsDir_;
   std::vector<Worker> workers_;
+  int signalStops_ = 0;
+  int lastSignal_ = 0;
+  std::string lastStop_;
 };
 
 }  // namespace tj::check

@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/headless/property_printer.h"
+#include "app/start/property_printer.h"
 #include "app/headless/script.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/recording_audio_output.h"
@@ -36,6 +36,12 @@ class Session {
   }
 
   RunResult Run(const std::vector<Command>& commands) {
+    if (options_.extras) {
+      if (app::StartResult on = game_.EnableExtras(options_.today); on.exitCode != 0) {
+        err_ << "tapjump: " << on.message << "\n";
+        return {on.exitCode, false};
+      }
+    }
     app::StartResult started = game_.Start(options_.start);
     if (started.exitCode != 0) {
       err_ << "tapjump: " << started.message << "\n";
@@ -134,7 +140,7 @@ class Session {
       }
       case Op::Print:
         out_ << c.path << " " << c.property << " = "
-             << PrintProperty(runtime_.ActiveScene(), c.path, c.property) << "\n";
+             << app::PrintProperty(runtime_.ActiveScene(), c.path, c.property) << "\n";
         break;
       case Op::Prefs:
         for (const auto& [key, value] : store_.Values()) {

@@ -22,6 +22,8 @@ struct RunOptions {
   std::string script;             // the script text
   std::string scriptLabel = "script";
   bool adsAutomatic = false;
+  bool extras = false;  // the extras, off unless asked
+  std::string today;    // the daily reward's day, YYYY-MM-DD; empty: the machine's
   // Called after every frame with the runtime; answering false ends the run there, as a
   // `quit` would (the level checker watches each frame of a trial through it).
   std::function<bool(Runtime&)> afterFrame;

@@ -254,24 +254,38 @@ std::string ReadScriptSource(const std::string& source, std::istream& in, std::s
     if (in.bad()) return "cannot read the script from standard input";
     return "";
   }
+  return ReadBoundedFile(source, "the script", text, nullptr, " (use - for standard input)");
+}
+
+std::string ReadBoundedFile(const std::string& file, const std::string& what, std::string& text,
+                            bool* missing, const std::string& hint) {
+  text.clear();
+  if (missing) *missing = false;
+  const std::string named = what + " " + file;
+  const std::string tooBig =
+      named + " is over " + std::to_string(kMaxScriptBytes / 1024 / 1024) + " MiB";
+  char buffer[65536];
   // Opened without blocking, so that a pipe by name is refused instead of waited on.
-  int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return "cannot read the script " + source + ": " + std::strerror(errno);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (missing) *missing = errno == ENOENT;
+    return "cannot read " + named + ": " + std::strerror(errno);
+  }
   struct stat st {};
   std::string error;
   if (::fstat(fd, &st) != 0) {
-    error = "cannot read the script " + source + ": " + std::strerror(errno);
+    error = "cannot read " + named + ": " + std::strerror(errno);
   } else if (S_ISDIR(st.st_mode)) {
-    error = "the script " + source + " is a folder, not a file";
+    error = named + " is a folder, not a file";
   } else if (!S_ISREG(st.st_mode)) {
-    error = "the script " + source + " is not a regular file (use - for standard input)";
+    error = named + " is not a regular file" + hint;
   } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes) {
     error = tooBig;
   }
   while (error.empty()) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = "cannot read the script " + source + ": " + std::strerror(errno);
+    if (n < 0) error = "cannot read " + named + ": " + std::strerror(errno);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
     if (text.size() > kMaxScriptBytes) error = tooBig;  // it grew while being read

@@ -67,6 +67,15 @@ ParseResult ParseScript(const std::string& text, const std::string& label);
 // empty when `text` holds the script.
 std::string ReadScriptSource(const std::string& source, std::istream& in, std::string& text);
 
+// Reads the regular file `file`, of at most kMaxScriptBytes, opened without blocking so that a
+// pipe by name is refused instead of waited on; a folder, a device or a larger file is refused
+// too. The error text names the file as `what` ("the script", "the replay") followed by its
+// path; `hint` is added to the refusal of a file that is not a regular one. Returns an error
+// text, empty when `text` holds the file. `missing` (if given) is set when nothing at all is
+// at that path, so a caller may treat an absent file as a case of its own.
+std::string ReadBoundedFile(const std::string& file, const std::string& what, std::string& text,
+                            bool* missing = nullptr, const std::string& hint = "");
+
 // The whole frames that cover `seconds`.
 int FramesFor(double seconds);
 

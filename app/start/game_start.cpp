@@ -50,6 +50,19 @@ GameSession::GameSession(const std::filesystem::path& assetsDir, bool automaticA
   });
 }
 
+StartResult GameSession::EnableExtras(const std::string& today) {
+  extras::ExtrasSetup setup;
+  if (!today.empty()) {
+    std::int32_t day = 0;
+    if (!extras::DayFromText(today, day)) {
+      return {2, "the day for the daily reward is YYYY-MM-DD, e.g. 2027-01-04 (got \"" + today + "\")"};
+    }
+    setup.today = [day] { return day; };
+  }
+  if (std::string error = extras_.Install(runtime_, setup); !error.empty()) return {1, error};
+  return {};
+}
+
 StartResult GameSession::Start(const StartChoice& choice) {
   if (std::string error = runtime_.LoadBuildList(); !error.empty()) return {1, error};
   std::string error;

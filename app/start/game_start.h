@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_options.h"
+#include "app/start/app_options.h"
+#include "extras/extras_install.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
@@ -50,6 +51,11 @@ class GameSession {
   // level is a usage error (exit code 2); a build list or scene that cannot load, exit code 1.
   StartResult Start(const StartChoice& choice);
 
+  // Adds the extras to every scene loaded from now on; `today` ("YYYY-MM-DD", or empty for the
+  // machine's calendar) is the day the daily reward sees. Exit code 1 when their files are
+  // missing or wrong, 2 for a date that is not one.
+  StartResult EnableExtras(const std::string& today);
+
   Runtime& Rt() { return runtime_; }
   ads::SimulatedAdNetwork& Ads() { return ads_; }
 
@@ -60,6 +66,7 @@ class GameSession {
   Runtime runtime_;
   // After the runtime, so it goes first: nothing hears its reports once the runtime is gone.
   ads::SimulatedAdNetwork ads_;
+  extras::Extras extras_;
 };
 
 }  // namespace tj::app

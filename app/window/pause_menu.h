@@ -1,4 +1,4 @@
-// PauseMenu: the app's pause overlay over the game, with "Resume" and "Quit", worked by
+// PauseMenu: the app's pause overlay over the game, with "Resume", "Map" (with the extras) and "Quit", worked by
 // mouse, touch, keys or a game controller's d-pad and south button through a focus ring.
 #pragma once
 
@@ -19,9 +19,16 @@ namespace tj::app {
 
 class PauseMenu {
  public:
-  enum class Action { None, Resume, Quit };
-  // The buttons, top to bottom.
-  enum Item { kResume = 0, kQuit = 1, kItemCount = 2 };
+  enum class Action { None, Resume, Quit, Map };
+  // The buttons; top to bottom Resume, Map (when shown), Quit.
+  enum Item { kResume = 0, kQuit = 1, kMap = 2 };
+
+  // Whether the overlay offers the map of the worlds, with `label` on its button.
+  void ShowMap(bool show, std::string label = "Map") {
+    showMap_ = show;
+    mapLabel_ = std::move(label);
+  }
+  int ItemCount() const { return showMap_ ? 3 : 2; }
 
   // Button size and gap in canvas units.
   static constexpr float kButtonWidth = 600.0f;
@@ -32,15 +39,19 @@ class PauseMenu {
   // The focus starts on "Resume", so the south button or Enter straight away carries on.
   void Open() {
     open_ = true;
-    focus_ = kResume;
+    focus_ = 0;
     pressed_ = -1;
     pressFinger_ = -1;
   }
   void Close() { open_ = false; }
   bool IsOpen() const { return open_; }
-  int Focus() const { return focus_; }
+  int Focus() const { return ItemAt(focus_); }
 
-  // Where a button lies on a canvas of this size: stacked under the title, centred.
+  // Where the button of `item` lies on a canvas of this size.
+  frame::CanvasRect RectOf(int item, glm::vec2 canvas) const {
+    return ButtonRect(PlaceOf(item), canvas);
+  }
+  // Where the button at place `item` (0 the top one) lies: stacked under the title, centred.
   static frame::CanvasRect ButtonRect(int item, glm::vec2 canvas) {
     const float x = (canvas.x - kButtonWidth) * 0.5f;
     const float top = canvas.y * 0.5f + kButtonHeight;
@@ -73,21 +84,21 @@ class PauseMenu {
           case Control::Right:
           case Control::PadDown:
           case Control::PadRight:
-            focus_ = focus_ + 1 < kItemCount ? focus_ + 1 : kItemCount - 1;
+            focus_ = focus_ + 1 < ItemCount() ? focus_ + 1 : ItemCount() - 1;
             return Action::None;
           case Control::Enter:
           case Control::Space:
           case Control::PadSouth:
-            return Activate(focus_);
+            return Activate(ItemAt(focus_));
         }
         return Action::None;
       case Type::ControlUp:
         return Action::None;
       case Type::MouseMove:
-        if (const int item = ItemAt(e.canvas, canvas); item >= 0) focus_ = item;
+        if (const int place = PlaceAt(e.canvas, canvas); place >= 0) focus_ = place;
         return Action::None;
       case Type::MouseDown:
-        pressed_ = ItemAt(e.canvas, canvas);
+        pressed_ = PlaceAt(e.canvas, canvas);
         if (pressed_ >= 0) focus_ = pressed_;
         return Action::None;
       case Type::MouseUp:
@@ -95,7 +106,7 @@ class PauseMenu {
       case Type::TouchDown:
         if (pressFinger_ >= 0) return Action::None;  // the first finger works the overlay
         pressFinger_ = e.fingerId;
-        pressed_ = ItemAt(e.canvas, canvas);
+        pressed_ = PlaceAt(e.canvas, canvas);
         if (pressed_ >= 0) focus_ = pressed_;
         return Action::None;
       case Type::TouchMove:
@@ -108,16 +119,21 @@ class PauseMenu {
     return Action::None;
   }
 
-  // Appends the overlay's items, drawn over the game and any advert: a dimming veil, the
-  // title, the buttons and the focus ring.
-  void Collect(glm::vec2 canvas, std::vector<frame::UiItem>& out) const {
+  // The veil's colour: over the game it dims the level, which stays in view; over an advert
+  // it is solid, so none of the advert's big lettering shows through "Paused".
+  static constexpr Color kVeil{10, 14, 28, 190};
+  static constexpr Color kVeilOverAdvert{10, 14, 28, 255};
+
+  // Appends the overlay's items, drawn over the game and any advert (`overAdvert`: one shows
+  // under it): a veil, the title, the buttons and the focus ring.
+  void Collect(glm::vec2 canvas, std::vector<frame::UiItem>& out, bool overAdvert = false) const {
     if (!open_) return;
     frame::UiItem veil;
     veil.x = 0;
     veil.y = 0;
     veil.w = canvas.x;
     veil.h = canvas.y;
-    veil.color = {10, 14, 28, 190};
+    veil.color = overAdvert ? kVeilOverAdvert : kVeil;
     out.push_back(veil);
 
     frame::UiItem title;
@@ -130,8 +146,7 @@ class PauseMenu {
     title.h = 180.0f;
     out.push_back(title);
 
-    static const std::array<const char*, kItemCount> kLabels = {"Resume", "Quit"};
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < ItemCount(); ++i) {
       const frame::CanvasRect r = ButtonRect(i, canvas);
       if (i == focus_) {
         frame::UiItem ring;
@@ -149,13 +164,15 @@ class PauseMenu {
       button.w = r.w;
       button.h = r.h;
       button.sprite = "button";
-      button.color = i == kResume ? Color{76, 175, 80, 255} : Color{120, 120, 140, 255};
+      button.color = ItemAt(i) == kResume ? Color{76, 175, 80, 255}
+                     : ItemAt(i) == kMap  ? Color{70, 130, 220, 255}
+                                          : Color{120, 120, 140, 255};
       button.pressed = i == pressed_;
       out.push_back(button);
 
       frame::UiItem label;
       label.kind = frame::UiItem::Kind::Text;
-      label.text = kLabels[static_cast<std::size_t>(i)];
+      label.text = ItemAt(i) == kResume ? "Resume" : ItemAt(i) == kMap ? mapLabel_.c_str() : "Quit";
       label.fontSize = 80.0f;
       label.x = r.x;
       label.y = r.y;
@@ -166,8 +183,17 @@ class PauseMenu {
   }
 
  private:
-  static int ItemAt(glm::vec2 at, glm::vec2 canvas) {
-    for (int i = 0; i < kItemCount; ++i) {
+  // The item at a place from the top, and back.
+  int ItemAt(int place) const {
+    if (!showMap_) return place;
+    return place == 0 ? kResume : place == 1 ? kMap : kQuit;
+  }
+  int PlaceOf(int item) const {
+    if (!showMap_) return item;
+    return item == kResume ? 0 : item == kMap ? 1 : 2;
+  }
+  int PlaceAt(glm::vec2 at, glm::vec2 canvas) const {
+    for (int i = 0; i < ItemCount(); ++i) {
       if (ButtonRect(i, canvas).Contains(at)) return i;
     }
     return -1;
@@ -176,15 +202,19 @@ class PauseMenu {
   Action Release(glm::vec2 at, glm::vec2 canvas) {
     const int pressed = pressed_;
     pressed_ = -1;
-    if (pressed < 0 || ItemAt(at, canvas) != pressed) return Action::None;
-    return Activate(pressed);
+    if (pressed < 0 || PlaceAt(at, canvas) != pressed) return Action::None;
+    return Activate(ItemAt(pressed));
   }
 
-  static Action Activate(int item) { return item == kQuit ? Action::Quit : Action::Resume; }
+  static Action Activate(int item) {
+    return item == kQuit ? Action::Quit : item == kMap ? Action::Map : Action::Resume;
+  }
 
   bool open_ = false;
-  int focus_ = kResume;
-  int pressed_ = -1;  // the button a press went down on, -1 none
+  int focus_ = 0;      // the place of the focused button, 0 the top one
+  int pressed_ = -1;  // the place of the button a press went down on, -1 none
+  bool showMap_ = false;
+  std::string mapLabel_ = "Map";
   std::int64_t pressFinger_ = -1;
 };
 

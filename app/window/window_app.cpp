@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "app/start/game_start.h"
-#include "app/startup_timings.h"
+#include "app/start/startup_timings.h"
+#include "app/window/end_of_run_keys.h"
 #include "app/window/frame_clock.h"
 #include "app/window/input_router.h"
 #include "app/window/pause_gate.h"
 #include "app/window/pause_menu.h"
 #include "app/window/sdl_audio_output.h"
+#include "extras/world_map.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/log/log.h"
 #include "platform/frame/canvas_math.h"
@@ -38,7 +40,7 @@
 
 #include <algorithm>
 
-#include "app/headless/property_printer.h"
+#include "app/start/property_printer.h"
 #include "app/window/page_fit.h"
 #include "platform/ui/ui_input.h"
 #endif
@@ -218,8 +220,7 @@ struct WindowApp::Impl {
     runtime = &game->Rt();
     ads = &game->Ads();
 
-    const glm::ivec2 size = window.DrawableSize();
-    runtime->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+    Relayout();
 #ifdef __EMSCRIPTEN__
     runtime->SetAudioOutput(&pageAudio);
 #else
@@ -228,6 +229,10 @@ struct WindowApp::Impl {
     runtime->adView = [this](frame::AdView& out) { out = ads->CurrentView(); };
     started = true;
     timings.Mark("game loaded");
+    if (options.extras) {
+      if (StartResult on = game->EnableExtras(options.today); on.exitCode != 0) return on;
+      menu.ShowMap(true);
+    }
     StartResult result = game->Start(ChooseStart(options));
     timings.Mark("first scene");
     return result;
@@ -257,7 +262,7 @@ struct WindowApp::Impl {
     if (framesDrawn == 0) timings.Mark("first frame's step");
     runtime->CollectFrame(frame);
     if (options.showFps) frame.overlayText = fpsText;
-    menu.Collect(runtime->CanvasSize(), frame.appUi);
+    menu.Collect(runtime->CanvasSize(), frame.appUi, frame.ad.visible);
     DrawLastFrame();
   }
 
@@ -269,11 +274,16 @@ struct WindowApp::Impl {
     ++framesDrawn;
   }
 
-  void OnResize() {
-    if (events.resized && events.drawableWidth > 0 && events.drawableHeight > 0) {
-      runtime->SetScreenSize(static_cast<float>(events.drawableWidth),
-                             static_cast<float>(events.drawableHeight));
-    }
+  // The one layout pass: whenever the drawable differs from the size the canvas was last laid
+  // out for, however it came to change (a drag, F11 or Alt+Enter, the window manager, the
+  // page), the canvas and with it the HUD, the shop, the pause overlay and the advert are laid
+  // out again. A fullscreen toggle refreshes the window's sizes itself, so the size events
+  // that follow it can find nothing new; the size is compared, not the events counted.
+  void Relayout() {
+    const glm::ivec2 size = window.DrawableSize();
+    if (size.x <= 0 || size.y <= 0 || size == laidOutFor) return;
+    laidOutFor = size;
+    runtime->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
   }
 
   void Apply(const PauseGate::Change& change) {
@@ -310,6 +320,10 @@ struct WindowApp::Impl {
             break;
           case PauseMenu::Action::Quit:
             return false;
+          case PauseMenu::Action::Map:
+            CloseMenu();
+            if (runtime->ActiveScene()) extras::OpenMap(*runtime, *runtime->ActiveScene());
+            break;
           case PauseMenu::Action::None:
             break;
         }
@@ -320,6 +334,16 @@ struct WindowApp::Impl {
         OpenMenu();
         continue;
       }
+      // Space or Enter ends a run that is over: RETRY after a fall, NEXT LEVEL after a win.
+      // Over an advert no key reaches the game, this one included.
+      if (e.type == frame::InputEvent::Type::ControlDown && !ads->CurrentView().visible) {
+        const EndOfRunKeys::Shown press = endKeys.Press(e.control, runtime->Now());
+        if (EndOfRunKeys::Click(runtime->ActiveScene(), press)) {
+          // One press per showing: a second key in the same poll is a jump key again.
+          endKeys.Watch(EndOfRunKeys::Shown::None, runtime->Now());
+          continue;
+        }
+      }
       forGame.push_back(e);
     }
     router.Queue(forGame);
@@ -328,8 +352,8 @@ struct WindowApp::Impl {
 
   WindowApp::Turn Step(double now) {
     window.PollEvents(events);
-    OnResize();
     if (events.toggleFullscreen) window.ToggleFullscreen();
+    Relayout();
     const bool focusNow = (SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     Apply(gate.Apply(events, focusNow));
     if (events.quitRequested) return Turn::Quit;
@@ -355,6 +379,7 @@ struct WindowApp::Impl {
 
     const double dt = clock.Next(now);
     runtime->Frame(exactFramesLeft >= 0 ? kFrameSeconds : dt, render);
+    endKeys.Watch(EndOfRunKeys::InScene(runtime->ActiveScene()), runtime->Now());
     window.SwapBuffers();
     AfterPresent();
     return Turn::Played;
@@ -478,7 +503,7 @@ struct WindowApp::Impl {
   // The page's test hooks: a property by the headless runner's names, a saved key, and
   // where a UI object is, in CSS pixels from the canvas's top-left.
   std::string Print(const std::string& path, const std::string& property) const {
-    return headless::PrintProperty(runtime->ActiveScene(), path, property);
+    return app::PrintProperty(runtime->ActiveScene(), path, property);
   }
   std::string Saved(const std::string& key) const {
     return store->HasKey(key) ? std::to_string(store->GetInt(key, 0)) : "<missing>";
@@ -554,7 +579,7 @@ struct WindowApp::Impl {
     for (int i = 0; i < options.frames; ++i) {
       window.PollEvents(events);
       if (events.quitRequested) return Fail("the window was closed before the screenshot");
-      OnResize();
+      Relayout();
       runtime->Frame(kFrameSeconds, render);
       if (i + 1 < options.frames) {
         window.SwapBuffers();
@@ -600,10 +625,12 @@ struct WindowApp::Impl {
   Runtime* runtime = nullptr;
   ads::SimulatedAdNetwork* ads = nullptr;
   InputRouter router;
+  EndOfRunKeys endKeys;
   PauseGate gate;
   PauseMenu menu;
   FrameClock clock;
   frame::WindowEvents events;
+  glm::ivec2 laidOutFor{0, 0};  // the drawable size the canvas is laid out for
   std::vector<frame::InputEvent> forGame;  // the poll's events the game gets, reused
   frame::FrameData frame;  // reused every frame, so steady play allocates nothing here
   std::function<void()> render;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_options.h"
+#include "app/start/app_options.h"
 #include "app/start/game_start.h"
 #include "platform/render/renderer.h"
 

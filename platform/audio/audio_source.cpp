@@ -7,6 +7,8 @@
 #include "platform/load/component_registry.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_services.h"
+#include "platform/watch/game_watch.h"
 
 namespace tj {
 
@@ -53,6 +55,8 @@ void AudioSource::OnCreate() {
 }
 
 void AudioSource::Play() {
+  // Asked for, heard or not: a muted game plays its cues into the pause.
+  if (!clip.empty()) Services().Watch().Cue(clip);
   AudioOutput* out = Services().Audio();
   // No clip is a scene without that sound, already reported at creation.
   if (!out || clip.empty()) return;

@@ -56,26 +56,34 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) const {
 }
 
 const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
-  if (component.Type()) return component.Type();
+  // Every class a component knows of itself is one described here.
+  if (const ComponentClass* known = component.Type()) {
+    return static_cast<const ComponentType*>(known);
+  }
   return Find(std::type_index(typeid(component)));
 }
 
 std::unique_ptr<Component> ComponentRegistry::Make(const ComponentType& type) const {
   auto c = type.make();
-  c->type_ = &type;
-  c->steps_ = type.steps;
-  c->classKey_ = type.classKey;
+  TakeClass(*c, type);
   return c;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Copy(const Component& component) const {
   const ComponentType* type = TypeOf(component);
-  if (!type) return nullptr;
-  auto c = type->copy(component);
-  c->type_ = type;
-  c->steps_ = type->steps;
-  c->classKey_ = type->classKey;
+  return type ? type->CopyOf(component) : nullptr;
+}
+
+std::unique_ptr<Component> ComponentType::CopyOf(const Component& original) const {
+  auto c = copy(original);
+  ComponentRegistry::TakeClass(*c, *this);
   return c;
+}
+
+void ComponentRegistry::TakeClass(Component& c, const ComponentType& type) {
+  c.type_ = &type;
+  c.steps_ = type.steps;
+  c.classKey_ = type.classKey;
 }
 
 std::string ResolveObjectPath(Scene& scene, const std::string& path, SceneObject*& out) {

@@ -94,7 +94,6 @@ class LoadContext {
 // Returns an error text for a value of the wrong kind, empty when it was stored.
 using FieldSetter = std::function<std::string(Component&, const nlohmann::json&, LoadContext&)>;
 using FieldPrinter = std::function<std::string(const Component&)>;
-using Handler = std::function<void(Component&)>;
 // A public handler that takes one whole number, written beside its button binding.
 using NumberHandler = std::function<void(Component&, std::int32_t)>;
 // A test of a value read from a scene: the fault in words, empty when the value is fine.
@@ -130,14 +129,14 @@ struct LookedUpPath {
   std::size_t children = 0;
 };
 
-struct ComponentType {
+struct ComponentType final : ComponentClass {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> make;
   std::function<std::unique_ptr<Component>(const Component&)> copy;
   // The per-frame steps of the type (Component::StepsOf); every step unless registered.
   ComponentSteps steps = kEveryStep;
-  const void* classKey = nullptr;  // &kComponentClassKey<T>
+  ComponentClassKey* classKey = nullptr;  // &kComponentClassKey<T>
   std::vector<FieldDef> fields;  // in declared order
   std::map<std::string, Handler> handlers;
   std::map<std::string, NumberHandler> numberHandlers;
@@ -157,7 +156,9 @@ struct ComponentType {
   // reader that meets the names in order; kept by the registry as it adds the type.
   std::vector<std::size_t> fieldsByName;
   void IndexFieldsByName();
-  const Handler* FindHandler(const std::string& handler) const;
+  const std::string& ClassName() const override { return name; }
+  const Handler* FindHandler(const std::string& handler) const override;
+  std::unique_ptr<Component> CopyOf(const Component& original) const override;
   const NumberHandler* FindNumberHandler(const std::string& handler) const;
 };
 
@@ -170,6 +171,8 @@ class ComponentRegistry {
   const ComponentType* TypeOf(const Component& component) const;
   std::unique_ptr<Component> Make(const ComponentType& type) const;
   std::unique_ptr<Component> Copy(const Component& component) const;
+  // Gives a component made as `type` its class, steps and key.
+  static void TakeClass(Component& c, const ComponentType& type);
 
  private:
   // Hashed: a scene load looks a type up by name for every component it reads.
@@ -576,7 +579,10 @@ bool RegisterComponent(const std::string& name, void (*describe)(TypeBuilder<T>&
   };
   TypeBuilder<T> builder(type);
   describe(builder);
-  ComponentRegistry::Instance().Add(std::move(type));
+  ComponentRegistry& registry = ComponentRegistry::Instance();
+  registry.Add(std::move(type));
+  // Its components find their class through the key from now on, in any scene.
+  kComponentClassKey<T>.described = registry.Find(name);
   return true;
 }
 

@@ -275,7 +275,7 @@ std::string CheckReliances(Scene& scene, const Reader& reader) {
   // The classes of the scene's components, each once: a scene has a few dozen.
   std::vector<const ComponentType*> presentTypes;
   for (const auto& entry : reader.read) {
-    const ComponentType* type = entry.component->Type();
+    const ComponentType* type = registry.TypeOf(*entry.component);
     if (std::find(presentTypes.begin(), presentTypes.end(), type) == presentTypes.end()) {
       presentTypes.push_back(type);
     }
@@ -288,7 +288,7 @@ std::string CheckReliances(Scene& scene, const Reader& reader) {
   };
   for (const Reader::Read& entry : reader.read) {
     Component* component = entry.component;
-    const ComponentType* type = component->Type();
+    const ComponentType* type = registry.TypeOf(*component);
     if (!type) continue;
     auto where = [&] { return std::string(reader.LocationOf(entry)); };
     for (const FieldDef& field : type->fields) {
@@ -330,8 +330,10 @@ std::string CheckReliances(Scene& scene, const Reader& reader) {
 
 }  // namespace
 
-std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene,
-                       NameTestAnswers* answers) {
+namespace {
+
+std::string BuildObjects(const nlohmann::json& doc, const std::string& label, Scene& scene,
+                         SceneObject* parent, NameTestAnswers* answers) {
   Reader reader(label, answers);
   if (!doc.is_object()) return label + ": /: a scene file is a JSON object";
   for (const auto& [key, value] : doc.items()) {
@@ -347,7 +349,7 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
     auto at = reader.where.Enter("objects");
     for (std::size_t i = 0; i < objects->size(); ++i) {
       auto atIndex = reader.where.Enter(i);
-      if (!reader.ReadObject((*objects)[i], scene, nullptr)) return reader.error;
+      if (!reader.ReadObject((*objects)[i], scene, parent)) return reader.error;
     }
   }
   // References by path, once every object exists.
@@ -365,6 +367,23 @@ std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scen
     return label + ": " + fault;
   }
   return "";
+}
+
+}  // namespace
+
+std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene,
+                       NameTestAnswers* answers) {
+  return BuildObjects(doc, label, scene, nullptr, answers);
+}
+
+std::string BuildObjectsUnder(const nlohmann::json& doc, const std::string& label, Scene& scene,
+                              SceneObject& parent) {
+  const std::size_t before = parent.ChildCount();
+  std::string error = BuildObjects(doc, label, scene, &parent, nullptr);
+  if (!error.empty()) {
+    for (std::size_t i = parent.ChildCount(); i > before; --i) scene.Destroy(*parent.Child(i - 1));
+  }
+  return error;
 }
 
 namespace {

@@ -23,6 +23,13 @@ namespace tj {
 std::string BuildScene(const nlohmann::json& doc, const std::string& label, Scene& scene,
                        NameTestAnswers* answers = nullptr);
 
+// Adds the objects of `doc` (a scene file's "objects") as the last children of `parent`, an
+// object of a scene already built, with the same checks as a whole scene; references by path
+// may name any object of `scene`. No creation step runs. On a fault nothing of `doc` is left
+// in the scene (what was added reads as destroyed) and the message names `label`.
+std::string BuildObjectsUnder(const nlohmann::json& doc, const std::string& label, Scene& scene,
+                              SceneObject& parent);
+
 // Parses JSON text; an error names `label` and the position.
 std::string ParseJson(const std::string& text, const std::string& label, nlohmann::json& out);
 

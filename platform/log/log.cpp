@@ -33,6 +33,7 @@ const std::vector<std::string>& DebugLog::Lines() const {
 void DebugLog::Write(std::string_view line) {
   text_.append(line);
   ends_.push_back(text_.size());
+  if (watch_) watch_->Line(line);
   if (forward_) {
     forward_(line);
     return;

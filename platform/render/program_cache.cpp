@@ -7,7 +7,9 @@
 #include "platform/render/gl_util.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -94,6 +96,191 @@ std::string WriteWhole(const std::filesystem::path& path, const std::vector<std:
 #endif
 
 }  // namespace
+
+namespace {
+
+// The words of a declaration, split at spaces, tabs and the closing ';'.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ';')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ';') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool IsName(std::string_view s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// "NAME" or "NAME[N]" into the name as the driver reports it and the size; false otherwise.
+bool NameAndSize(std::string_view word, ProgramVariable& v) {
+  const std::size_t open = word.find('[');
+  if (open == std::string_view::npos) {
+    v.name = std::string(word);
+    v.size = 1;
+    return IsName(word);
+  }
+  if (word.back() != ']' || !IsName(word.substr(0, open))) return false;
+  const std::string_view digits = word.substr(open + 1, word.size() - open - 2);
+  int size = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+  if (ec != std::errc() || end != digits.data() + digits.size() || size < 1) return false;
+  v.name = std::string(word.substr(0, open)) + "[0]";
+  v.size = size;
+  return true;
+}
+
+bool IsPrecision(std::string_view w) { return w == "highp" || w == "mediump" || w == "lowp"; }
+
+// Reads the declarations of one shader text into `out`: its uniforms, and its inputs when
+// `inputs` (the vertex shader's are the program's attributes).
+void ReadDeclarations(std::string_view text, bool inputs, ProgramInterface& out) {
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (const std::size_t comment = line.find("//"); comment != std::string_view::npos) {
+      line = line.substr(0, comment);
+    }
+    int location = -1;
+    std::string_view rest = line;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (rest.substr(0, 6) == "layout") {
+      const std::size_t close = rest.find(')');
+      const std::size_t equals = rest.find('=');
+      if (close == std::string_view::npos) {
+        out.known = false;
+        continue;
+      }
+      if (equals != std::string_view::npos && equals < close &&
+          rest.substr(0, equals).find("location") != std::string_view::npos) {
+        std::string_view number = rest.substr(equals + 1, close - equals - 1);
+        while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+        while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), location);
+        if (ec != std::errc() || end != number.data() + number.size()) out.known = false;
+      }
+      rest = rest.substr(close + 1);
+    }
+    std::vector<std::string_view> words = Words(rest);
+    if (words.empty()) continue;
+    const bool uniform = words[0] == "uniform";
+    const bool input = inputs && words[0] == "in";
+    if (!uniform && !input) continue;
+    std::size_t w = 1;
+    if (w < words.size() && IsPrecision(words[w])) ++w;
+    ProgramVariable v;
+    if (words.size() != w + 2 || !IsName(words[w]) || !NameAndSize(words[w + 1], v) ||
+        rest.find(';') == std::string_view::npos) {
+      out.known = false;  // a block, several names, a declaration over more than one line
+      continue;
+    }
+    v.type = std::string(words[w]);
+    if (uniform) {
+      v.location = -1;
+      // A uniform both shaders declare is one uniform of the program.
+      const bool seen = std::any_of(out.uniforms.begin(), out.uniforms.end(),
+                                    [&](const ProgramVariable& u) { return u.name == v.name; });
+      if (!seen) out.uniforms.push_back(std::move(v));
+    } else {
+      v.location = location;
+      out.attributes.push_back(std::move(v));
+    }
+  }
+}
+
+std::string TypeName(GLenum type) {
+  switch (type) {
+    case GL_FLOAT: return "float";
+    case GL_FLOAT_VEC2: return "vec2";
+    case GL_FLOAT_VEC3: return "vec3";
+    case GL_FLOAT_VEC4: return "vec4";
+    case GL_INT: return "int";
+    case GL_INT_VEC2: return "ivec2";
+    case GL_INT_VEC3: return "ivec3";
+    case GL_INT_VEC4: return "ivec4";
+    case GL_UNSIGNED_INT: return "uint";
+    case GL_BOOL: return "bool";
+    case GL_BOOL_VEC2: return "bvec2";
+    case GL_BOOL_VEC3: return "bvec3";
+    case GL_BOOL_VEC4: return "bvec4";
+    case GL_FLOAT_MAT2: return "mat2";
+    case GL_FLOAT_MAT3: return "mat3";
+    case GL_FLOAT_MAT4: return "mat4";
+    case GL_SAMPLER_2D: return "sampler2D";
+    case GL_SAMPLER_CUBE: return "samplerCube";
+    default: return "type " + std::to_string(type);
+  }
+}
+
+void SortByName(std::vector<ProgramVariable>& list) { std::sort(list.begin(), list.end()); }
+
+}  // namespace
+
+ProgramInterface DeclaredInterface(std::string_view vertexBody, std::string_view fragmentBody) {
+  ProgramInterface declared;
+  ReadDeclarations(vertexBody, true, declared);
+  ReadDeclarations(fragmentBody, false, declared);
+  SortByName(declared.uniforms);
+  SortByName(declared.attributes);
+  return declared;
+}
+
+ProgramInterface ActiveInterface(unsigned program) {
+  ProgramInterface active;
+  for (const bool uniforms : {true, false}) {
+    GLint count = 0, longest = 0;
+    glGetProgramiv(program, uniforms ? GL_ACTIVE_UNIFORMS : GL_ACTIVE_ATTRIBUTES, &count);
+    glGetProgramiv(program, uniforms ? GL_ACTIVE_UNIFORM_MAX_LENGTH : GL_ACTIVE_ATTRIBUTE_MAX_LENGTH,
+                   &longest);
+    std::vector<char> name(static_cast<std::size_t>(std::max(longest, 1)) + 1, '\0');
+    for (GLint i = 0; i < count; ++i) {
+      GLsizei length = 0;
+      GLint size = 0;
+      GLenum type = 0;
+      if (uniforms) {
+        glGetActiveUniform(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length,
+                           &size, &type, name.data());
+      } else {
+        glGetActiveAttrib(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length,
+                          &size, &type, name.data());
+      }
+      ProgramVariable v;
+      v.name.assign(name.data(), static_cast<std::size_t>(std::max(length, 0)));
+      v.type = TypeName(type);
+      v.size = size;
+      v.location = uniforms ? -1 : glGetAttribLocation(program, v.name.c_str());
+      (uniforms ? active.uniforms : active.attributes).push_back(std::move(v));
+    }
+  }
+  SortByName(active.uniforms);
+  SortByName(active.attributes);
+  return active;
+}
+
+bool InterfaceMatches(const ProgramInterface& declared, const ProgramInterface& active) {
+  if (!declared.known || declared.uniforms != active.uniforms ||
+      declared.attributes.size() != active.attributes.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < declared.attributes.size(); ++i) {
+    const ProgramVariable& d = declared.attributes[i];
+    const ProgramVariable& a = active.attributes[i];
+    if (d.name != a.name || d.type != a.type || d.size != a.size ||
+        (d.location >= 0 && d.location != a.location)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::uint64_t Hash64(std::string_view bytes, std::uint64_t seed) {
   std::uint64_t h = seed;
@@ -185,9 +372,10 @@ void ProgramCache::Probe() {
 #endif
 }
 
-bool ProgramCache::Load(const std::filesystem::path& path, std::uint64_t key, unsigned program) {
+bool ProgramCache::Load(const std::filesystem::path& path, std::uint64_t key, unsigned program,
+                        const ProgramInterface& declared) {
 #ifdef __EMSCRIPTEN__
-  (void)path, (void)key, (void)program;
+  (void)path, (void)key, (void)program, (void)declared;
   return false;
 #else
   const std::optional<ProgramFile> file = DecodeProgramFile(ReadSmallFile(path, kHeaderBytes + kMaxPayload));
@@ -204,7 +392,9 @@ bool ProgramCache::Load(const std::filesystem::path& path, std::uint64_t key, un
   // cleared, the program is compiled instead.
   while (ok == 0 && glGetError() != GL_NO_ERROR) {
   }
-  return ok != 0;
+  // Whole, of the right key and taken by the driver, yet maybe another program's binary with
+  // its header made for this one: it must show what the texts declare.
+  return ok != 0 && InterfaceMatches(declared, ActiveInterface(program));
 #endif
 }
 
@@ -217,8 +407,9 @@ unsigned ProgramCache::Build(const std::string& name, bool gles, const char* ver
     return program;
   }
   const std::uint64_t key = ProgramKey(driver_, gles, ShaderHeader(gles), vertexBody, fragmentBody);
+  const ProgramInterface declared = DeclaredInterface(vertexBody, fragmentBody);
   const GLuint program = glCreateProgram();
-  if (Load(FileOf(name, gles), key, program)) {
+  if (Load(FileOf(name, gles), key, program, declared)) {
     ++stats_.loaded;
     return program;
   }
@@ -226,7 +417,14 @@ unsigned ProgramCache::Build(const std::string& name, bool gles, const char* ver
   const unsigned compiled = BuildProgram(gles, vertexBody, fragmentBody, error, true);
   if (compiled == 0) return 0;
   ++stats_.compiled;
-  pending_.push_back({name, gles, key, compiled});
+  if (InterfaceMatches(declared, ActiveInterface(compiled))) {
+    pending_.push_back({name, gles, key, compiled});
+  } else {
+    // This driver shows the program otherwise than its texts declare (it dropped a uniform
+    // it found unused, say): no binary of it could ever be checked, so none is kept.
+    std::error_code ec;
+    std::filesystem::remove(FileOf(name, gles), ec);
+  }
   return compiled;
 }
 

@@ -1,7 +1,10 @@
 // Shader programs kept on disk as the driver's own binaries, so that a start loads them
 // instead of compiling and linking their GLSL again. The files are throwaway: anything wrong
 // with one (cut short, damaged, another driver's or another shader's) is passed over, the
-// program is compiled as without a cache, and the file is written again.
+// program is compiled as without a cache, and the file is written again. A file's hash only
+// tells a damaged file from a whole one; a file made on purpose, another program's binary with
+// its hash made again, is caught by the program it gives: its active uniforms and attributes
+// must be exactly those the shader texts declare.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +39,41 @@ std::uint64_t Hash64(std::string_view bytes, std::uint64_t seed = 14695981039346
 // of them gives another key.
 std::uint64_t ProgramKey(std::string_view driver, bool gles, std::string_view header,
                          std::string_view vertexBody, std::string_view fragmentBody);
+
+// One active uniform or vertex attribute of a program: its name as the driver reports it (an
+// array as NAME[0]), its GLSL type, its array size, and for an attribute its location (-1 for
+// a uniform, or for an attribute whose location the texts leave to the linker).
+struct ProgramVariable {
+  std::string name;
+  std::string type;
+  int size = 1;
+  int location = -1;
+  bool operator==(const ProgramVariable& o) const {
+    return name == o.name && type == o.type && size == o.size && location == o.location;
+  }
+  bool operator<(const ProgramVariable& o) const { return name < o.name; }
+};
+
+// The uniforms and vertex attributes of a program, each list sorted by name.
+struct ProgramInterface {
+  bool known = true;  // false: the texts declare something this reading cannot follow
+  std::vector<ProgramVariable> uniforms;
+  std::vector<ProgramVariable> attributes;
+};
+
+// What a program linked from these shader texts must show as active: every uniform either
+// text declares ("uniform TYPE NAME;" or "uniform TYPE NAME[N];", a precision word allowed)
+// and every input of the vertex text ("layout(location = N) in TYPE NAME;" or "in TYPE NAME;").
+// Any other declaration of a uniform or an input (a block, several names in one) leaves the
+// interface unknown, and then no binary is taken for the program.
+ProgramInterface DeclaredInterface(std::string_view vertexBody, std::string_view fragmentBody);
+
+// What the linked `program` shows as active, asked of the driver (its GL context current).
+ProgramInterface ActiveInterface(unsigned program);
+
+// Whether a program shows exactly what its texts declare: the same uniforms and attributes,
+// of the same types and sizes, each attribute where the texts put it.
+bool InterfaceMatches(const ProgramInterface& declared, const ProgramInterface& active);
 
 // The cache folder: $TAPJUMP_CACHE_DIR, else $XDG_CACHE_HOME/tapjump, else
 // $HOME/.cache/tapjump; empty (no cache) when none of them is set.
@@ -79,7 +117,8 @@ class ProgramCache {
     unsigned program = 0;
   };
   void Probe();
-  bool Load(const std::filesystem::path& path, std::uint64_t key, unsigned program);
+  bool Load(const std::filesystem::path& path, std::uint64_t key, unsigned program,
+            const ProgramInterface& declared);
 
   std::filesystem::path folder_;
   bool probed_ = false;

@@ -1,11 +1,10 @@
 // Component moments and the timed calls a component can ask for.
 #include "platform/scene/component.h"
 
-#include "platform/load/component_registry.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 
 namespace tj {
 
@@ -24,10 +23,10 @@ bool Component::ActiveAndLive() const {
 }
 
 bool Component::CallLater(const std::string& handler, double seconds) {
-  const ComponentType* type = ComponentRegistry::Instance().TypeOf(*this);
+  const ComponentClass* type = Type();
   const Handler* h = type ? type->FindHandler(handler) : nullptr;
   if (!h) {
-    Warn("CallLater: " + (type ? type->name : std::string("this component")) +
+    Warn("CallLater: " + (type ? type->ClassName() : std::string("this component")) +
          " has no public handler named \"" + handler + "\"; nothing scheduled");
     return false;
   }

@@ -18,7 +18,6 @@ class Scene;
 class SceneServices;
 class Collider;
 struct Contact;
-struct ComponentType;
 
 // The per-frame steps a component can take part in, as bits. A component class has a step when
 // it (or a class between it and Component) overrides the step's member; the runtime visits a
@@ -65,7 +64,12 @@ class Component {
   // Starts a routine of this component: its first step runs now, inside this call.
   void StartRoutine(Routine routine);
 
-  const ComponentType* Type() const { return type_; }
+  // The class this component was made as, once that class has been described; nullptr for
+  // a component attached bare (Attach of a component made elsewhere), which has no handlers
+  // to call by name and is not copied with its object.
+  const ComponentClass* Type() const {
+    return type_ ? type_ : (classKey_ ? classKey_->described : nullptr);
+  }
   std::shared_ptr<Liveness> LivenessToken() const { return token_; }
   // The steps this component takes part in (see StepsOf).
   ComponentSteps Steps() const { return steps_; }
@@ -98,12 +102,12 @@ class Component {
   friend class ComponentRegistry;
   friend class Runtime;
   SceneObject* object_ = nullptr;
-  const ComponentType* type_ = nullptr;
+  const ComponentClass* type_ = nullptr;
   bool started_ = false;
   // A component made without its class at hand (a bare Attach) has every step, and no class
   // key, so a lookup by class asks its type.
   ComponentSteps steps_ = kEveryStep;
-  const void* classKey_ = nullptr;
+  const ComponentClassKey* classKey_ = nullptr;
   // Left out of the engine steps until woken; a new component or a copy is awake.
   bool engineResting_ = false;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();

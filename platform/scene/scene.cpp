@@ -1,7 +1,6 @@
 // Scene: ownership of objects, copies of templates, destruction and sweeping.
 #include "platform/scene/scene.h"
 
-#include "platform/load/component_registry.h"
 
 namespace tj {
 
@@ -85,7 +84,8 @@ std::unique_ptr<SceneObject> CopyTree(Scene& scene, const SceneObject& source) {
   t.SetLocalScale(s.LocalScale());
   for (const auto& c : source.Components()) {
     if (c->Destroyed()) continue;
-    if (auto dup = ComponentRegistry::Instance().Copy(*c)) copy->Attach(std::move(dup));
+    const ComponentClass* type = c->Type();
+    if (auto dup = type ? type->CopyOf(*c) : nullptr) copy->Attach(std::move(dup));
   }
   return copy;
 }

@@ -105,7 +105,7 @@ std::string SceneObject::Path() const {
 
 bool SceneObject::ComponentGone(const Component& c) { return c.Destroyed(); }
 
-bool SceneObject::IsExactly(const Component& c, const void* classKey,
+bool SceneObject::IsExactly(const Component& c, const ComponentClassKey* classKey,
                             const std::type_info& type) {
   if (c.classKey_) return c.classKey_ == classKey;
   return typeid(c) == type;

@@ -111,7 +111,8 @@ class SceneObject {
   static bool ComponentGone(const Component& c);
   // Whether c's dynamic type is exactly the class of `classKey` and `type`: by its class key
   // when it has one, else by its type (asked here, where Component is complete).
-  static bool IsExactly(const Component& c, const void* classKey, const std::type_info& type);
+  static bool IsExactly(const Component& c, const ComponentClassKey* classKey,
+                        const std::type_info& type);
   void MarkDestroyed();
   // Works out the active-in-hierarchy flag from the parent's and passes a change down.
   void RefreshActive();

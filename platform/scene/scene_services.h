@@ -15,6 +15,7 @@ class DebugLog;
 struct InputState;
 class UiInput;
 class AudioOutput;
+class GameWatch;
 namespace ads {
 class AdSdk;
 }
@@ -48,6 +49,8 @@ class SceneServices {
   // A scene load at the end of the frame; the last request of a frame wins.
   virtual void RequestLoad(int buildIndex) = 0;
   virtual void RequestLoad(const std::string& name) = 0;
+  // Components that listen to the debug log and the sound cues register here.
+  virtual GameWatch& Watch() = 0;
 
  protected:
   ~SceneServices() = default;

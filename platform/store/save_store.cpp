@@ -259,6 +259,10 @@ void SaveStore::DeleteKey(const std::string& key) { values_.erase(key); }
 
 bool SaveStore::Flush() {
   if (!writes_) return true;
+  if (guard_ && !guard_()) {
+    writes_ = false;
+    return false;
+  }
   const std::string text = Serialize(values_);
   std::filesystem::path tmp = file_;
   tmp += kTempSuffix;

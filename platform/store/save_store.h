@@ -31,12 +31,15 @@ class SaveStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   // Writes a temporary file (created afresh, never through a symlink), syncs it, renames it
-  // over the old one and syncs the folder. Returns false (and warns) when the disk refused;
-  // the values stay in memory.
+  // over the old one and syncs the folder. Returns false (and warns) when the disk refused,
+  // or when the flush guard stopped the store writing; the values stay in memory.
   bool Flush();
   // Called after every flush that reached the file, and only then: a browser build copies
   // the folder on to the page's persistent storage from here.
   void SetWrittenHook(std::function<void()> hook) { written_ = std::move(hook); }
+  // Asked before each flush that would write: false means this store must not write any more
+  // (another copy of the game has taken the folder), and from then on it writes nothing.
+  void SetFlushGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
 
   const std::map<std::string, std::int32_t>& Values() const { return values_; }
   const std::filesystem::path& FilePath() const { return file_; }
@@ -66,6 +69,7 @@ class SaveStore {
   std::filesystem::path setAside_;
   bool writes_ = false;
   std::function<void()> written_;
+  std::function<bool()> guard_;
 };
 
 }  // namespace tj

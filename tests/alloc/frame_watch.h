@@ -18,7 +18,7 @@
 #include "platform/runtime.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 
 namespace tj::alloc_test {
 

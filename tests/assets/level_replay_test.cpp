@@ -74,6 +74,32 @@ TEST(LevelReplayTest, FallReplayEndsOnTheFloor) {
   EXPECT_EQ(out.find("Hit Finish Line"), std::string::npos) << out;
 }
 
+TEST(LevelReplayTest, AfterAFallAPressAnywhereOnThePanelRetriesAndSkinsStaysItsOwn) {
+  struct Case {
+    const char* what;
+    const char* press;  // canvas units, 1080 by 1920
+    const char* scene;  // the scene after it
+    const char* player;  // whether the character is there: a retry brings it back
+  };
+  const Case cases[] = {
+      {"RETRY itself", "540 1195", "scene Level01 0", "Player active = true"},
+      {"the title on the card", "540 1465", "scene Level01 0", "Player active = true"},
+      {"the card's corner, beside the hint", "120 1110", "scene Level01 0", "Player active = true"},
+      {"SKINS, its own button", "540 330", "scene MainMenuScene 30", "Player active = <missing>"},
+      {"the world, off the card", "540 800", "scene Level01 0", "Player active = false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir save;
+    const std::string out = Play(ReadReplay("level01-fall.txt") + "tap " + c.press +
+                                     "\nframes 2\nscene\nprint Player active\n",
+                                 0, save.Path());
+    ASSERT_NE(out.find("log: Hit floor"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.scene), std::string::npos) << out;
+    EXPECT_NE(out.find(c.player), std::string::npos) << out;
+  }
+}
+
 TEST(LevelReplayTest, LogFramesGivesTheFrameEachLineCameIn) {
   const std::string replay = ReadReplay("level02.txt");
   TempDir save;

@@ -196,6 +196,7 @@ TEST_F(NavigationTest, SelectionButtonIntoTheShopAndBackToGameSaveTheLevelWithFl
   Manager().OnPlayerPressSkinSelectionButton();
   EXPECT_EQ(Manager().level_index, 2);
   EXPECT_EQ(OnDisk().at("CurrentLevel"), 2);
+  EXPECT_EQ(OnDisk().at("CurrentScene"), 2) << "carried to disk by the flush of the level";
   Frames(1);
   EXPECT_EQ(ActiveName(), "MainMenuScene");
   EXPECT_TRUE(Clips().empty()) << "this way in plays no cue";
@@ -209,6 +210,23 @@ TEST_F(NavigationTest, SelectionButtonIntoTheShopAndBackToGameSaveTheLevelWithFl
   EXPECT_EQ(OnDisk().at("CurrentLevel"), 2);
   Frames(1);
   EXPECT_EQ(Active(), 2);
+}
+
+TEST_F(NavigationTest, SelectionButtonIntoTheShopThenPlayReturnsToTheLevelLeft) {
+  // "CurrentScene" left from an older trip through the shirt button, or none at all.
+  for (bool stale : {false, true}) {
+    SCOPED_TRACE(stale ? "a stale remembered scene" : "no remembered scene");
+    Open(3);
+    if (stale) store.SetInt("CurrentScene", 0);
+    Manager().OnPlayerPressSkinSelectionButton();
+    EXPECT_EQ(store.GetInt("CurrentScene", -1), 3);
+    Frames(1);
+    ASSERT_EQ(ActiveName(), "MainMenuScene");
+    Get<game::SkinButtonClick>("PlainBack").OnGameButtonClicked();
+    Frames(1);
+    EXPECT_EQ(Active(), 3);
+    EXPECT_EQ(OnDisk().at("CurrentLevel"), 3);
+  }
 }
 
 TEST_F(NavigationTest, BackToGameWithNoSavedLevelLoadsZeroAndSavesIt) {

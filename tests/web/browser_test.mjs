@@ -396,7 +396,8 @@ try {
     } else {
       console.log(`the replay ends with the player at ${where} (set TAPJUMP_BINARY to compare)`);
     }
-    check((await hook.saved(page, 'CoinAmount')) === '50', 'the win paid 50 coins', await hook.saved(page, 'CoinAmount'));
+    // A first start's daily reward (20 coins, paid in the first second) and the win's 50.
+    check((await hook.saved(page, 'CoinAmount')) === '70', 'the daily reward and the win paid 70 coins', await hook.saved(page, 'CoinAmount'));
     check(lines.some((l) => l === 'log: tapjump: Hit Finish Line'), 'the game\'s log is at the console\'s plain level');
     // The continue button shows three seconds after the win; press it like a player.
     await runFrames(page, framesFor(3.5));

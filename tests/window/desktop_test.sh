@@ -1,8 +1,9 @@
 #!/bin/sh
 # The game under a window manager on a laptop-sized screen (Xvfb 1366x768 with openbox): the
 # first window lies wholly inside the screen, title bar included, at 9:16; and a mute change
-# made just before the window is minimised survives a SIGKILL right after; and keys typed on
-# the X server reach the game (Ctrl+Q quits it).
+# made just before the window is minimised survives a SIGKILL right after; keys typed on the
+# X server reach the game (Ctrl+Q quits it); and F11 lays the screen out as a start in
+# fullscreen does, picture for picture.
 # Usage: desktop_test.sh PATH_TO_TAPJUMP
 set -eu
 
@@ -15,7 +16,7 @@ fail() {
   exit 1
 }
 
-for tool in xvfb-run openbox xdotool xprop xwininfo; do
+for tool in xvfb-run openbox xdotool xprop xwininfo import compare; do
   command -v "$tool" >/dev/null 2>&1 ||
     fail "$tool is missing; the project's setup script installs it"
 done
@@ -26,15 +27,18 @@ timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1
-  # Starts level 1 saving into folder $1, logging to $2: sets pid and win, the game window.
+  # Starts level 1 saving into folder $1, logging to $2, with any further flags: sets pid and
+  # win, the game window.
   start_game() {
-    SDL_AUDIODRIVER=dummy "$bin" --level 1 --save-dir "$1" >"$2" 2>&1 &
+    save=$1 log=$2
+    shift 2
+    SDL_AUDIODRIVER=dummy "$bin" --level 1 --save-dir "$save" "$@" >"$log" 2>&1 &
     pid=$!
     tries=0
     until win=$(xdotool search --name "^TapJump$" 2>/dev/null | head -1) && [ -n "$win" ]; do
       tries=$((tries + 1))
       if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
-        echo "the window never appeared"; cat "$2"; kill "$pid" "$wm" 2>/dev/null; exit 3
+        echo "the window never appeared"; cat "$log"; kill "$pid" "$wm" 2>/dev/null; exit 3
       fi
       sleep 0.1
     done
@@ -94,6 +98,22 @@ timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
       echo "the game ended with an error after Ctrl+Q"; cat "$work/keys.log"; status=4
     fi
   fi
+
+  # The whole screen at a start in fullscreen, then after F11 in a window: the same picture.
+  start_game "$work/full" "$work/full.log" --fullscreen
+  import -window root "$work/started-full.png"
+  kill "$pid"; wait "$pid" 2>/dev/null
+  start_game "$work/f11" "$work/f11.log"
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  xdotool key F11
+  sleep 1.5
+  import -window root "$work/after-f11.png"
+  kill "$pid"; wait "$pid" 2>/dev/null
+  # Pixels that differ by more than a little; a HUD left in a column differs by most of them.
+  differ=$(compare -metric AE -fuzz 8% "$work/started-full.png" "$work/after-f11.png" null: 2>&1)
+  echo "F11: $differ pixels differ from a start in fullscreen"
+  [ "${differ%%[!0-9]*}" -le 2000 ] 2>/dev/null ||
+    { echo "F11 does not lay the screen out as a start in fullscreen"; status=4; }
   kill "$wm" 2>/dev/null
   exit $status
 ' desktop-test "$bin" "$work" >"$work/run.log" 2>&1 || {
@@ -113,3 +133,10 @@ grep -q '^keys: Ctrl+Q quit the game' "$work/run.log" || {
   fail "keys typed on the X server"
 }
 echo "ok: Ctrl+Q typed on the X server quits the game"
+
+grep '^F11: ' "$work/run.log"
+grep -q '^F11 does not' "$work/run.log" && {
+  sed 's/^/  | /' "$work/run.log" >&2
+  fail "F11 in a window"
+}
+echo "ok: F11 lays the screen out as a start in fullscreen does"

@@ -98,6 +98,78 @@ TEST(ProgramKeyTest, EveryPartABinaryDependsOnChangesTheKey) {
   for (const std::uint64_t other : others) EXPECT_NE(other, base);
 }
 
+TEST(ProgramInterfaceTest, TheTextsDeclareTheUniformsAndTheVertexShadersInputs) {
+  using V = ProgramVariable;
+  struct Case {
+    const char* what;
+    const char* vertex;
+    const char* fragment;
+    bool known;
+    std::vector<V> uniforms, attributes;
+  };
+  const Case cases[] = {
+      {"plain uniforms, sorted, a comment passed over",
+       "uniform mat4 uMvp;\nuniform int uKind;  // which\nvoid main() {}\n", "uniform bool uNever;\n",
+       true, {{"uKind", "int"}, {"uMvp", "mat4"}, {"uNever", "bool"}}, {}},
+      {"an array and a precision word", "uniform highp vec2 uA[3];\n", "", true, {{"uA[0]", "vec2", 3}}, {}},
+      {"the vertex shader's inputs, where the layout puts them",
+       "layout(location = 2) in vec4 aColor;\n  layout(location=0) in vec3 aPos;\nin vec2 aFree;\n",
+       "in vec3 vA;\n", true, {},
+       {{"aColor", "vec4", 1, 2}, {"aFree", "vec2", 1, -1}, {"aPos", "vec3", 1, 0}}},
+      {"a uniform in both shaders is one", "uniform vec3 uUp;\n", "uniform vec3 uUp;\n", true,
+       {{"uUp", "vec3"}}, {}},
+      {"declarations in comments are not declarations", "// uniform mat4 uOld;\n", "", true, {}, {}},
+      {"a block", "uniform Block { mat4 m; };\n", "", false, {}, {}},
+      {"two names in one", "", "uniform float a, b;\n", false, {}, {}},
+      {"over two lines", "uniform float\n  uSplit;\n", "", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramInterface got = DeclaredInterface(c.vertex, c.fragment);
+    EXPECT_EQ(got.known, c.known);
+    if (!c.known) continue;
+    EXPECT_EQ(got.uniforms, c.uniforms);
+    EXPECT_EQ(got.attributes, c.attributes);
+  }
+}
+
+TEST(ProgramInterfaceTest, OnlyExactlyTheDeclaredInterfaceMatches) {
+  const ProgramInterface declared =
+      DeclaredInterface("layout(location = 0) in vec3 aPos;\nin vec2 aUv;\nuniform mat4 uMvp;\n",
+                        "uniform sampler2D uTex;\nuniform float uA[2];\n");
+  ASSERT_TRUE(declared.known);
+  const ProgramInterface active = {
+      true,
+      {{"uA[0]", "float", 2, -1}, {"uMvp", "mat4", 1, -1}, {"uTex", "sampler2D", 1, -1}},
+      {{"aPos", "vec3", 1, 0}, {"aUv", "vec2", 1, 5}},  // aUv: anywhere the linker put it
+  };
+  EXPECT_TRUE(InterfaceMatches(declared, active));
+  struct Case {
+    const char* what;
+    std::function<void(ProgramInterface&)> change;
+  };
+  const Case cases[] = {
+      {"a uniform more", [](auto& a) { a.uniforms.push_back({"uZ", "vec4"}); }},
+      {"a uniform less", [](auto& a) { a.uniforms.pop_back(); }},
+      {"a uniform of another type", [](auto& a) { a.uniforms[1].type = "mat3"; }},
+      {"an array of another size", [](auto& a) { a.uniforms[0].size = 3; }},
+      {"a uniform of another name", [](auto& a) { a.uniforms[2].name = "uTexture"; }},
+      {"an attribute more", [](auto& a) { a.attributes.push_back({"aZ", "vec4", 1, 2}); }},
+      {"an attribute less", [](auto& a) { a.attributes.pop_back(); }},
+      {"an attribute of another type", [](auto& a) { a.attributes[0].type = "vec4"; }},
+      {"an attribute at another location", [](auto& a) { a.attributes[0].location = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramInterface changed = active;
+    c.change(changed);
+    EXPECT_FALSE(InterfaceMatches(declared, changed));
+  }
+  ProgramInterface unknown = declared;
+  unknown.known = false;
+  EXPECT_FALSE(InterfaceMatches(unknown, active)) << "texts it cannot read vouch for nothing";
+}
+
 // Level 1 in SDL's offscreen window, as a player's start: its picture after `frames` frames
 // with the programs' binaries kept in `cache_` (or in the folder given).
 class ProgramCacheWindowTest : public ::testing::Test {
@@ -193,11 +265,24 @@ TEST_F(ProgramCacheWindowTest, ProgramsFromTheCacheDrawWhatCompiledOnesDraw) {
 TEST_F(ProgramCacheWindowTest, ABadFileIsPassedOverTheProgramCompiledAndTheFileWrittenAgain) {
   if (!FillCache()) GTEST_SKIP() << "this GL driver hands out no program binaries";
   std::filesystem::path mesh;  // of the GLES context or of the desktop one, as the window got
-  for (const bool gles : {true, false}) {
-    const std::filesystem::path file = ProgramCache(cache_.Path()).FileOf("mesh", gles);
-    if (std::filesystem::exists(file)) mesh = file;
+  bool gles = false;
+  for (const bool es : {true, false}) {
+    const std::filesystem::path file = ProgramCache(cache_.Path()).FileOf("mesh", es);
+    if (std::filesystem::exists(file)) {
+      mesh = file;
+      gles = es;
+    }
   }
   ASSERT_FALSE(mesh.empty());
+  // Another program's binary with its header made for the mesh program, as one could make it
+  // on purpose: whole, of the mesh program's key, with its hash computed again.
+  auto crafted = [&](const char* program) {
+    const auto other = DecodeProgramFile(Bytes(ProgramCache(cache_.Path()).FileOf(program, gles)));
+    EXPECT_TRUE(other.has_value()) << program;
+    ProgramFile file = other.value_or(ProgramFile{});
+    file.key = DecodeProgramFile(Bytes(mesh)).value_or(ProgramFile{}).key;
+    return EncodeProgramFile(file);
+  };
   const std::vector<std::uint8_t> good = Bytes(mesh);
   const auto goodFile = DecodeProgramFile(good);
   ASSERT_TRUE(goodFile.has_value());
@@ -233,6 +318,11 @@ TEST_F(ProgramCacheWindowTest, ABadFileIsPassedOverTheProgramCompiledAndTheFileW
          }
          return EncodeProgramFile(other);
        }},
+      // The same vertex shader, another fragment shader's uniforms.
+      {"the UI program's binary made out to be the mesh program's", [&] { return crafted("ui"); }},
+      // Other attributes and uniforms altogether.
+      {"the particle program's binary made out to be the mesh program's",
+       [&] { return crafted("particle"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,12 +7,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/window/end_of_run_keys.h"
 #include "app/window/window_app.h"
 #include "gameplay/player_controller.h"
+#include "platform/frame/canvas_math.h"
 #include "platform/render/window.h"
 #include "platform/runtime.h"
 #include "platform/store/save_store.h"
@@ -20,6 +24,13 @@
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_rect.h"
 #include "tests/test_support.h"
+
+namespace tj::frame {
+// A rect as its numbers in a failure message.
+void PrintTo(const CanvasRect& r, std::ostream* os) {
+  *os << "(" << r.x << ", " << r.y << " " << r.w << "x" << r.h << ")";
+}
+}  // namespace tj::frame
 
 namespace tj::app {
 namespace {
@@ -155,6 +166,53 @@ TEST_F(WindowAppTest, EscapeStopsTheGameUnderItsOverlayAndEscapeAgainResumes) {
   EXPECT_NE(Flip(), pausedFlip) << "the flip goes on";
 }
 
+TEST_F(WindowAppTest, SpaceOrEnterEndsARunThatIsOverOnceItsButtonHasShownAMoment) {
+  auto shows = [&](const char* path) {
+    SceneObject* o = app_->Game().ActiveScene()->Find(path);
+    return o != nullptr && o->ActiveInHierarchy();
+  };
+  auto stepUntil = [&](const char* path) {
+    for (int i = 0; i < 600 && !shows(path); ++i) Step();
+    ASSERT_TRUE(shows(path)) << path << " never showed";
+  };
+  const int held = static_cast<int>(EndOfRunKeys::kDelaySeconds / kFrame + 0.5);
+
+  // A double jump from the start into the gap, as assets/replays/level01-fall.txt.
+  Tap(SDL_SCANCODE_SPACE);
+  Steps(40);
+  Tap(SDL_SCANCODE_SPACE);
+  stepUntil(EndOfRunKeys::kRetryPath);
+  const Scene* fallen = app_->Game().ActiveScene();
+  Tap(SDL_SCANCODE_SPACE);
+  Steps(2);
+  EXPECT_EQ(app_->Game().ActiveScene(), fallen) << "a late jump press does not retry";
+  Steps(held);
+  Tap(SDL_SCANCODE_UP);
+  Steps(2);
+  EXPECT_EQ(app_->Game().ActiveScene(), fallen) << "Up only ever jumps";
+  Tap(SDL_SCANCODE_RETURN);
+  Steps(2);
+  ASSERT_NE(app_->Game().ActiveScene(), fallen) << "Enter pressed RETRY";
+  EXPECT_EQ(app_->Game().ActiveScene()->BuildIndex(), 0);
+  EXPECT_TRUE(shows("Player")) << "the level afresh";
+  EXPECT_EQ(Player().currentJump, 0) << "the key was RETRY's, not a jump";
+
+  // Level 1 won as assets/replays/level01.txt wins it.
+  for (int wait : {120, 42, 150}) {
+    Tap(SDL_SCANCODE_SPACE);
+    Steps(wait - 2);
+  }
+  Tap(SDL_SCANCODE_SPACE);
+  stepUntil(EndOfRunKeys::kNextLevelPath);
+  const Scene* won = app_->Game().ActiveScene();
+  Steps(held);
+  Tap(SDL_SCANCODE_SPACE);
+  Steps(2);
+  EXPECT_EQ(app_->Game().ActiveScene()->BuildIndex(), 1) << "Space pressed NEXT LEVEL";
+  EXPECT_NE(app_->Game().ActiveScene(), won);
+  EXPECT_EQ(app_->Game().Store().GetInt("CurrentLevel", -1), 1);
+}
+
 TEST_F(WindowAppTest, QuitInTheOverlayEndsTheLoop) {
   Tap(SDL_SCANCODE_ESCAPE);
   Key(SDL_SCANCODE_DOWN, true);
@@ -195,6 +253,74 @@ TEST_F(WindowAppTest, F11AndAltEnterToggleFullscreenAndNeitherJumps) {
   EXPECT_TRUE(app_->Window().IsFullscreen());
   EXPECT_EQ(Player().currentJump, 0) << "Alt+Enter is not Enter";
   EXPECT_TRUE(app_->GameRunning());
+}
+
+// Where every UI object of the scene stands in the canvas now, by path, with the canvas size.
+std::map<std::string, frame::CanvasRect> Layout(Runtime& game) {
+  std::map<std::string, frame::CanvasRect> rects;
+  const glm::vec2 canvas = game.CanvasSize();
+  rects["(canvas)"] = {0, 0, canvas.x, canvas.y};
+  std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+    frame::CanvasRect r;
+    if (o.GetComponent<UiRect>() != nullptr && UiRect::WorldRect(o, canvas, r)) rects[o.Path()] = r;
+    for (const auto& child : o.Children()) walk(*child);
+  };
+  for (const auto& root : game.ActiveScene()->Roots()) walk(*root);
+  return rects;
+}
+
+TEST_F(WindowAppTest, EveryChangeOfSizeLaysTheCanvasOutAgainAsAStartAtThatSizeWould) {
+  struct Case {
+    const char* what;
+    const char* scene;  // empty: level 1
+  };
+  for (const Case& c : {Case{"a level", ""}, Case{"the shop", "MainMenuScene"}}) {
+    SCOPED_TRACE(c.what);
+    options_.scene = c.scene;
+    options_.fullscreen = true;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_TRUE(app_->Window().IsFullscreen());
+    const glm::ivec2 full = app_->Window().DrawableSize();
+    const auto startedFull = Layout(app_->Game());
+
+    options_.fullscreen = false;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    const glm::ivec2 windowed = app_->Window().DrawableSize();
+    ASSERT_NE(windowed, full) << "the test needs a screen of another shape than the window";
+    const auto startedWindowed = Layout(app_->Game());
+    Key(SDL_SCANCODE_F11, true);
+    Key(SDL_SCANCODE_F11, false);
+    Steps(3);
+    ASSERT_TRUE(app_->Window().IsFullscreen());
+    EXPECT_EQ(app_->Window().DrawableSize(), full);
+    EXPECT_EQ(Layout(app_->Game()), startedFull) << "F11 lays out as a start in fullscreen";
+    Key(SDL_SCANCODE_F11, true);
+    Key(SDL_SCANCODE_F11, false);
+    Steps(3);
+    ASSERT_FALSE(app_->Window().IsFullscreen());
+    // SDL's offscreen driver keeps the screen's size on the way back; a desktop gives the
+    // window its old size (desktop_test.sh sees that). Either way the canvas follows.
+    const glm::ivec2 back = app_->Window().DrawableSize();
+    const frame::CanvasSize expected = frame::ComputeCanvasSize(back.x, back.y);
+    EXPECT_EQ(app_->Game().CanvasSize(), glm::vec2(expected.width, expected.height)) << "and back";
+    if (back == windowed) {
+      EXPECT_EQ(Layout(app_->Game()), startedWindowed);
+    }
+
+    // A resize by the window manager or the player: a start at that size is the reference.
+    SDL_SetWindowSize(app_->Window().Handle(), 700, 500);
+    Steps(3);
+    const glm::ivec2 resized = app_->Window().DrawableSize();
+    ASSERT_EQ(resized, glm::ivec2(700, 500));
+    const auto afterResize = Layout(app_->Game());
+    options_.width = 700;
+    options_.height = 500;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(app_->Window().DrawableSize(), resized);
+    EXPECT_EQ(afterResize, Layout(app_->Game())) << "a resize lays out as a start at that size";
+    options_.width = AppOptions{}.width;
+    options_.height = AppOptions{}.height;
+  }
 }
 
 TEST_F(WindowAppTest, LosingTheFocusOrMinimisingWritesTheSaveFileAtOnce) {

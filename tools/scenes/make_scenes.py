@@ -294,6 +294,7 @@ def level_scene(number, platforms, movers, walls, finish, player_start=(0, 1.0),
 # The settings drop-down: the sound and shop buttons slide out of the gear onto a backdrop,
 # and back behind it. Open positions are the scene's; closed, both sit under the gear.
 GEAR = (110, -110)
+GEAR_DISC = [52, 60, 92, 255]
 DROP_SOUND = (110, -260)
 DROP_SHOP = (110, -410)
 
@@ -317,6 +318,16 @@ def settings_states():
     }
 
 
+# Where the end panels' parts stand, from the canvas's middle (canvas units, Y up): the
+# title's backdrop under the speaker, the hint and RETRY below it, all on the RETRY card.
+PANEL_TITLE = (0, 505)
+TAP_TO_RETRY = (0, 365)
+RETRY_BUTTON = (0, 235)
+RETRY_PANEL = (0, 370)
+RETRY_PANEL_SIZE = (900, 490)
+SHOP_BUTTON = (0, -640)
+
+
 def canvas_for_level(number):
     gm = "GameManager"
     dark = [40, 40, 60, 230]
@@ -331,12 +342,15 @@ def canvas_for_level(number):
             button([("Canvas/SoundButton", "AudioOnOff", "OnSoundButtonClick")])]),
         ui("SkinButton", (0, 1), DROP_SHOP, (130, 130),
            [image("shop"), button([(gm, "SkinButtonClick", "OnSkinButtonClicked")])]),
-        # Starts open: a first launch is muted, and the speaker must be easy to find.
+        # Starts open: a first launch is muted, and the speaker must be easy to find. The gear
+        # stands on a disc of its own, so the icons folded under it when the drop-down is shut
+        # cannot show through its holes: it reads as a gear at any size.
         ui("SettingsButton", (0, 1), GEAR, (130, 130),
-           [image("settings", [255, 255, 255, 255]),
+           [image("panel", GEAR_DISC),
             button([("Canvas/SettingsButton", "SettingsButton", "OnSettingsButtonClick")]),
             {"type": "SettingsButton", "settingsAnimOpen": "Canvas",
-             "settingsAnimClose": "Canvas", "isSettingsOpen": True}]),
+             "settingsAnimClose": "Canvas", "isSettingsOpen": True}],
+           [ui("Icon", (0.5, 0.5), (0, 0), (104, 104), [image("settings", hits=False)])]),
         ui("LevelText", (0.5, 1), (0, -110), (440, 110),
            [text("LEVEL %d" % number, 62, shrink_to=40, wrap=False)]),
         ui("ProgressBar", (0.5, 1), (0, -215), (700, 44),
@@ -352,7 +366,9 @@ def canvas_for_level(number):
                       [("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")]),
         advert_button("RewardButton", (0.5, 0), (250, 150), (0.5, 0.5), [255, 190, 60, 255],
                       "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}]),
-        ui("WinPanel", (0.5, 0.5), (0, 600), (860, 200),
+        # The end panels stand below the speaker, the one HUD button left at the top after a
+        # jump (its bottom edge is 325 units below the top, the card's top 345), and above the world's middle.
+        ui("WinPanel", (0.5, 0.5), PANEL_TITLE, (860, 190),
            [image("panel", dark, hits=False)],
            [label("Title", "LEVEL COMPLETE!", 72, [255, 215, 60, 255], box=(780, 120),
                   shrink_to=30)], active=False),
@@ -361,17 +377,22 @@ def canvas_for_level(number):
             button([(gm, "GameSceneManager", "OnPlayerPressNextLevelButton")])],
            [label("Label", "NEXT LEVEL", 60, box=(480, 120), shrink_to=30)], active=False),
         # The retry screen sits in the upper half: the fire burns where the character fell,
-        # low on the screen, and stays in view. The win keeps the middle clear for the finish
-        # and its confetti, and the shop button between the two serves both.
-        ui("RetryPanel", (0.5, 0.5), (0, 0), (860, 700), [], [
-            ui("Backdrop", (0.5, 0.5), (0, 600), (860, 200), [image("panel", dark, hits=False)],
+        # low on the screen, and stays in view. The whole panel is one RETRY target, drawn as
+        # a faint card behind its title and button: a press anywhere on it plays again. The
+        # win keeps the middle clear for the finish and its confetti; the shop button low
+        # down, above the advert buttons and below the platforms, serves both.
+        ui("RetryPanel", (0.5, 0.5), RETRY_PANEL, RETRY_PANEL_SIZE,
+           [image("panel", [40, 40, 60, 70]),
+            button([(gm, "UIManager", "OnReplayButtonClick")])], [
+            ui("Backdrop", (0.5, 0.5), (0, PANEL_TITLE[1] - RETRY_PANEL[1]), (860, 190),
+               [image("panel", dark, hits=False)],
                [label("Title", "OUCH!", 80, [255, 120, 90, 255])]),
-            ui("RetryButton", (0.5, 0.5), (0, 330), (520, 160),
+            ui("RetryButton", (0.5, 0.5), (0, RETRY_BUTTON[1] - RETRY_PANEL[1]), (520, 160),
                [image("button", [240, 110, 90, 255]),
                 button([(gm, "UIManager", "OnReplayButtonClick")])],
                [label("Label", "RETRY", 60)]),
         ], active=False),
-        ui("TapToRetry", (0.5, 0.5), (0, 455), (900, 76), [{
+        ui("TapToRetry", (0.5, 0.5), TAP_TO_RETRY, (900, 76), [{
             "type": "Animator", "states": {"TapToRetry": {"duration": 1.0, "loop": True, "tracks": [
                 {"path": "Label", "property": "active",
                  "keys": [{"t": 0, "value": True}]},
@@ -380,7 +401,7 @@ def canvas_for_level(number):
                     {"t": 1.0, "value": [1, 1, 1]}]}]}}}],
            [ui("Label", (0.5, 0.5), (0, 0), (820, 76),
                [text("TAP RETRY TO PLAY AGAIN", 44, shrink_to=24)], active=False)]),
-        ui("ShopButton", (0.5, 0.5), (0, -150), (420, 130),
+        ui("ShopButton", (0.5, 0.5), SHOP_BUTTON, (420, 130),
            [image("button", [170, 120, 240, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
            [label("Label", "SKINS", 56, box=(380, 110))], active=False),
@@ -705,7 +726,7 @@ def main():
     write("MainMenuScene", shop_scene())
     levels = ["Level%02d" % n for n in sorted(list(LEVELS) + list(COURSES))]
     with open(os.path.join(SCENES, "build.json"), "w") as f:
-        f.write('{\n  "levels": %s,\n  "others": ["MainMenuScene", "Sample"]\n}\n'
+        f.write('{\n  "levels": %s,\n  "others": ["MainMenuScene", "Sample", "WorldMap"]\n}\n'
                 % json.dumps(levels))
 
 

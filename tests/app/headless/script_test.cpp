@@ -181,6 +181,50 @@ TEST(GameCommandLine, ASecondCopyOnALockedSaveFolderSaysSoAndRunsWithoutSaving) 
   EXPECT_NE(reset.err.find("not resetting"), std::string::npos) << reset.err;
   EXPECT_EQ(SaveStore(folder).GetInt("CoinAmount", 0), 7) << "the save is as the first copy left it";
 }
+
+TEST(GameCommandLine, WithNoFolderForTheSaveTheHeadlessGameSaysOnceItIsKeptInMemory) {
+  TempDir dir;
+  const std::string save = (dir.Path() / "save").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    bool inMemory;
+  } cases[] = {
+      {"no HOME and an empty TAPJUMP_SAVE_DIR", {"HOME=", "XDG_DATA_HOME=", "TAPJUMP_SAVE_DIR="}, true},
+      {"a TAPJUMP_SAVE_DIR", {"HOME=", "XDG_DATA_HOME=", "TAPJUMP_SAVE_DIR=" + save}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun o = RunGame({"--headless", "--script", "-"}, dir.Path(),
+                        "prefs set CoinAmount 7\nframes 3\nprefs set CoinAmount 8\nquit\n", c.env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::size_t said = o.err.find("the save is kept in memory for this run only");
+    EXPECT_EQ(said != std::string::npos, c.inMemory) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), c.inMemory ? 1 : 0) << o.err;
+    EXPECT_EQ(std::filesystem::exists(save), !c.inMemory);
+  }
+}
+
+TEST(GameCommandLine, ALockFileThatCannotBeALockMeansRunningWithoutSavingAndNoReset) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.Path() / "save";
+  GameRun first = RunGame({"--headless", "--script", "-", "--save-dir", folder.string()},
+                          dir.Path(), "prefs set CoinAmount 7\nquit\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::filesystem::remove(folder / SaveFolderLock::kFileName);
+  std::filesystem::create_directory(folder / SaveFolderLock::kFileName);
+  GameRun second = RunGame({"--headless", "--script", "-", "--save-dir", folder.string()},
+                           dir.Path(), "prefs set CoinAmount 99\nquit\n");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_NE(second.err.find("progress.lock is a folder"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("this copy runs without saving"), std::string::npos) << second.err;
+  EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+  GameRun reset = RunGame({"--headless", "--reset-progress", "--save-dir", folder.string()},
+                          dir.Path());
+  EXPECT_EQ(reset.status, 1);
+  EXPECT_NE(reset.err.find("not resetting"), std::string::npos) << reset.err;
+  EXPECT_EQ(SaveStore(folder).GetInt("CoinAmount", 0), 7);
+}
 #endif
 
 }  // namespace

@@ -119,6 +119,28 @@ TEST(PauseMenu, TheMouseOverAButtonMovesTheFocusRing) {
   EXPECT_EQ(menu.Focus(), PauseMenu::kQuit) << "off the buttons the focus stays";
 }
 
+TEST(PauseMenu, TheVeilDimsTheGameAndHidesAnAdvertWhole) {
+  struct Case {
+    const char* what;
+    bool overAdvert;
+    std::uint8_t alpha;
+  };
+  for (const Case& c : {Case{"over the game: the level shows dimmed", false, 190},
+                        Case{"over an advert: nothing of it shows", true, 255}}) {
+    SCOPED_TRACE(c.what);
+    PauseMenu menu;
+    menu.Open();
+    std::vector<frame::UiItem> items;
+    menu.Collect(kCanvas, items, c.overAdvert);
+    ASSERT_FALSE(items.empty());
+    const frame::UiItem& veil = items.front();
+    EXPECT_EQ(veil.color.a, c.alpha);
+    EXPECT_TRUE(veil.x <= 0 && veil.y <= 0 && veil.w >= kCanvas.x && veil.h >= kCanvas.y)
+        << "the whole canvas";
+    EXPECT_TRUE(veil.sprite.empty()) << "a plain rect, not a rounded one";
+  }
+}
+
 TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
   for (glm::vec2 canvas : {kCanvas, glm::vec2{1080, 2400}, glm::vec2{1706, 1920}}) {
     SCOPED_TRACE(std::to_string(canvas.x) + "x" + std::to_string(canvas.y));
@@ -157,6 +179,51 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
     }
     EXPECT_EQ(rings, 1) << "the ring frames the focused Quit";
   }
+}
+
+// With the extras the map sits between "Resume" and "Quit", by keys and by pointer alike.
+TEST(PauseMenu, TheMapButtonBetweenResumeAndQuit) {
+  struct Case {
+    const char* what;
+    std::vector<frame::InputEvent> events;
+    Action expected;
+  };
+  PauseMenu probe;
+  probe.ShowMap(true);
+  auto centre = [&](int item) {
+    const frame::CanvasRect r = probe.RectOf(item, kCanvas);
+    return glm::vec2{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  const Case cases[] = {
+      {"down once then Enter", {Key(Control::Down), Key(Control::Enter)}, Action::Map},
+      {"down twice then Enter", {Key(Control::Down), Key(Control::Down), Key(Control::Enter)}, Action::Quit},
+      {"down past the end", {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Enter)},
+       Action::Quit},
+      {"a click on the map",
+       {Pointer(Type::MouseDown, centre(PauseMenu::kMap)), Pointer(Type::MouseUp, centre(PauseMenu::kMap))},
+       Action::Map},
+      {"a tap on quit, now the third",
+       {Pointer(Type::TouchDown, centre(PauseMenu::kQuit), 2), Pointer(Type::TouchUp, centre(PauseMenu::kQuit), 2)},
+       Action::Quit},
+  };
+  for (const Case& c : cases) {
+    PauseMenu menu;
+    menu.ShowMap(true);
+    menu.Open();
+    EXPECT_EQ(Feed(menu, c.events), c.expected) << c.what;
+  }
+  EXPECT_EQ(probe.RectOf(PauseMenu::kMap, kCanvas).y, PauseMenu::ButtonRect(1, kCanvas).y);
+  EXPECT_EQ(probe.RectOf(PauseMenu::kQuit, kCanvas).y, PauseMenu::ButtonRect(2, kCanvas).y);
+  PauseMenu menu;
+  menu.ShowMap(true);
+  menu.Open();
+  Feed(menu, {Key(Control::Down)});
+  EXPECT_EQ(menu.Focus(), PauseMenu::kMap);
+  std::vector<frame::UiItem> drawn;
+  menu.Collect(kCanvas, drawn);
+  int labels = 0;
+  for (const frame::UiItem& item : drawn) labels += item.text == "Map" ? 1 : 0;
+  EXPECT_EQ(labels, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -304,6 +305,144 @@ TEST(SaveFolderLockTest, TheSecondStoreOpenedUnderTheLockIsReadOnly) {
   EXPECT_FALSE(second.Writes());
   EXPECT_EQ(second.GetInt("CoinAmount", 0), 3);
   EXPECT_TRUE(first.Writes());
+}
+
+TEST(SaveFolderLockTest, ALockFileThatIsNotARegularFileOfOursMeansRunningWithoutSaving) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& lock, const std::filesystem::path& elsewhere);
+    const char* fault;
+  } cases[] = {
+      {"a folder",
+       [](const std::filesystem::path& l, const std::filesystem::path&) {
+         std::filesystem::create_directory(l);
+       },
+       "is a folder"},
+      {"a link to a file elsewhere",
+       [](const std::filesystem::path& l, const std::filesystem::path& e) {
+         std::ofstream(e) << "someone else's";
+         std::filesystem::create_symlink(e, l);
+       },
+       "is a symbolic link"},
+      {"a link to nothing",
+       [](const std::filesystem::path& l, const std::filesystem::path& e) {
+         std::filesystem::create_symlink(e, l);
+       },
+       "is a symbolic link"},
+      {"a pipe",
+       [](const std::filesystem::path& l, const std::filesystem::path&) {
+         ASSERT_EQ(::mkfifo(l.c_str(), 0600), 0);
+       },
+       "is not a regular file"},
+      {"a file of another user's",
+       [](const std::filesystem::path& l, const std::filesystem::path&) {
+         std::ofstream(l) << "";
+         // Only root can give a file away; elsewhere the case is the same as a plain lock.
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(l.c_str(), 65534, 65534), 0);
+         }
+       },
+       "belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "a file of another user's" && ::geteuid() != 0) continue;
+    TempDir dir;
+    const std::filesystem::path lockFile = dir.Path() / SaveFolderLock::kFileName;
+    const std::filesystem::path elsewhere = dir.Path() / "elsewhere";
+    {
+      SaveStore before(dir.Path());
+      before.SetInt("CoinAmount", 8);
+      ASSERT_TRUE(before.Flush());
+    }
+    const std::string saved = ReadAll(dir.Path() / SaveStore::kFileName);
+    c.make(lockFile, elsewhere);
+    const bool elsewhereExisted = std::filesystem::exists(elsewhere);
+    for (int copy = 0; copy < 2; ++copy) {  // both copies of the game, one after the other
+      SaveFolderLock lock;
+      testing::internal::CaptureStderr();
+      SaveStore store = OpenLockedStore(dir.Path(), lock);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(lock.GetState(), SaveFolderLock::State::Refused);
+      EXPECT_EQ(err.rfind("tapjump: cannot lock the save in " + dir.Path().string() + ": ", 0), 0u)
+          << err;
+      EXPECT_NE(err.find(lockFile.string() + " " + c.fault), std::string::npos) << err;
+      EXPECT_NE(err.find("runs without saving"), std::string::npos) << err;
+      EXPECT_EQ(err.find("in use by another copy"), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_FALSE(store.Writes());
+      EXPECT_EQ(store.GetInt("CoinAmount", 0), 8) << "the save is still read";
+      store.SetInt("CoinAmount", 9 + copy);
+      store.Flush();
+    }
+    EXPECT_EQ(ReadAll(dir.Path() / SaveStore::kFileName), saved);
+    EXPECT_EQ(std::filesystem::exists(elsewhere), elsewhereExisted) << "nothing made through a link";
+    if (elsewhereExisted) {
+      EXPECT_EQ(ReadAll(elsewhere), "someone else's");
+    }
+  }
+}
+
+TEST(SaveFolderLockTest, ALockFileRemovedOrReplacedIsNoticedAtTheNextFlush) {
+  struct Case {
+    const char* name;
+    bool secondCopy;  // another copy starts after the lock file went, and takes a new one
+    bool replaceByFolder;
+    bool firstKeepsSaving;
+    const char* news;
+  } cases[] = {
+      {"removed, and no other copy", false, false, true, "it is locked again"},
+      {"removed, and a second copy took a new lock", true, false, false,
+       "another copy of the game now holds it; this copy stops saving"},
+      {"replaced by a folder", false, true, false, "is a folder; this copy stops saving"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::filesystem::path lockFile = dir.Path() / SaveFolderLock::kFileName;
+    SaveFolderLock firstLock, secondLock;
+    SaveStore first = OpenLockedStore(dir.Path(), firstLock);
+    first.SetInt("CoinAmount", 1);
+    ASSERT_TRUE(first.Flush());
+    std::filesystem::remove(lockFile);
+    if (c.replaceByFolder) std::filesystem::create_directory(lockFile);
+    std::optional<SaveStore> second;
+    if (c.secondCopy) {
+      second = OpenLockedStore(dir.Path(), secondLock);
+      ASSERT_EQ(secondLock.GetState(), SaveFolderLock::State::Held);
+      second->SetInt("CoinAmount", 200);
+      ASSERT_TRUE(second->Flush());
+    }
+    first.SetInt("CoinAmount", 2);
+    testing::internal::CaptureStderr();
+    const bool written = first.Flush();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written, c.firstKeepsSaving);
+    EXPECT_EQ(first.Writes(), c.firstKeepsSaving);
+    EXPECT_EQ(err.rfind("warning: the lock file " + lockFile.string() + " ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.news), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // Said once: the next flush is quiet (and, once the store no longer writes, it writes
+    // nothing, as a read-only store does).
+    first.SetInt("CoinAmount", 3);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(first.Flush());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "");
+    const int expected = c.firstKeepsSaving ? 3 : c.secondCopy ? 200 : 1;
+    EXPECT_EQ(SaveStore(dir.Path(), SaveStore::Access::ReadOnly).GetInt("CoinAmount", 0), expected);
+    if (c.firstKeepsSaving) {
+      EXPECT_EQ(SaveFolderLock(dir.Path()).GetState(), SaveFolderLock::State::InUse)
+          << "the lock taken again is held";
+    }
+    if (second) {
+      EXPECT_EQ(secondLock.GetState(), SaveFolderLock::State::Held);
+      second->SetInt("CoinAmount", 201);
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(second->Flush());
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+  }
 }
 
 TEST(SaveStoreTest, KeysThatWouldBreakTheFileAreRefused) {

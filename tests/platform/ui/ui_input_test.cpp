@@ -550,7 +550,7 @@ TEST_F(UiFixture, GoodBindingsResolveAndPrint) {
                         Binding("OnOtherClick") + ", " + Binding("OnFirstClick") + "]}]}]}]"),
             "");
   const Button& b = *Obj("Canvas/Btn").GetComponent<Button>();
-  const ComponentType* type = b.Type();
+  const ComponentType* type = ComponentRegistry::Instance().TypeOf(b);
   ASSERT_NE(type, nullptr);
   const FieldDef* field = type->FindField("onClick");
   ASSERT_NE(field, nullptr);

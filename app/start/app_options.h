@@ -17,6 +17,11 @@ struct AppOptions {
   std::filesystem::path assetsDir;
   std::string script;  // a file, or "-" for standard input
   bool adsAutomatic = false;
+  // The extras (best times and stars, the map, the daily reward, the next-skin goal): always
+  // on in the window, on in the headless runner only when asked.
+  bool extras = false;
+  // The local day the daily reward sees, as YYYY-MM-DD; empty: the machine's calendar.
+  std::string today;
   bool fullscreen = false;
   int width = 540, height = 960;
   bool resetProgress = false;

@@ -1,5 +1,5 @@
 // Delayed calls and routines, resumed between frames on the main thread.
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 
 #include <vector>
 

@@ -1,4 +1,5 @@
-// Reading an object's property by name for the runner's `print` command.
+// Reading an object's property by name, for both apps: the headless runner's `print`
+// command and the browser page's test hook.
 #pragma once
 
 #include <string>
@@ -7,7 +8,7 @@ namespace tj {
 class Scene;
 }
 
-namespace tj::headless {
+namespace tj::app {
 
 // The printed value, or "<missing>" when the object, its component or the property is absent.
 // PROPERTY is one of the object's own (active, activeInHierarchy, tag, name, position,
@@ -15,4 +16,4 @@ namespace tj::headless {
 // color, fill, interactable, rendering), or "Component.field" for any registered field.
 std::string PrintProperty(const Scene* scene, const std::string& path, const std::string& property);
 
-}  // namespace tj::headless
+}  // namespace tj::app

@@ -1,5 +1,5 @@
 // Object properties by name, through the component registry's field printers.
-#include "app/headless/property_printer.h"
+#include "app/start/property_printer.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 #include "platform/load/value_format.h"
 #include "platform/scene/scene.h"
 
-namespace tj::headless {
+namespace tj::app {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string PrintProperty(const Scene* scene, const std::string& path, const std
   return kMissing;
 }
 
-}  // namespace tj::headless
+}  // namespace tj::app
