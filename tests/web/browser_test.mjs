@@ -439,7 +439,7 @@ try {
   startSection('5');
   // 5. Five tab closes, each the moment the game logs a win: every win's coins are kept.
   {
-    let coins = 50;
+    let coins = null;  // as the last section left them
     let kept = 0;
     for (let i = 0; i < 5; i++) {
       const { page, lines } = await openPage(browser, pageA, { test: { startHeld: true, noServiceWorker: true } });
@@ -448,7 +448,7 @@ try {
         check(false, `tab ${i + 1} resumes at level 2`, await hook.saved(page, 'CurrentLevel'));
       }
       const before = Number(await hook.saved(page, 'CoinAmount'));
-      if (before === coins) kept++;
+      if (coins === null || before === coins) kept++;
       else console.log(`tab ${i + 1} found ${before} coins, not ${coins}`);
       const { won } = await playReplay(page, lines, 'level02.txt', { onWin: () => page.close() });
       if (!won) check(false, `the level-2 replay wins in tab ${i + 1}`);
@@ -542,7 +542,8 @@ try {
       await page.keyboard.press('Escape');
       await waitFor(page, () => getComputedStyle(document.getElementById('vibration')).display !== 'none',
         'the pause overlay shows the vibration switch', 3000);
-      await page.keyboard.press('ArrowDown');
+      // Quit is the last button, under Resume (and the map, when it shows).
+      for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Enter');
       await waitFor(page, () => getComputedStyle(document.getElementById('goodbye')).display !== 'none',
         'Quit leaves the goodbye screen', 5000);
@@ -636,6 +637,46 @@ try {
     }
     await context.close();
   }
+  // 13. A save of the older build (an IndexedDB database /save, one for the site) is taken
+  // over once by the first copy that finds it.
+  startSection('13');
+  {
+    const donor = await openPage(browser, pageA, { test: { startHeld: true, noServiceWorker: true } });
+    await waitFor(donor.page, () => typeof Module === 'object' && Module.tapjumpReady === true, 'a save to plant');
+    const text = await js(donor.page, () => JSON.parse(localStorage.getItem(Module.tapjumpStorage.key)).save);
+    const coins = await hook.saved(donor.page, 'CoinAmount');
+    await donor.page.close();
+    const context = await browser.createBrowserContext();
+    const planter = await context.newPage();
+    await planter.goto(url + 'a/manifest.webmanifest');
+    await js(planter, (t) => new Promise((done, fail) => {
+      const open = indexedDB.open('/save', 21);
+      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      open.onerror = () => fail(open.error);
+      open.onsuccess = () => {
+        const tx = open.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 16877 }, '/save');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new TextEncoder().encode(t) },
+          '/save/progress.sav');
+        tx.oncomplete = () => { open.result.close(); done(true); };
+        tx.onerror = () => fail(tx.error);
+      };
+    }), text);
+    await planter.close();
+    const { page } = await openPage(context, pageA, { test: { startHeld: true, noServiceWorker: true } });
+    await waitFor(page, () => typeof Module === 'object' && Module.tapjumpReady === true, 'the page with an old save');
+    check((await hook.saved(page, 'CoinAmount')) === coins && (await js(page, () => Module.tapjumpStorage.migrated)),
+      'the old save is taken over', `${await hook.saved(page, 'CoinAmount')} coins, ${coins} planted`);
+    await waitFor(page, async () => !(await indexedDB.databases()).some((d) => d.name === '/save') &&
+      localStorage.getItem(Module.tapjumpStorage.key) !== null, 'and the old database is removed once kept anew');
+    await page.close();
+    const other = await openPage(context, pageB, { test: { startHeld: true, noServiceWorker: true } });
+    await waitFor(other.page, () => typeof Module === 'object' && Module.tapjumpReady === true, 'the other copy after it');
+    check((await hook.saved(other.page, 'CoinAmount')) !== coins, 'the other copy does not take it a second time',
+      await hook.saved(other.page, 'CoinAmount'));
+    await context.close();
+  }
+
   startSection('end');
 } catch (e) {
   check(false, 'the browser test ran to its end', e.stack || String(e));
