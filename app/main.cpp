@@ -17,6 +17,7 @@
 #include "app/check/level_checker.h"
 #include "app/headless/headless_runner.h"
 #include "app/headless/script.h"
+#include "app/start/language_choice.h"
 #include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
 
@@ -145,6 +146,15 @@ int main(int argc, char* argv[]) {
   cli.add_flag("--show-fps", o.showFps, "Window: show the frame rate");
   cli.add_flag("--timings", o.timings, "Window: print the start-up stages and their times to stderr");
   cli.add_option("--screenshot", o.screenshot, "Window: render --frames N frames, save a PNG here and quit");
+  cli.add_option("--language", o.language,
+                 "Show the game in this language: " + tj::app::LanguageCodes() +
+                     " (else the one chosen in the pause overlay, else the system's; the "
+                     "headless runner: English)")
+      ->check([](const std::string& value) {
+        return tj::app::ParseLanguageFlag(value) != nullptr
+                   ? std::string()
+                   : "not one of the game's languages (" + tj::app::LanguageCodes() + ")";
+      });
   cli.add_option("--frames", o.frames, "Frames to render before --screenshot")->check(CLI::Range(0, 1000000));
   std::vector<std::string> checkLevels;
   auto* check = cli.add_option("--check-levels", checkLevels,
@@ -279,6 +289,7 @@ int main(int argc, char* argv[]) {
     run.assetsDir = o.assetsDir;
     run.saveDir = o.saveDir;
     run.adsAutomatic = o.adsAutomatic;
+    run.language = o.language;
     run.extras = o.extras;
     run.today = o.today;
     if (!o.script.empty()) {

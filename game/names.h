@@ -13,6 +13,9 @@ inline constexpr const char* kCurrentLevelKey = "CurrentLevel";
 inline constexpr const char* kCurrentSceneKey = "CurrentScene";
 inline constexpr const char* kSkinUsedKey = "SkinUsed";
 inline constexpr const char* kSoundIconOnKey = "SoundIconOn";
+// The language the player chose in the pause overlay (a LanguageInfo's saved number); absent
+// or 0: the system's.
+inline constexpr const char* kLanguageKey = "Language";
 // Holds 1 once skin k + 1 is owned.
 inline constexpr std::array<const char*, 9> kSkinBoughtKeys = {
     "Skin001Bought", "Skin002Bought", "Skin003Bought", "Skin004Bought", "Skin005Bought",

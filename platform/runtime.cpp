@@ -240,6 +240,7 @@ void Runtime::CollectFrame(frame::FrameData& out) const {
   glm::vec2 canvas = CanvasSize();
   out.canvasWidth = canvas.x;
   out.canvasHeight = canvas.y;
+  out.texts = &texts_;
   if (scene_) collector_->Collect(*scene_, *ui_, out);
   if (adView) adView(out.ad);
 }

@@ -17,6 +17,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_services.h"
 #include "platform/store/save_store.h"
+#include "platform/texts/translator.h"
 #include "platform/time/frame_length.h"
 #include "platform/scene/scheduler.h"
 #include "platform/watch/game_watch.h"
@@ -77,6 +78,11 @@ class Runtime final : public SceneServices {
 
   // Fills `out` with what the frame shows (camera, meshes, particles, UI, advert).
   void CollectFrame(frame::FrameData& out) const;
+
+  // The table of the language texts are shown in; English until the app chooses one. The
+  // scene keeps its English texts: the frame is drawn through this table.
+  Translator& Texts() { return texts_; }
+  const Translator& Texts() const { return texts_; }
 
   double Now() const override { return now_; }
   std::uint64_t FrameCount() const { return frameCount_; }
@@ -152,6 +158,7 @@ class Runtime final : public SceneServices {
   Scheduler scheduler_;
   GameWatch watch_;
   InputState input_;
+  Translator texts_;
   AudioOutput* audio_ = nullptr;
   bool audioPaused_ = false;
   ads::AdSdk* ads_ = nullptr;

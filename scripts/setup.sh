@@ -21,11 +21,12 @@ packages=(build-essential cmake ninja-build pkg-config
   libbox2d-dev libtweeny-dev nlohmann-json3-dev libglm-dev libcli11-dev
   fonts-dejavu-core libgl1-mesa-dri)
 # To test: the test frameworks, a virtual X server with a window manager and the tools that
-# look at its windows and pictures, and the validators of the installed desktop files.
+# look at its windows and pictures, the validators of the installed desktop files, and
+# gettext's checker of the translators' PO files.
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils openbox imagemagick
-    desktop-file-utils appstream)
+    desktop-file-utils appstream gettext)
 fi
 
 missing=()

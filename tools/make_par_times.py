@@ -3,9 +3,10 @@
 accepted tap to the win, as the game itself measures it when it plays the level's shipped
 replay (the winning schedule the level checker proved, assets/replays/levelNN.txt).
 
-    python3 tools/make_par_times.py build/tapjump
+    python3 tools/make_par_times.py build/tapjump [--readme README.md]
 
-Run it again after the levels or their replays change (the level checker's --write-replays).
+With --readme it also writes the table of par times and star limits into the README, between
+its "<!-- par times -->" and "<!-- /par times -->" lines. Run it again after the levels or their replays change (the level checker's --write-replays).
 """
 import concurrent.futures
 import json
@@ -57,10 +58,54 @@ def measure(binary, name, start):
     return int(m.group(1))
 
 
+def limit(par, percent):
+    """The slowest time in ms that still earns the stars of `percent` (see StarsFor)."""
+    return par * percent // 100
+
+
+def shown(ms):
+    """A time as the game shows it, in hundredths of a second."""
+    return "%d.%02d s" % divmod((ms + 5) // 10, 100)
+
+
+def table(levels):
+    cells = [(r["level"], shown(r["parMs"]), shown(limit(r["parMs"], 110)),
+              shown(limit(r["parMs"], 135))) for r in levels]
+    per = (len(cells) + 2) // 3
+    head = "| level | par | 3 stars up to | 2 stars up to " * 3 + "|"
+    lines = [head, "|---" * 12 + "|"]
+    for i in range(per):
+        row = []
+        for k in range(3):
+            j = i + k * per
+            row += [str(x) for x in cells[j]] if j < len(cells) else ["", "", "", ""]
+        lines.append("| " + " | ".join(row) + " |")
+    return lines
+
+
+def write_readme(path, levels):
+    with open(path) as f:
+        text = f.read().split("\n")
+    try:
+        begin = text.index("<!-- par times -->")
+        end = text.index("<!-- /par times -->")
+    except ValueError:
+        sys.exit("%s: no <!-- par times --> ... <!-- /par times --> lines" % path)
+    text[begin + 1:end] = table(levels)
+    with open(path, "w") as f:
+        f.write("\n".join(text))
+    print("wrote the par table into %s" % path)
+
+
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    readme = None
+    if len(args) == 3 and args[1] == "--readme":
+        readme = args[2]
+        args = args[:1]
+    if len(args) != 1:
         sys.exit(__doc__)
-    binary = sys.argv[1]
+    binary = args[0]
     rows = replay_rows()
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, os.cpu_count() or 1)) as pool:
         times = list(pool.map(lambda r: measure(binary, r[1], r[2]), rows))
@@ -72,6 +117,8 @@ def main():
         json.dump(doc, f, indent=1)
         f.write("\n")
     print("wrote %s: %d levels" % (os.path.relpath(OUT), len(levels)))
+    if readme:
+        write_readme(readme, levels)
 
 
 if __name__ == "__main__":

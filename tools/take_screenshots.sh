@@ -73,16 +73,21 @@ sleep 1.2
 shot advert.png
 quit
 
-# 4. Level 1 won as in assets/replays/level01.txt: the confetti.
+# Level 1 won as in assets/replays/level01.txt: the confetti.
+win_level1() {
+  tap 270 560
+  sleep 2
+  tap 270 560
+  sleep 0.7
+  tap 270 560
+  sleep 2.5
+  tap 270 560
+  sleep 0.9
+}
+
+# 4. The win.
 launch win
-tap 270 560
-sleep 2
-tap 270 560
-sleep 0.7
-tap 270 560
-sleep 2.5
-tap 270 560
-sleep 0.9
+win_level1
 shot win.png
 quit
 
@@ -93,3 +98,17 @@ quit
 SAVE=$rich launch shop --scene MainMenuScene
 shot shop.png
 quit
+
+# 6. The level, the win panel and the shop in German and in Russian.
+for language in de ru; do
+  launch "first-$language" --language "$language"
+  shot "level-$language.png"
+  quit
+  launch "win-$language" --language "$language"
+  win_level1
+  shot "win-$language.png"
+  quit
+  SAVE=$rich launch "shop-$language" --scene MainMenuScene --language "$language"
+  shot "shop-$language.png"
+  quit
+done

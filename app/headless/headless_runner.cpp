@@ -6,12 +6,14 @@
 
 #include "app/start/property_printer.h"
 #include "app/headless/script.h"
+#include "app/start/language_choice.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/recording_audio_output.h"
 #include "platform/runtime.h"
 #include "platform/scene/class_state.h"
 #include "platform/store/save_lock.h"
 #include "platform/time/frame_length.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_input.h"
 
 namespace tj::headless {
@@ -35,7 +37,29 @@ class Session {
     runtime_.SetAudioOutput(&audio_);
   }
 
+  // A property as `print` shows it; "shown" is a label's text as the player reads it, in the
+  // language of the run.
+  std::string Print(const std::string& path, const std::string& property) const {
+    if (property == "shown") {
+      const SceneObject* object = runtime_.ActiveScene() ? runtime_.ActiveScene()->Find(path) : nullptr;
+      const Text* text = object ? object->GetComponent<Text>() : nullptr;
+      return text ? runtime_.Texts().Translate(text->GetText()) : "<missing>";
+    }
+    return app::PrintProperty(runtime_.ActiveScene(), path, property);
+  }
+
   RunResult Run(const std::vector<Command>& commands) {
+    if (!options_.language.empty()) {
+      const LanguageInfo* language = app::ParseLanguageFlag(options_.language);
+      const std::string error =
+          language == nullptr ? "--language " + options_.language + ": not one of the game's languages (" +
+                                    app::LanguageCodes() + ")"
+                              : game_.UseLanguage(*language);
+      if (!error.empty()) {
+        err_ << "tapjump: " << error << "\n";
+        return {1, false};
+      }
+    }
     if (options_.extras) {
       if (app::StartResult on = game_.EnableExtras(options_.today); on.exitCode != 0) {
         err_ << "tapjump: " << on.message << "\n";
@@ -139,8 +163,7 @@ class Session {
         break;
       }
       case Op::Print:
-        out_ << c.path << " " << c.property << " = "
-             << app::PrintProperty(runtime_.ActiveScene(), c.path, c.property) << "\n";
+        out_ << c.path << " " << c.property << " = " << Print(c.path, c.property) << "\n";
         break;
       case Op::Prefs:
         for (const auto& [key, value] : store_.Values()) {

@@ -22,6 +22,9 @@ struct RunOptions {
   std::string script;             // the script text
   std::string scriptLabel = "script";
   bool adsAutomatic = false;
+  // Shows the texts in this language (a code or locale tag); empty: English, whatever the
+  // system or the save says, so that every script prints the same everywhere.
+  std::string language;
   bool extras = false;  // the extras, off unless asked
   std::string today;    // the daily reward's day, YYYY-MM-DD; empty: the machine's
   // Called after every frame with the runtime; answering false ends the run there, as a

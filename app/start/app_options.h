@@ -29,6 +29,9 @@ struct AppOptions {
   bool timings = false;  // print the start-up stages to stderr
   std::string screenshot;
   int frames = 0;
+  // --language: a code or locale tag; empty: the window's saved or system language, the
+  // headless runner's English.
+  std::string language;
 };
 
 }  // namespace tj::app

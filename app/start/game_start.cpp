@@ -2,6 +2,7 @@
 #include "app/start/game_start.h"
 
 #include "ads/ad_manager.h"
+#include "app/start/language_choice.h"
 #include "flow/game_scene_manager.h"
 
 namespace tj::app {
@@ -48,6 +49,10 @@ GameSession::GameSession(const std::filesystem::path& assetsDir, bool automaticA
     ads_.Tick(now);
     ads_.DeliverPending();
   });
+}
+
+std::string GameSession::UseLanguage(const LanguageInfo& language) {
+  return runtime_.Texts().Use(TextTablesFolder(runtime_.AssetsDir()), language.code);
 }
 
 StartResult GameSession::EnableExtras(const std::string& today) {

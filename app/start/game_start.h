@@ -13,6 +13,7 @@
 #include "platform/log/log.h"
 #include "platform/runtime.h"
 #include "platform/store/save_store.h"
+#include "platform/texts/languages.h"
 
 namespace tj::app {
 
@@ -51,6 +52,9 @@ class GameSession {
   // level is a usage error (exit code 2); a build list or scene that cannot load, exit code 1.
   StartResult Start(const StartChoice& choice);
 
+  // Shows every text in `language` from the next frame on. An error text when its table
+  // cannot be read; the game then stays in the language it was shown in.
+  std::string UseLanguage(const LanguageInfo& language);
   // Adds the extras to every scene loaded from now on; `today` ("YYYY-MM-DD", or empty for the
   // machine's calendar) is the day the daily reward sees. Exit code 1 when their files are
   // missing or wrong, 2 for a date that is not one.

@@ -1,5 +1,6 @@
-// PauseMenu: the app's pause overlay over the game, with "Resume", "Map" (with the extras) and "Quit", worked by
-// mouse, touch, keys or a game controller's d-pad and south button through a focus ring.
+// PauseMenu: the app's pause overlay over the game, with "Resume", "Map" (with the extras),
+// "Quit" and the language the game is shown in, worked by mouse, touch, keys or a game
+// controller's d-pad and south button through a focus ring.
 #pragma once
 
 // Header-only on purpose: the unit tests link no window code, and this needs none of it. The
@@ -14,27 +15,41 @@
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/frame_data.h"
 #include "platform/frame/platform_events.h"
+#include "platform/texts/translator.h"
 
 namespace tj::app {
 
 class PauseMenu {
  public:
-  enum class Action { None, Resume, Quit, Map };
-  // The buttons; top to bottom Resume, Map (when shown), Quit.
-  enum Item { kResume = 0, kQuit = 1, kMap = 2 };
+  // NextLanguage: the language button was pressed; the app moves on to the next language
+  // and tells the menu its name.
+  enum class Action { None, Resume, Quit, Map, NextLanguage };
+  // The buttons; top to bottom Resume, Map (when shown), Quit, and set apart below them the
+  // language button.
+  enum Item { kResume = 0, kQuit = 1, kMap = 2, kLanguage = 3 };
 
   // Whether the overlay offers the map of the worlds, with `label` on its button.
-  void ShowMap(bool show, std::string label = "Map") {
+  void ShowMap(bool show, std::string label = N_("Map")) {
     showMap_ = show;
     mapLabel_ = std::move(label);
   }
-  int ItemCount() const { return showMap_ ? 3 : 2; }
+  int ItemCount() const { return showMap_ ? 4 : 3; }
+
+  // The language the game is shown in, by its own name ("Deutsch"), for the language button.
+  void SetLanguageName(std::string name) { languageName_ = std::move(name); }
+  // The language button's text, in English ("Language: Deutsch"); translated where drawn.
+  std::string LanguageLabel() const {
+    std::string label = N_("Language: %s");
+    label.replace(label.find("%s"), 2, languageName_);
+    return label;
+  }
 
   // Button size and gap in canvas units.
   static constexpr float kButtonWidth = 600.0f;
   static constexpr float kButtonHeight = 170.0f;
   static constexpr float kButtonGap = 70.0f;
   static constexpr float kRingWidth = 14.0f;
+  static constexpr float kLanguageGap = 60.0f;  // more, above the language button
 
   // The focus starts on "Resume", so the south button or Enter straight away carries on.
   void Open() {
@@ -49,14 +64,15 @@ class PauseMenu {
 
   // Where the button of `item` lies on a canvas of this size.
   frame::CanvasRect RectOf(int item, glm::vec2 canvas) const {
-    return ButtonRect(PlaceOf(item), canvas);
+    return PlaceRect(PlaceOf(item), canvas);
   }
-  // Where the button at place `item` (0 the top one) lies: stacked under the title, centred.
-  static frame::CanvasRect ButtonRect(int item, glm::vec2 canvas) {
+  // Where the button at place `item` (0 the top one) lies: stacked under the title, centred;
+  // `setApart`, further down by kLanguageGap.
+  static frame::CanvasRect ButtonRect(int item, glm::vec2 canvas, bool setApart = false) {
     const float x = (canvas.x - kButtonWidth) * 0.5f;
     const float top = canvas.y * 0.5f + kButtonHeight;
     const float y = top - static_cast<float>(item + 1) * kButtonHeight -
-                    static_cast<float>(item) * kButtonGap;
+                    static_cast<float>(item) * kButtonGap - (setApart ? kLanguageGap : 0.0f);
     return {x, y, kButtonWidth, kButtonHeight};
   }
 
@@ -138,7 +154,7 @@ class PauseMenu {
 
     frame::UiItem title;
     title.kind = frame::UiItem::Kind::Text;
-    title.text = "Paused";
+    title.text = N_("Paused");
     title.fontSize = 130.0f;
     title.x = 0;
     title.y = ButtonRect(kResume, canvas).y + kButtonHeight + 90.0f;
@@ -147,7 +163,7 @@ class PauseMenu {
     out.push_back(title);
 
     for (int i = 0; i < ItemCount(); ++i) {
-      const frame::CanvasRect r = ButtonRect(i, canvas);
+      const frame::CanvasRect r = PlaceRect(i, canvas);
       if (i == focus_) {
         frame::UiItem ring;
         ring.x = r.x - kRingWidth;
@@ -164,16 +180,30 @@ class PauseMenu {
       button.w = r.w;
       button.h = r.h;
       button.sprite = "button";
-      button.color = ItemAt(i) == kResume ? Color{76, 175, 80, 255}
-                     : ItemAt(i) == kMap  ? Color{70, 130, 220, 255}
-                                          : Color{120, 120, 140, 255};
+      button.color = ItemAt(i) == kResume     ? Color{76, 175, 80, 255}
+                     : ItemAt(i) == kMap      ? Color{70, 130, 220, 255}
+                     : ItemAt(i) == kLanguage ? Color{70, 110, 170, 255}
+                                              : Color{120, 120, 140, 255};
       button.pressed = i == pressed_;
       out.push_back(button);
 
       frame::UiItem label;
       label.kind = frame::UiItem::Kind::Text;
-      label.text = ItemAt(i) == kResume ? "Resume" : ItemAt(i) == kMap ? mapLabel_.c_str() : "Quit";
-      label.fontSize = 80.0f;
+      if (ItemAt(i) == kLanguage) {
+        // A language's name can be long ("Portugu\xC3\xAAs (Brasil)"): smaller, on one line.
+        label.text = LanguageLabel();
+        label.fontSize = 56.0f;
+        label.wrap = false;
+        label.shrink = true;
+        label.minFontSize = 34.0f;
+      } else {
+        label.text = ItemAt(i) == kResume ? N_("Resume")
+                     : ItemAt(i) == kMap  ? mapLabel_.c_str()
+                                          : N_("Quit");
+        label.fontSize = 80.0f;
+        label.shrink = true;  // for a language with a longer word
+        label.minFontSize = 48.0f;
+      }
       label.x = r.x;
       label.y = r.y;
       label.w = r.w;
@@ -185,16 +215,21 @@ class PauseMenu {
  private:
   // The item at a place from the top, and back.
   int ItemAt(int place) const {
+    if (place == ItemCount() - 1) return kLanguage;
     if (!showMap_) return place;
     return place == 0 ? kResume : place == 1 ? kMap : kQuit;
   }
   int PlaceOf(int item) const {
+    if (item == kLanguage) return ItemCount() - 1;
     if (!showMap_) return item;
     return item == kResume ? 0 : item == kMap ? 1 : 2;
   }
+  frame::CanvasRect PlaceRect(int place, glm::vec2 canvas) const {
+    return ButtonRect(place, canvas, ItemAt(place) == kLanguage);
+  }
   int PlaceAt(glm::vec2 at, glm::vec2 canvas) const {
     for (int i = 0; i < ItemCount(); ++i) {
-      if (ButtonRect(i, canvas).Contains(at)) return i;
+      if (PlaceRect(i, canvas).Contains(at)) return i;
     }
     return -1;
   }
@@ -207,14 +242,18 @@ class PauseMenu {
   }
 
   static Action Activate(int item) {
-    return item == kQuit ? Action::Quit : item == kMap ? Action::Map : Action::Resume;
+    return item == kQuit       ? Action::Quit
+           : item == kMap      ? Action::Map
+           : item == kLanguage ? Action::NextLanguage
+                               : Action::Resume;
   }
 
   bool open_ = false;
   int focus_ = 0;      // the place of the focused button, 0 the top one
   int pressed_ = -1;  // the place of the button a press went down on, -1 none
   bool showMap_ = false;
-  std::string mapLabel_ = "Map";
+  std::string mapLabel_ = N_("Map");
+  std::string languageName_ = "English";
   std::int64_t pressFinger_ = -1;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/start/game_start.h"
+#include "app/start/language_choice.h"
 #include "app/start/startup_timings.h"
 #include "app/window/end_of_run_keys.h"
 #include "app/window/frame_clock.h"
@@ -33,6 +35,7 @@
 #include "platform/runtime.h"
 #include "platform/store/save_lock.h"
 #include "platform/store/save_store.h"
+#include "platform/texts/languages.h"
 #include "platform/time/frame_length.h"
 
 #ifdef __EMSCRIPTEN__
@@ -90,6 +93,27 @@ bool GpuDevicePresent() {
     if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
   }
   return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// The languages the player's system asks for, most wanted first: the browser's list, or the
+// locale variables as gettext reads them.
+std::vector<std::string> SystemLocales() {
+#ifdef __EMSCRIPTEN__
+  const char* list = emscripten_run_script_string(
+      "(navigator.languages && navigator.languages.length ? navigator.languages"
+      " : [navigator.language || '']).join(':')");
+  std::vector<std::string> out;
+  std::string_view rest = list != nullptr ? list : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    if (colon != 0) out.emplace_back(rest.substr(0, colon));
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return out;
+#else
+  return LocalesFromEnvironment([](const char* name) { return std::getenv(name); });
+#endif
 }
 
 int Fail(const std::string& message) {
@@ -219,6 +243,7 @@ struct WindowApp::Impl {
     game.emplace(options.assetsDir, true, *store, log);
     runtime = &game->Rt();
     ads = &game->Ads();
+    ShowIn(ChooseLanguage(options.language, *store, SystemLocales()));
 
     Relayout();
 #ifdef __EMSCRIPTEN__
@@ -297,6 +322,14 @@ struct WindowApp::Impl {
     }
   }
 
+  // Every text from the next frame on in `language`; English when its table cannot be read.
+  void ShowIn(const LanguageInfo& language) {
+    if (std::string error = game->UseLanguage(language); !error.empty())
+      Warn("texts: " + error + "; the game stays in the language it was shown in");
+    const LanguageInfo* shown = LanguageByCode(runtime->Texts().Language());
+    menu.SetLanguageName(shown != nullptr ? shown->name : English().name);
+  }
+
   void OpenMenu() {
     menu.Open();
     Apply(gate.SetMenuOpen(true));
@@ -320,6 +353,10 @@ struct WindowApp::Impl {
             break;
           case PauseMenu::Action::Quit:
             return false;
+          case PauseMenu::Action::NextLanguage:
+            ShowIn(NextLanguage(runtime->Texts().Language(), *store));
+            store->Flush();
+            break;
           case PauseMenu::Action::Map:
             CloseMenu();
             if (runtime->ActiveScene()) extras::OpenMap(*runtime, *runtime->ActiveScene());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/frame/canvas_math.h"
+#include "platform/texts/translator.h"
 
 namespace tj {
 
@@ -99,10 +100,11 @@ struct AdView {
 };
 
 // The line under the advert's title: what kind of video it is, and whether it is a test ad.
+// N_ marks the words for the translators' template; they are translated where drawn.
 inline const char* AdKindLabel(const AdView& ad) {
   if (ad.testMode)
-    return ad.rewarded ? "Test ad \xC2\xB7 rewarded video" : "Test ad \xC2\xB7 video";
-  return ad.rewarded ? "Rewarded video" : "Video";
+    return ad.rewarded ? N_("Test ad \xC2\xB7 rewarded video") : N_("Test ad \xC2\xB7 video");
+  return ad.rewarded ? N_("Rewarded video") : N_("Video");
 }
 
 struct FrameData {
@@ -116,6 +118,9 @@ struct FrameData {
   std::string overlayText;  // e.g. the frame rate, drawn in a corner when set
   // The app's own items (the pause overlay), drawn last, over the advert too; no scene's.
   std::vector<UiItem> appUi;
+  // The language every text above is shown in, looked up by its English where it is drawn;
+  // nullptr: English.
+  const Translator* texts = nullptr;
   // The UI list is left to its collection, which refills it in place so that the strings
   // of a steady frame keep their storage.
   void Clear() {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/frame/ad_overlay.h"
 #include "platform/frame/blob_shadows.h"
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/meshes.h"
@@ -320,6 +321,13 @@ struct Renderer::Impl {
   bool textureStorage = false;       // the sprites' levels made at once (HasTextureStorage)
   std::string spritePath;
   TextCache text;
+  // The language of the frame being drawn (nullptr: English), and what a text shows in it.
+  const Translator* texts = nullptr;
+  const std::string& Shown(const std::string& english) const {
+    return texts != nullptr ? texts->Translate(english) : english;
+  }
+  std::vector<AdOverlayText> adTexts;
+  UiItem adItem;  // each of them, as a text to fit
   FontMetrics metrics;  // the same font as `text`, for wrapping and shrinking
   // Layouts by text, box and style; a steady frame finds every text here and allocates
   // nothing. Emptied when it grows past kMaxFits (a counting label adds one per value); the
@@ -756,7 +764,8 @@ float Renderer::Impl::Text(std::string_view s, const CanvasRect& r, float fontSi
 }
 
 void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::vec4 color) {
-  fitKey.assign(item.text);
+  const std::string& shown = Shown(item.text);
+  fitKey.assign(shown);
   char style[96];
   std::snprintf(style, sizeof style, "\x1f%.2f %.2f %.2f %.2f %d %d %.3f", r.w, r.h, item.fontSize,
                 item.minFontSize, item.wrap ? 1 : 0, item.shrink ? 1 : 0, canvas.scale);
@@ -783,7 +792,7 @@ void Renderer::Impl::FittedText(const UiItem& item, const CanvasRect& r, glm::ve
       place = fits.extract(fits.emplace(std::string(), TextFit{}).first);
     }
     place.key().assign(fitKey);
-    FitText(item.text, request, metrics, place.mapped());
+    FitText(shown, request, metrics, place.mapped());
     it = fits.insert(std::move(place)).position;
   }
   Text(it->second.lines, r, it->second.fontSize, item.align, color);
@@ -836,33 +845,23 @@ void Renderer::Impl::DrawUi(const std::vector<UiItem>& items) {
 
 void Renderer::Impl::DrawAd(const AdView& ad) {
   const float cw = canvas.width, ch = canvas.height;
-  const glm::vec4 white{1, 1, 1, 1};
   Quad({0, 0, cw, ch}, {0, 0, 1, 1}, whiteTexture, Premultiply({0.05f, 0.06f, 0.1f, 0.96f}));
   // A coloured band behind the title, so the advert reads as a different "app".
   Quad({0, ch * 0.52f, cw, 420}, {0, 0, 1, 1}, whiteTexture,
        Premultiply({0.16f, 0.42f, 0.86f, 1.0f}));
-  Text("AD", {0, ch * 0.52f + 120, cw, 300}, 240, TextAlign::Center, white);
-  Text(ad.title, {0, ch * 0.52f + 20, cw, 100}, 60, TextAlign::Center, {0.85f, 0.92f, 1.0f, 1.0f});
-  Text(AdKindLabel(ad), {0, ch * 0.52f - 130, cw, 80}, 48, TextAlign::Center,
-       {1.0f, 0.82f, 0.3f, 1.0f});
 
-  const CanvasRect ring{cw * 0.5f - 120, ch * 0.26f, 240, 240};
-  Image(ring, FindSprite("circle"), {1, 1, 1, 0.14f});
-  if (ad.secondsLeft > 0) {
-    char seconds[16];
-    std::snprintf(seconds, sizeof seconds, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
-    Text(seconds, ring, 120, TextAlign::Center, white);
-    Text("seconds left", {0, ring.y - 110, cw, 80}, 44, TextAlign::Center,
-         {0.75f, 0.78f, 0.85f, 1.0f});
-  } else {
-    Text(ad.rewarded ? "\xE2\x9C\x93" : "0", ring, 120, TextAlign::Center, white);
-    Text(ad.rewarded ? "Reward earned: close the ad" : "Close the ad", {0, ring.y - 110, cw, 80},
-         44, TextAlign::Center, {0.75f, 0.78f, 0.85f, 1.0f});
+  Image(AdRingRect(cw, ch), FindSprite("circle"), {1, 1, 1, 0.14f});
+  Image(AdCloseButtonRect(cw, ch), FindSprite("circle"), {0.95f, 0.95f, 0.97f, 1.0f});
+  AdOverlayTexts(ad, cw, ch, adTexts);
+  for (const AdOverlayText& t : adTexts) {
+    adItem.text.assign(t.text);
+    adItem.fontSize = t.fontSize;
+    adItem.minFontSize = t.minFontSize;
+    adItem.wrap = false;
+    adItem.shrink = true;
+    adItem.align = TextAlign::Center;
+    FittedText(adItem, t.box, t.color);
   }
-
-  const CanvasRect close = AdCloseButtonRect(cw, ch);
-  Image(close, FindSprite("circle"), {0.95f, 0.95f, 0.97f, 1.0f});
-  Text("X", close, 80, TextAlign::Center, {0.12f, 0.13f, 0.18f, 1.0f});
 }
 
 void Renderer::Impl::DrawOverlayText(const std::string& value) {
@@ -931,6 +930,7 @@ void Renderer::Draw(const FrameData& frame, int drawableW, int drawableH) {
   if (impl_ == nullptr || impl_->meshProgram == 0 || drawableW <= 0 || drawableH <= 0) return;
   Impl& d = *impl_;
   d.drawCalls = 0;
+  d.texts = frame.texts;
   d.canvas = ComputeCanvasSize(drawableW, drawableH);
   d.metrics.SetScale(d.canvas.scale);
   glViewport(0, 0, drawableW, drawableH);

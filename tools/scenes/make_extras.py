@@ -50,7 +50,7 @@ LEVELS_PER_WORLD = 5
 
 GOLD = [255, 205, 40, 255]
 STAR_OFF = [90, 90, 110, 255]
-PANEL = [40, 40, 60, 240]
+PANEL = [40, 40, 60, 255]
 DAILY = [30, 90, 60, 235]
 BUTTON = [76, 175, 80, 255]
 GREY = [120, 120, 140, 255]
@@ -95,13 +95,13 @@ def level_extras():
          "timeFormat": WORDS["time"], "bestFormat": WORDS["best"],
          "starOn": GOLD, "starOff": STAR_OFF},
     ], [
-        # Between the win title (above) and the SKINS and NEXT LEVEL buttons (below): it covers
+        # Between the win title (above) and the NEXT LEVEL button (below): it covers
         # no button, and it takes no taps.
-        ui("RunResult", (0.5, 0.5), (0, 265), (860, 410), [image("panel", PANEL, hits=False)], [
-            ui("Time", (0.5, 0.5), (-205, 140), (400, 80), [text("", 54, shrink_to=30, wrap=False)]),
-            ui("Best", (0.5, 0.5), (210, 140), (400, 80), [text("", 44, [220, 220, 235, 255], shrink_to=26, wrap=False)]),
-            ui("NewBest", (0.5, 0.5), (0, 72), (600, 60), [text(WORDS["new_best"], 50, GOLD, wrap=False)]),
-        ] + stars + [next_skin_bar(result + "/NextSkin", -140, 820)], active=False),
+        ui("RunResult", (0.5, 0.5), (0, 180), (860, 400), [image("panel", PANEL, hits=False)], [
+            ui("Time", (0.5, 0.5), (-205, 135), (400, 80), [text("", 54, shrink_to=30, wrap=False)]),
+            ui("Best", (0.5, 0.5), (210, 135), (400, 80), [text("", 44, [220, 220, 235, 255], shrink_to=26, wrap=False)]),
+            ui("NewBest", (0.5, 0.5), (0, 70), (600, 60), [text(WORDS["new_best"], 50, GOLD, wrap=False)]),
+        ] + stars + [next_skin_bar(result + "/NextSkin", -135, 820)], active=False),
     ])
     daily = "Canvas/ExtrasDaily"
     daily_objects = obj("ExtrasDaily", (0, 0, 0), [

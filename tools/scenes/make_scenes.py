@@ -359,7 +359,7 @@ def canvas_for_level(number):
                [image("bar_fill", [255, 215, 60, 255], hits=False, fill=0, horizontal=True)])]),
         ui("CoinIcon", (1, 1), (-80, -110), (90, 90), [image("coin", hits=False)]),
         coin_label(),
-        ui("TapHint", (0.5, 0.5), (0, -380), (900, 120), [text("TAP TO JUMP", 72, hits=False)]),
+        ui("TapHint", (0.5, 0.5), (0, -380), (900, 120), [text("TAP TO JUMP", 72, hits=False, shrink_to=44)]),
         # Anchored at the bottom right by its right edge: where the first jump sends it (local
         # X -530) it is wholly on screen, and where a win sends it (-1125) wholly off.
         advert_button("Skip", (1, 0), (-530, 150), (1, 0.5), [110, 130, 170, 255], "SKIP LEVEL",
@@ -404,7 +404,7 @@ def canvas_for_level(number):
         ui("ShopButton", (0.5, 0.5), SHOP_BUTTON, (420, 130),
            [image("button", [170, 120, 240, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
-           [label("Label", "SKINS", 56, box=(380, 110))], active=False),
+           [label("Label", "SKINS", 56, box=(380, 110), shrink_to=36)], active=False),
     ]
     states = {
         "TapToRetryPannel": {"duration": 0.4, "tracks": [
@@ -468,8 +468,8 @@ def shop_scene():
                             [image("skin%d" % k, portrait, hits=False)]),
                          ui("Equipped", (1, 1), (-35, -35), (60, 60),
                             [image("check", [60, 170, 80, 255], hits=False)], active=k == 1),
-                         ui("Price", (0.5, 0), (0, 30), (240, 50),
-                            [text(price, 36, [60, 60, 70, 255])])]))
+                         ui("Price", (0.5, 0), (0, 30), (220, 50),
+                            [text(price, 36, [60, 60, 70, 255], shrink_to=24)])]))
     items = []
     for k, color, accent in SKINS:
         items.append(obj("Item%03d" % k, (0, 0, 0), [{
@@ -514,11 +514,11 @@ def shop_scene():
             ui("BackButton", (0, 0), (170, 110), (260, 120),
                [image("button", [120, 120, 140, 255]),
                 button([(gm, "SceneMainMenu", "OnPlayerPressBackToGame")])],
-               [label("Label", "LEVEL", 48)]),
+               [label("Label", "LEVEL", 48, box=(230, 100), shrink_to=30)]),
             ui("GameButton", (1, 0), (-170, 110), (260, 120),
                [image("button", [90, 200, 110, 255]),
                 button([(gm, "SkinButtonClick", "OnGameButtonClicked")])],
-               [label("Label", "PLAY", 48)]),
+               [label("Label", "PLAY", 48, box=(230, 100), shrink_to=30)]),
         ]),
     ]}
 

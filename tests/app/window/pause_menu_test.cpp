@@ -31,7 +31,7 @@ frame::InputEvent Pointer(Type type, glm::vec2 at, std::int64_t finger = -1) {
 }
 
 glm::vec2 Centre(int item) {
-  const frame::CanvasRect r = PauseMenu::ButtonRect(item, kCanvas);
+  const frame::CanvasRect r = PauseMenu().RectOf(item, kCanvas);
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
@@ -58,9 +58,16 @@ TEST(PauseMenu, EventsResumeQuitOrDoNothing) {
       {"south button on the first focus", {Key(Control::PadSouth)}, Action::Resume},
       {"d-pad down then south", {Key(Control::PadDown), Key(Control::PadSouth)}, Action::Quit},
       {"arrow down then Space", {Key(Control::Down), Key(Control::Space)}, Action::Quit},
-      {"down past the last stays on it",
+      {"down twice: the language button",
        {Key(Control::PadDown), Key(Control::PadDown), Key(Control::PadSouth)},
-       Action::Quit},
+       Action::NextLanguage},
+      {"down past the last stays on it",
+       {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Enter)},
+       Action::NextLanguage},
+      {"a click on the language button",
+       {Pointer(Type::MouseDown, Centre(PauseMenu::kLanguage)),
+        Pointer(Type::MouseUp, Centre(PauseMenu::kLanguage))},
+       Action::NextLanguage},
       {"up before the first stays on it",
        {Key(Control::PadUp), Key(Control::PadSouth)},
        Action::Resume},
@@ -141,7 +148,7 @@ TEST(PauseMenu, TheVeilDimsTheGameAndHidesAnAdvertWhole) {
   }
 }
 
-TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
+TEST(PauseMenu, DrawsAVeilTheTitleEveryButtonAndOneRingAroundTheFocus) {
   for (glm::vec2 canvas : {kCanvas, glm::vec2{1080, 2400}, glm::vec2{1706, 1920}}) {
     SCOPED_TRACE(std::to_string(canvas.x) + "x" + std::to_string(canvas.y));
     PauseMenu menu;
@@ -164,11 +171,14 @@ TEST(PauseMenu, DrawsAVeilTheTitleBothButtonsAndOneRingAroundTheFocus) {
       EXPECT_LE(item.x + item.w, canvas.x);
       EXPECT_LE(item.y + item.h, canvas.y);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Resume", "Quit"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Resume", "Quit", "Language: English"}));
 
     const frame::CanvasRect quit = PauseMenu::ButtonRect(PauseMenu::kQuit, canvas);
     const frame::CanvasRect resume = PauseMenu::ButtonRect(PauseMenu::kResume, canvas);
     EXPECT_LT(quit.y + quit.h, resume.y) << "Quit below Resume, apart";
+    const frame::CanvasRect language = menu.RectOf(PauseMenu::kLanguage, canvas);
+    EXPECT_LT(language.y + language.h + PauseMenu::kButtonGap, quit.y)
+        << "the language button below Quit, further apart";
     int rings = 0;
     for (const frame::UiItem& item : items) {
       if (item.kind == frame::UiItem::Kind::Image && item.x < quit.x && item.y < quit.y &&
@@ -197,8 +207,13 @@ TEST(PauseMenu, TheMapButtonBetweenResumeAndQuit) {
   const Case cases[] = {
       {"down once then Enter", {Key(Control::Down), Key(Control::Enter)}, Action::Map},
       {"down twice then Enter", {Key(Control::Down), Key(Control::Down), Key(Control::Enter)}, Action::Quit},
-      {"down past the end", {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Enter)},
-       Action::Quit},
+      {"down three times: the language button, last",
+       {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Enter)},
+       Action::NextLanguage},
+      {"down past the end",
+       {Key(Control::Down), Key(Control::Down), Key(Control::Down), Key(Control::Down),
+        Key(Control::Enter)},
+       Action::NextLanguage},
       {"a click on the map",
        {Pointer(Type::MouseDown, centre(PauseMenu::kMap)), Pointer(Type::MouseUp, centre(PauseMenu::kMap))},
        Action::Map},
@@ -224,6 +239,24 @@ TEST(PauseMenu, TheMapButtonBetweenResumeAndQuit) {
   int labels = 0;
   for (const frame::UiItem& item : drawn) labels += item.text == "Map" ? 1 : 0;
   EXPECT_EQ(labels, 1);
+}
+
+// The language button names the language in use; the label is English until drawn, so that
+// the table of the language in use translates it with the name in it. It stays last, with the
+// map shown or not.
+TEST(PauseMenu, TheLanguageButtonNamesTheLanguageInUse) {
+  for (bool map : {false, true}) {
+    PauseMenu menu;
+    menu.ShowMap(map);
+    menu.SetLanguageName("Deutsch");
+    menu.Open();
+    std::vector<frame::UiItem> items;
+    menu.Collect(kCanvas, items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().text, "Language: Deutsch") << map;
+    EXPECT_EQ(items.back().y, menu.RectOf(PauseMenu::kLanguage, kCanvas).y) << map;
+    EXPECT_LT(menu.RectOf(PauseMenu::kLanguage, kCanvas).y, menu.RectOf(PauseMenu::kQuit, kCanvas).y);
+  }
 }
 
 }  // namespace
