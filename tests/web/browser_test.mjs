@@ -542,8 +542,8 @@ try {
       await page.keyboard.press('Escape');
       await waitFor(page, () => getComputedStyle(document.getElementById('vibration')).display !== 'none',
         'the pause overlay shows the vibration switch', 3000);
-      // Quit is the last button, under Resume (and the map, when it shows).
-      for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+      // The buttons: Resume, the map (the extras are on in the browser), Quit, the language.
+      for (let i = 0; i < 2; i++) await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Enter');
       await waitFor(page, () => getComputedStyle(document.getElementById('goodbye')).display !== 'none',
         'Quit leaves the goodbye screen', 5000);
