@@ -35,9 +35,9 @@ struct LevelStage {
     return "";
   }
 
-  // The renderer on the open window and the runtime with level 5 loaded; the error, empty
-  // when both are ready.
-  std::string LoadLevel() {
+  // The renderer on the open window and the runtime with level `number` loaded; the error,
+  // empty when both are ready.
+  std::string LoadLevel(int number = 5) {
     if (!renderer.Init(TAPJUMP_SOURCE_ASSETS, window.IsGles())) return renderer.Error();
     tj::ResetClassState();
     game::GameSceneManager::loaded = true;
@@ -46,7 +46,8 @@ struct LevelStage {
     o.screenWidth = static_cast<float>(size.x);
     o.screenHeight = static_cast<float>(size.y);
     rt = std::make_unique<tj::Runtime>(o, store, log);
-    if (!rt->LoadBuildList().empty() || !rt->LoadSceneNow(4).empty()) return "no level 5";
+    if (!rt->LoadBuildList().empty() || !rt->LoadSceneNow(number - 1).empty())
+      return "no level " + std::to_string(number);
     return "";
   }
 };

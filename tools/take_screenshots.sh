@@ -112,3 +112,16 @@ for language in de ru; do
   shot "shop-$language.png"
   quit
 done
+
+# 7. The first level of each world of five, its first second, on a day whose reward was taken.
+day=2027-01-04
+day_number=20822  # 2027-01-04 as a day number
+for n in 1 6 11 16 21 26; do
+  save=$work/world$n
+  mkdir -p "$save"
+  printf 'prefs set DailyLastDay %s\nquit\n' "$day_number" |
+    "$bin" --headless --extras --today "$day" --level 1 --save-dir "$save" --script - >/dev/null
+  "$bin" --save-dir "$save" --today "$day" --level "$n" --screenshot "$out/world-level$n.png" \
+    --frames 60 >/dev/null 2>&1
+  echo "wrote $out/world-level$n.png"
+done

@@ -1,10 +1,10 @@
-// The game's window frame as a player has it: level 5 played in a 540 x 960 window, the
+// The game's window frame as a player has it: level 5 (or --level N) in a 540 x 960 window, the
 // runtime's frame, the frame collected and drawn, the buffers swapped, vsync off. Prints the
 // process CPU time per frame and the peak resident memory, or with --count what one frame
 // hands the GL (for the bare program to draw the same). window_frame.py runs it against the
 // bare program.
 //
-//   window_frame_game [--frames N] [--count]
+//   window_frame_game [--frames N] [--count] [--level N]
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -28,14 +28,17 @@ namespace {
 
 int main(int argc, char** argv) {
   int frames = 300;
+  int number = 5;
   bool count = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--count") == 0) {
       count = true;
     } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+      number = std::atoi(argv[++i]);
     } else {
-      Die(std::string("unknown argument ") + argv[i] + " (use --frames N, --count)");
+      Die(std::string("unknown argument ") + argv[i] + " (use --frames N, --count, --level N)");
     }
   }
   if (frames <= 0) Die("--frames takes a positive count");
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
   if (count) wo.preferGles = false;
   if (std::string error = level.OpenWindow(wo); !error.empty()) Die(error);
   if (count) glcount::Install(true);
-  if (std::string error = level.LoadLevel(); !error.empty()) Die(error);
+  if (std::string error = level.LoadLevel(number); !error.empty()) Die(error);
   const glm::ivec2 size = level.size;
 
   auto oneFrame = [&] {

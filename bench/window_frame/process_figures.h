@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace figures {
@@ -26,14 +27,17 @@ inline long PeakRssKb() {
 }
 
 // Draws `frames` frames with `oneFrame`, waits for the GL to finish them, and prints
-// "cpu_ms_per_frame MS peak_rss_kb KB" on standard output.
+// "cpu_ms_per_frame MS peak_rss_kb KB wall_ms_per_frame MS" on standard output.
 template <class Frame>
 void MeasureFrames(int frames, Frame&& oneFrame) {
   const double before = ProcessCpuMs();
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) oneFrame();
   glFinish();
+  const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
   const double after = ProcessCpuMs();
-  std::printf("cpu_ms_per_frame %.4f peak_rss_kb %ld\n", (after - before) / frames, PeakRssKb());
+  std::printf("cpu_ms_per_frame %.4f peak_rss_kb %ld wall_ms_per_frame %.4f\n",
+              (after - before) / frames, PeakRssKb(), wall.count() / frames);
 }
 
 }  // namespace figures

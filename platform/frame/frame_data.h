@@ -22,6 +22,10 @@ namespace frame {
 
 enum class MeshShape { Box, Sphere, Character };
 
+// The outline of the distant hills: round rolling hills, leaning dunes, flat-topped mesas,
+// sharp peaks, or a forest of pointed trees on low ground.
+enum class HillShape { Rolling, Dunes, Mesas, Peaks, Pines };
+
 struct MeshItem {
   MeshShape shape = MeshShape::Box;
   int variant = 1;           // for Character: which of the nine skin builds (1..9)
@@ -53,6 +57,12 @@ struct CameraData {
   // = none. Only with a sky.
   Color farHills{0, 0, 0, 0};
   Color nearHills{0, 0, 0, 0};
+  // Their outline, and where the middle of each range lies over the screen (0..1 from the
+  // bottom).
+  HillShape hillShape = HillShape::Rolling;
+  float farHillHeight = 0.47f, nearHillHeight = 0.38f;
+  // Stars in the upper half of the sky, behind the hills; 0 = none. Only with a sky.
+  int stars = 0;
   // Fog: from fogStart to fogEnd world units from the camera, surfaces fade into fogColor;
   // no fog when fogEnd is not beyond fogStart.
   Color fogColor{255, 255, 255, 255};

@@ -1,12 +1,20 @@
 // Camera's scene-file fields and its view for the renderer.
 #include "platform/fx/camera.h"
 
+#include "platform/frame/sky.h"
 #include "platform/load/component_registry.h"
+#include "platform/load/named_values.h"
 #include "platform/scene/scene_object.h"
 
 namespace tj {
 
 namespace {
+
+constexpr NamedValue<frame::HillShape> kHillShapes[] = {{"rolling", frame::HillShape::Rolling},
+                                                        {"dunes", frame::HillShape::Dunes},
+                                                        {"mesas", frame::HillShape::Mesas},
+                                                        {"peaks", frame::HillShape::Peaks},
+                                                        {"pines", frame::HillShape::Pines}};
 
 [[maybe_unused]] const bool registered =
     RegisterComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
@@ -17,6 +25,10 @@ namespace {
           .Field("skyTopColor", &Camera::skyTopColor)
           .Field("farHillColor", &Camera::farHillColor)
           .Field("nearHillColor", &Camera::nearHillColor)
+          .Named("hillShape", &Camera::hillShape, kHillShapes, "hill shape")
+          .Field("farHillHeight", &Camera::farHillHeight, checks::Within(0.0f, 1.0f))
+          .Field("nearHillHeight", &Camera::nearHillHeight, checks::Within(0.0f, 1.0f))
+          .Field("skyStars", &Camera::skyStars, checks::Within(0, frame::kMostStars))
           .Field("fogColor", &Camera::fogColor)
           .Field("fogStart", &Camera::fogStart, checks::Within(0.0f, 1e6f))
           .Field("fogEnd", &Camera::fogEnd, checks::Within(0.0f, 1e6f));
@@ -38,6 +50,10 @@ frame::CameraData Camera::Data() const {
   d.skyTop = skyTopColor;
   d.farHills = farHillColor;
   d.nearHills = nearHillColor;
+  d.hillShape = hillShape;
+  d.farHillHeight = farHillHeight;
+  d.nearHillHeight = nearHillHeight;
+  d.stars = skyStars;
   d.fogColor = fogColor;
   d.fogStart = fogStart;
   d.fogEnd = fogEnd;

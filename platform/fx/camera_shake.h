@@ -10,7 +10,7 @@ namespace tj {
 
 // Sits on the camera's object. The shake moves only the view the renderer draws from: the
 // camera object itself stays where the game put it.
-class CameraShake : public Component {
+class CameraShake final : public Component {
  public:
   Ref<SceneObject> watch;   // e.g. the retry panel: the shake marks the fall
   float amplitude = 0.25f;  // world units at the start, fading to 0

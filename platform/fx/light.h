@@ -10,6 +10,7 @@ namespace tj {
 
 class Light : public Component {
  public:
+  Light() : Component(ComponentKind::Light) {}
   glm::vec3 direction{-0.3f, -1.0f, 0.5f};  // the way the light travels, world space, not zero
   Color color{255, 244, 214, 255};
   float ambient = 0.45f;  // 0..1 share of the colour lit without the light

@@ -10,6 +10,7 @@ namespace tj {
 
 class MeshRenderer : public Component {
  public:
+  MeshRenderer() : Component(ComponentKind::Mesh) {}
   frame::MeshShape shape = frame::MeshShape::Box;
   std::int32_t variant = 1;  // the character build, 1..9; ignored by the other shapes
   Color color;               // main colour

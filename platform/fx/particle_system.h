@@ -13,6 +13,7 @@ namespace tj {
 
 class ParticleSystem : public Component {
  public:
+  ParticleSystem() : Component(ComponentKind::Particles) {}
   std::int32_t count = 40;  // particles per burst
   float lifetime = 1.0f;    // seconds each particle lives
   float speed = 3.0f;       // world units per second at emission, the fastest particle

@@ -10,6 +10,7 @@ namespace tj {
 
 class Collider : public Component {
  public:
+  Collider() : Component(ComponentKind::Collider) {}
   // An outline in its object's own units, before the object's world scale.
   struct Outline {
     enum class Kind { Box, Circle };

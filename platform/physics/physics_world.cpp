@@ -182,7 +182,6 @@ struct PhysicsWorld::Impl {
 
   explicit Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, kGravity)) {
     world.SetContactListener(&queue);
-    scratch.reserve(256);
     writeOrder.reserve(64);
     movable.reserve(64);
   }
@@ -404,21 +403,24 @@ struct PhysicsWorld::Impl {
     return b;
   }
 
+  // The scene index lists the bodies and the colliders each in scene order: the bodies are
+  // made in that order, and the colliders' records follow it.
   void AddNew() {
-    scene.CollectComponents(scratch);
-    for (Component* c : scratch) {
-      if (auto* rb = dynamic_cast<RigidBody*>(c)) {
-        if (!rb->LinkedBody()) MakeBody(rb->Object(), rb);
-      } else if (auto* collider = dynamic_cast<Collider*>(c)) {
-        if (collider->TrackedByPhysics()) continue;
-        auto f = std::make_unique<Fixture>();
-        f->owner.collider = Ref<Collider>(collider);
-        f->liveCollider = collider;
-        f->index = fixtures.size();
-        collider->LinkPhysics(f.get(), &ColliderChanged);
-        Link(*f, collider->Object());
-        fixtures.push_back(std::move(f));
-      }
+    const SceneIndex& index = scene.Index();
+    for (Component* c : index.OfKind(ComponentKind::Body)) {
+      auto* rb = static_cast<RigidBody*>(c);
+      if (!rb->LinkedBody()) MakeBody(rb->Object(), rb);
+    }
+    for (Component* c : index.OfKind(ComponentKind::Collider)) {
+      auto* collider = static_cast<Collider*>(c);
+      if (collider->TrackedByPhysics()) continue;
+      auto f = std::make_unique<Fixture>();
+      f->owner.collider = Ref<Collider>(collider);
+      f->liveCollider = collider;
+      f->index = fixtures.size();
+      collider->LinkPhysics(f.get(), &ColliderChanged);
+      Link(*f, collider->Object());
+      fixtures.push_back(std::move(f));
     }
     // Each record is on its list at most once, so a step's queueing allocates nothing. A
     // body is a rigid body's or a lone collider's.
@@ -570,10 +572,12 @@ struct PhysicsWorld::Impl {
       return nullptr;
     }
     // On the body's own object the outline turns and moves with the body, so only the
-    // scale goes into it.
+    // scale goes into it; on a child, what lies between it and the body, and how the body
+    // is turned and scaled. A body that only moves (a mover, one written back after a step)
+    // leaves its children's placements as they were, and they are not worked out again.
     const Transform& t = object.GetTransform();
     Stamp stamp{version, &object == body.liveObject ? t.ScaleChangesWithParents()
-                                                    : t.ChangesWithParents()};
+                                                    : ChildPlacementChanges(object, body)};
     f.readMark = mark;
     if (sameInputs && f.readStamp == stamp) return nullptr;
     out = PlaceIn(body, collider, outline);
@@ -582,6 +586,17 @@ struct PhysicsWorld::Impl {
     f.readOffset = collider.Offset();
     f.readOutline = outline;
     return &out;
+  }
+
+  // The changes a child collider's placement on `body` is worked out from: the placements
+  // of its object and of every object up to the body's, and the turns and scales of the
+  // body's object and its parents.
+  static std::uint64_t ChildPlacementChanges(const SceneObject& object, const Body& body) {
+    std::uint64_t sum = body.liveObject->GetTransform().TurnAndScaleChangesWithParents();
+    for (const SceneObject* o = &object; o && o != body.liveObject; o = o->Parent()) {
+      sum += o->GetTransform().Changes();
+    }
+    return sum;
   }
 
   // Whether looking at a settled collider again would find nothing to do.
@@ -848,7 +863,6 @@ struct PhysicsWorld::Impl {
   b2World world;
   std::vector<std::unique_ptr<Body>> bodies;
   std::vector<std::unique_ptr<Fixture>> fixtures;
-  std::vector<Component*> scratch;
   std::vector<WriteEntry> writeOrder;
   std::vector<Movable> movable;
   // The records the next step looks at, in no order (see Record::queued).

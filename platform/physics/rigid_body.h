@@ -13,6 +13,7 @@ namespace tj {
 
 class RigidBody final : public Component {
  public:
+  RigidBody() : Component(ComponentKind::Body) {}
   enum class BodyType { Dynamic, Kinematic, Static };
 
   // These are read when the physics world makes the body, at the first physics step after

@@ -19,6 +19,7 @@
 #include "platform/frame/blob_shadows.h"
 #include "platform/frame/canvas_math.h"
 #include "platform/frame/meshes.h"
+#include "platform/frame/sky.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/program_cache.h"
 #include "platform/render/sprite_preload.h"
@@ -240,56 +241,6 @@ struct ParticleUniforms {
 struct UiUniforms {
   GLint rect, uv, canvas, tex, color;
 };
-// A ridge of hills as a height over the screen (0..1) at a scrolled X.
-float Ridge(float x, float base, float seed) {
-  return base + 0.035f * std::sin(x * 1.7f + seed) + 0.022f * std::sin(x * 3.9f + seed * 2.3f) +
-         0.012f * std::sin(x * 8.3f + seed * 4.1f);
-}
-
-// Depths just short of the far plane, nearest first: the world's meshes lie in front of all of
-// them, and drawn in this order with the depth test each pixel of the sky is shaded once.
-constexpr float kNearHillsDepth = 0.99990f, kFarHillsDepth = 0.99993f, kSkyDepth = 0.99996f;
-constexpr int kSkyFloats = 6;  // x, y, depth, r, g, b
-
-void SkyVertex(std::vector<float>& out, float x, float y, float depth, glm::vec3 c) {
-  out.insert(out.end(), {x, y, depth, c.r, c.g, c.b});
-}
-
-// Appends two ranges of hills that scroll with the camera at a small share of its speed, then
-// the sky gradient (bottom to top, eased) behind them, as triangles of kSkyFloats floats.
-void BuildSky(const CameraData& cam, float aspect, std::vector<float>& out) {
-  out.clear();
-  const glm::vec3 bottom = glm::vec3(ToVec4(cam.clear)), top = glm::vec3(ToVec4(cam.skyTop));
-  struct Range {
-    Color color;
-    float speed, base, seed, depth;
-  };
-  const Range ranges[] = {{cam.nearHills, 0.12f, 0.38f, 4.7f, kNearHillsDepth},
-                          {cam.farHills, 0.05f, 0.47f, 1.3f, kFarHillsDepth}};
-  constexpr int kColumns = 72;
-  for (const Range& r : ranges) {
-    if (r.color.a == 0) continue;
-    const glm::vec3 c = glm::mix(bottom, glm::vec3(ToVec4(r.color)), r.color.a / 255.0f);
-    auto height = [&](float sx) {
-      return Ridge((sx - 0.5f) * aspect * 4.0f + cam.position.x * r.speed, r.base, r.seed);
-    };
-    for (int i = 0; i < kColumns; ++i) {
-      const float x0 = static_cast<float>(i) / kColumns, x1 = static_cast<float>(i + 1) / kColumns;
-      const float h0 = height(x0), h1 = height(x1), z = r.depth;
-      SkyVertex(out, x0, 0, z, c), SkyVertex(out, x1, 0, z, c), SkyVertex(out, x1, h1, z, c);
-      SkyVertex(out, x0, 0, z, c), SkyVertex(out, x1, h1, z, c), SkyVertex(out, x0, h0, z, c);
-    }
-  }
-  constexpr int kBands = 8;
-  const float z = kSkyDepth;
-  for (int i = 0; i < kBands; ++i) {
-    const float y0 = static_cast<float>(i) / kBands, y1 = static_cast<float>(i + 1) / kBands;
-    const glm::vec3 c0 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y0));
-    const glm::vec3 c1 = glm::mix(bottom, top, glm::smoothstep(0.0f, 1.0f, y1));
-    SkyVertex(out, 0, y0, z, c0), SkyVertex(out, 1, y0, z, c0), SkyVertex(out, 1, y1, z, c1);
-    SkyVertex(out, 0, y0, z, c0), SkyVertex(out, 1, y1, z, c1), SkyVertex(out, 0, y1, z, c1);
-  }
-}
 struct ShadowUniforms {
   GLint viewProj, center, radius, strength;
 };
@@ -425,7 +376,7 @@ bool Renderer::Impl::Init(std::string& error) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kSkyFloats * sizeof(float),
                         reinterpret_cast<const void*>(3 * sizeof(float)));
   glBindVertexArray(0);
-  skyData.reserve(kSkyFloats * 6 * (8 + 2 * 72));
+  skyData.reserve(frame::SkyFloatsAtMost(9.0f / 16.0f, frame::kMostStars));
   fits.reserve(kMaxFits);
   spareFits.reserve(kMaxFits);
   while (spareFits.size() < kMaxFits) {

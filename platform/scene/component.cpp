@@ -8,7 +8,7 @@
 
 namespace tj {
 
-Component::Component(const Component& other) : type_(other.type_) {}
+Component::Component(const Component& other) : type_(other.type_), kind_(other.kind_) {}
 
 Component::~Component() {
   token_->alive = false;

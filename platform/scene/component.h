@@ -2,6 +2,7 @@
 // the engine calls it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,9 +28,16 @@ inline constexpr ComponentSteps kFrameStep = 1;
 inline constexpr ComponentSteps kEngineStep = 2;
 inline constexpr ComponentSteps kEveryStep = kFrameStep | kEngineStep;
 
+// What a component is to the engine's readers of the scene index (SceneIndex::OfKind): the
+// physics world's bodies and colliders, the frame's meshes, particles, camera and light. A
+// class says so in its constructor; every other component is Other.
+enum class ComponentKind : std::uint8_t { Other, Body, Collider, Mesh, Particles, Camera, Light };
+inline constexpr std::size_t kComponentKinds = 7;
+
 class Component {
  public:
   Component() = default;
+  explicit Component(ComponentKind kind) : kind_(kind) {}
   // A copy (of a template object) is a new component: not started, owned by nobody yet. Its
   // class is set by whoever makes it (the registry's copy), as the copy may be of another
   // class than the original.
@@ -74,6 +82,7 @@ class Component {
   // The steps this component takes part in (see StepsOf).
   ComponentSteps Steps() const { return steps_; }
   bool HasStep(ComponentSteps step) const { return (steps_ & step) != 0; }
+  ComponentKind Kind() const { return kind_; }
 
   // The steps of class T, read by the compiler from which members T overrides. A member it
   // cannot see (a private override, an overload) counts as overridden, so nothing is missed.
@@ -100,6 +109,7 @@ class Component {
   friend class SceneObject;
   friend class Scene;
   friend class ComponentRegistry;
+  friend class SceneIndex;
   friend class Runtime;
   SceneObject* object_ = nullptr;
   const ComponentClass* type_ = nullptr;
@@ -108,6 +118,7 @@ class Component {
   // key, so a lookup by class asks its type.
   ComponentSteps steps_ = kEveryStep;
   const ComponentClassKey* classKey_ = nullptr;
+  ComponentKind kind_ = ComponentKind::Other;
   // Left out of the engine steps until woken; a new component or a copy is awake.
   bool engineResting_ = false;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();

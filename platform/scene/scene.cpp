@@ -1,6 +1,8 @@
 // Scene: ownership of objects, copies of templates, destruction and sweeping.
 #include "platform/scene/scene.h"
 
+#include <algorithm>
+
 
 namespace tj {
 
@@ -21,6 +23,10 @@ void Scene::ObjectMade() {
   ++objectsMade_;
   if (objectsMade_ > moved_.capacity()) moved_.reserve(2 * objectsMade_);
   if (objectsMade_ > stamped_.capacity()) stamped_.reserve(2 * objectsMade_);
+  // So are the index's order and a splice of it: riding a platform moves the character
+  // without allocating.
+  if (objectsMade_ > index_.order_.capacity()) index_.order_.reserve(2 * objectsMade_);
+  if (objectsMade_ > spliced_.capacity()) spliced_.reserve(2 * objectsMade_);
 }
 
 void Scene::ForgetMoved(SceneObject& object) { std::erase(moved_, &object); }
@@ -128,70 +134,131 @@ void Scene::Create(SceneObject& object) {
 }
 
 namespace {
-void CollectFrom(const SceneObject& o, std::vector<Component*>& out) {
-  if (o.Destroyed()) return;
-  for (const auto& c : o.Components()) {
-    if (!c->Destroyed()) out.push_back(c.get());
-  }
-  for (const auto& child : o.Children()) CollectFrom(*child, out);
-}
-void CollectObjectsFrom(SceneObject& o, std::vector<SceneObject*>& out) {
-  if (o.Destroyed()) return;
+// Every object under `o` and `o` itself, destroyed ones too, depth first.
+void WalkInto(SceneObject& o, std::vector<SceneObject*>& out) {
   out.push_back(&o);
-  for (const auto& child : o.Children()) CollectObjectsFrom(*child, out);
+  for (const auto& child : o.Children()) WalkInto(*child, out);
+}
+std::size_t SubtreeSize(const SceneObject& o) {
+  std::size_t size = 1;
+  for (const auto& child : o.Children()) size += SubtreeSize(*child);
+  return size;
 }
 }  // namespace
 
-void Scene::Recollect() const {
-  if (collectedVersion_ == structureVersion_) return;
-  collected_.clear();
-  for (const auto& root : roots_) CollectFrom(*root, collected_);
-  frameSteppers_.clear();
-  engineSteppers_.clear();
-  unstarted_.clear();
-  for (Component* c : collected_) {
-    if (c->HasStep(kFrameStep)) frameSteppers_.push_back(c);
-    if (c->HasStep(kEngineStep)) engineSteppers_.push_back(c);
-    if (!c->Started()) unstarted_.push_back(c);
+void Scene::FlushIndex() const {
+  SceneIndex& x = index_;
+  if (x.walkNeeded_) {
+    // The one full walk: after a load, or when a splice could not find its place.
+    x.order_.clear();
+    for (const auto& root : roots_) WalkInto(*root, x.order_);
+    x.walkNeeded_ = false;
   }
-  collectedVersion_ = structureVersion_;
+  x.objects_.clear();
+  x.components_.clear();
+  x.frameSteppers_.clear();
+  x.engineSteppers_.clear();
+  x.unstarted_.clear();
+  for (auto& list : x.byKind_) list.clear();
+  // A destroyed object's children are destroyed with it, so skipping each destroyed object
+  // skips whole subtrees, as a walk would.
+  for (SceneObject* o : x.order_) {
+    if (o->Destroyed()) continue;
+    x.objects_.push_back(o);
+    for (const auto& owned : o->components_) {
+      Component* c = owned.get();
+      if (c->Destroyed()) continue;
+      x.components_.push_back(c);
+      if (c->HasStep(kFrameStep)) x.frameSteppers_.push_back(c);
+      if (c->HasStep(kEngineStep)) x.engineSteppers_.push_back(c);
+      if (!c->Started()) x.unstarted_.push_back(c);
+      if (c->Kind() != ComponentKind::Other) {
+        x.byKind_[static_cast<std::size_t>(c->Kind())].push_back(c);
+      }
+    }
+  }
+  x.byClassListed_ = false;
+  x.flushedVersion_ = structureVersion_;
+}
+
+const std::vector<Component*>& SceneIndex::OfClassKey(const ComponentClassKey* key) const {
+  if (!byClassListed_) {
+    for (auto& [unused, list] : byClass_) list.clear();
+    for (Component* c : components_) {
+      if (c->classKey_) byClass_[c->classKey_].push_back(c);
+    }
+    byClassListed_ = true;
+  }
+  static const std::vector<Component*> kNone;
+  auto it = byClass_.find(key);
+  return it == byClass_.end() ? kNone : it->second;
+}
+
+void Scene::SpliceIn(SceneObject& object, SceneObject* parent) {
+  if (index_.walkNeeded_) return;
+  std::vector<SceneObject*>& order = index_.order_;
+  // It goes in as the parent's last child: after everything under the parent so far.
+  std::size_t at = order.size();
+  if (parent) {
+    auto it = std::find(order.begin(), order.end(), parent);
+    if (it == order.end()) {
+      index_.walkNeeded_ = true;
+      return;
+    }
+    at = static_cast<std::size_t>(it - order.begin()) + SubtreeSize(*parent);
+  }
+  spliced_.clear();
+  WalkInto(object, spliced_);
+  order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), spliced_.begin(), spliced_.end());
+}
+
+void Scene::SpliceOut(SceneObject& object) {
+  if (index_.walkNeeded_) return;
+  std::vector<SceneObject*>& order = index_.order_;
+  auto it = std::find(order.begin(), order.end(), &object);
+  if (it == order.end()) {
+    index_.walkNeeded_ = true;
+    return;
+  }
+  order.erase(it, it + static_cast<std::ptrdiff_t>(SubtreeSize(object)));
 }
 
 void Scene::CollectComponents(std::vector<Component*>& out) const {
-  Recollect();
-  out.assign(collected_.begin(), collected_.end());
+  Flush();
+  out.assign(index_.components_.begin(), index_.components_.end());
 }
 
 const std::vector<Component*>& Scene::FrameStepComponents() const {
-  Recollect();
-  return frameSteppers_;
+  return Index().frameSteppers_;
 }
 
 const std::vector<Component*>& Scene::EngineStepComponents() const {
-  Recollect();
-  return engineSteppers_;
+  return Index().engineSteppers_;
 }
 
 const std::vector<Component*>& Scene::UnstartedComponents() const {
-  Recollect();
-  return unstarted_;
+  return Index().unstarted_;
 }
 
 void Scene::DropStarted() {
-  // A list the tree has changed under is walked again anyway when next asked for.
-  if (collectedVersion_ != structureVersion_) return;
-  std::erase_if(unstarted_, [](const Component* c) { return c->Started(); });
+  // A list the tree has changed under is made again anyway when next asked for.
+  if (index_.flushedVersion_ != structureVersion_) return;
+  std::erase_if(index_.unstarted_, [](const Component* c) { return c->Started(); });
 }
 
 void Scene::CollectObjects(std::vector<SceneObject*>& out) const {
-  out.clear();
-  for (const auto& root : roots_) CollectObjectsFrom(*root, out);
+  Flush();
+  out.assign(index_.objects_.begin(), index_.objects_.end());
 }
 
 void Scene::Sweep() {
   if (!sweepNeeded_) return;
   sweepNeeded_ = false;
   StructureChanged();
+  // Out of the index's order before they are freed.
+  if (!index_.walkNeeded_) {
+    std::erase_if(index_.order_, [](const SceneObject* o) { return o->Destroyed(); });
+  }
   std::erase_if(roots_, [](const std::unique_ptr<SceneObject>& o) { return o->Destroyed(); });
   for (auto& root : roots_) root->Sweep();
 }
@@ -204,6 +271,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   for (auto it = siblings.begin(); it != siblings.end(); ++it) {
     if (it->get() == &object) {
+      SpliceOut(object);
       std::unique_ptr<SceneObject> owned = std::move(*it);
       siblings.erase(it);
       StructureChanged();
@@ -220,6 +288,7 @@ void Scene::AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   object->parent_ = parent;
   if (parent && parent->Destroyed()) object->MarkDestroyed();
   SceneObject& placed = *object;
+  SpliceIn(placed, parent);
   (parent ? parent->children_ : roots_).push_back(std::move(object));
   placed.RefreshActive();
 }

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_index.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/scene_services.h"
 
@@ -44,8 +45,13 @@ class Scene {
   // Runs the creation step of every component of `object` and its children, in scene order.
   void Create(SceneObject& object);
 
+  // The scene index (platform/scene/scene_index.h), flushed if the structure has changed
+  // since it was last read.
+  const SceneIndex& Index() const {
+    Flush();
+    return index_;
+  }
   // Every live component, depth first in scene order, into `out` (reused, not reallocated).
-  // The walk is kept and walked again only after the scene's structure has changed.
   void CollectComponents(std::vector<Component*>& out) const;
   // Counts changes to what CollectComponents would list or its order: a component added, an
   // object added, moved to another parent, destroyed or freed.
@@ -53,7 +59,7 @@ class Scene {
   void StructureChanged() { ++structureVersion_; }
 
   // The live components that have a frame step, and those that have an engine step, in the
-  // order of CollectComponents, kept with it.
+  // order of CollectComponents: the index's lists.
   const std::vector<Component*>& FrameStepComponents() const;
   const std::vector<Component*>& EngineStepComponents() const;
   // The live components not started yet, in scene order; DropStarted takes out those that
@@ -107,13 +113,16 @@ class Scene {
   std::uint64_t structureVersion_ = 1;
   std::uint64_t activationVersion_ = 1;
   std::uint64_t engineRestVersion_ = 1;
-  mutable std::uint64_t collectedVersion_ = 0;
-  mutable std::vector<Component*> collected_;
-  mutable std::vector<Component*> frameSteppers_;
-  mutable std::vector<Component*> engineSteppers_;
-  mutable std::vector<Component*> unstarted_;
-  // Walks the tree again when its structure has changed since the last walk.
-  void Recollect() const;
+  mutable SceneIndex index_;
+  std::vector<SceneObject*> spliced_;  // reused by the splices of the index's order
+  // Makes the index's lists again when the structure has changed since they were made.
+  void Flush() const {
+    if (index_.flushedVersion_ != structureVersion_) FlushIndex();
+  }
+  void FlushIndex() const;
+  // The index's order as objects join, move and go.
+  void SpliceIn(SceneObject& object, SceneObject* parent);
+  void SpliceOut(SceneObject& object);
 };
 
 }  // namespace tj

@@ -64,6 +64,15 @@ std::uint64_t Transform::ScaleChangesWithParents() const {
   return sum;
 }
 
+std::uint64_t Transform::TurnAndScaleChangesWithParents() const {
+  std::uint64_t sum = rotationVersion_ + scaleChanges_;
+  for (SceneObject* p = owner_->Parent(); p; p = p->Parent()) {
+    const Transform& t = p->GetTransform();
+    sum += t.rotationVersion_ + t.scaleChanges_;
+  }
+  return sum;
+}
+
 namespace {
 // World stamps, unique across every scene and thread of the process.
 std::atomic<std::uint64_t> nextWorldStamp{1};

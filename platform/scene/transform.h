@@ -43,6 +43,10 @@ class Transform {
   std::uint64_t ChangesWithParents() const;
   // The same for the scale alone (SetLocalScale): what WorldScale() is worked out from.
   std::uint64_t ScaleChangesWithParents() const;
+  // The same for the rotation and the scale: what shapes, with the local placements of the
+  // objects under it, where a child lies relative to this object. Moving this object or a
+  // parent without turning or scaling it leaves the sum as it was.
+  std::uint64_t TurnAndScaleChangesWithParents() const;
 
   static glm::vec3 QuatToEuler(glm::quat q);
 

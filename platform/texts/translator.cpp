@@ -1,6 +1,8 @@
 // Translator: the compiled table, its formats, and the lookup at display time.
 #include "platform/texts/translator.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -9,10 +11,32 @@ namespace tj {
 
 namespace {
 
+// Whether a code point past ASCII is a letter of some script; the signs, punctuation,
+// arrows, shapes and symbols (★, ✓, «, ·, °, emoji) are not.
+bool IsLetterBeyondAscii(std::uint32_t c) {
+  if (c >= 0xA0 && c <= 0xBF) return false;
+  if (c == 0xD7 || c == 0xF7) return false;
+  if (c >= 0x2000 && c <= 0x2BFF) return false;
+  if (c >= 0x3000 && c <= 0x303F) return false;
+  if (c >= 0x1F000) return false;
+  return true;
+}
+
 bool HasLetter(std::string_view s) {
-  for (unsigned char c : s) {
-    // Any byte of a multi-byte UTF-8 sequence counts: digits, signs and spaces are ASCII.
-    if (c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+      ++i;
+      continue;
+    }
+    const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    std::uint32_t code = more == 3 ? c & 0x07u : more == 2 ? c & 0x0Fu : c & 0x1Fu;
+    std::size_t k = 1;
+    for (; k <= static_cast<std::size_t>(more) && i + k < s.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+    if (more == 0 || IsLetterBeyondAscii(code)) return true;  // a stray byte: take it as a word
+    i += k;
   }
   return false;
 }
@@ -21,19 +45,42 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Placeholders of a format in order: 's' or 'd' each, and in `positions` the argument each
-// one takes (0-based; the next one unless written %N$x). False on anything else after a '%'.
-bool Placeholders(const std::string& text, std::string& kinds, std::vector<int>* positions,
-                  std::vector<std::string>* literals) {
-  std::string literal;
-  int next = 0;
+bool IsNameChar(char c, bool first) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (!first && IsDigit(c));
+}
+
+// A placeholder of a format: %s (any text), %d (a whole number), %N$s and %N$d (numbered,
+// for a translation that reorders), {name} (any text, by name: the extras' formats).
+struct Placeholder {
+  char kind = 's';   // 's', 'd', or 'b' for {name}
+  int position = -1;  // the number written, 0-based; -1: the next one
+  std::string name;  // of {name}
+};
+
+// Splits `text` at its placeholders: literals[0] p[0] literals[1] ... literals[n]. False on a
+// '%' that begins no placeholder; a '{' that begins no {name} is a literal.
+bool ParsePlaceholders(const std::string& text, std::vector<Placeholder>& out,
+                       std::vector<std::string>& literals) {
+  out.clear();
+  literals.assign(1, std::string());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      literal += text[i];
+    const char c = text[i];
+    if (c == '{') {
+      std::size_t j = i + 1;
+      while (j < text.size() && IsNameChar(text[j], j == i + 1)) ++j;
+      if (j > i + 1 && j < text.size() && text[j] == '}') {
+        out.push_back({'b', -1, text.substr(i + 1, j - i - 1)});
+        literals.emplace_back();
+        i = j;
+        continue;
+      }
+    }
+    if (c != '%') {
+      literals.back() += c;
       continue;
     }
     if (i + 1 < text.size() && text[i + 1] == '%') {
-      literal += '%';
+      literals.back() += '%';
       ++i;
       continue;
     }
@@ -48,16 +95,10 @@ bool Placeholders(const std::string& text, std::string& kinds, std::vector<int>*
       j = k + 1;
     }
     if (j >= text.size() || (text[j] != 's' && text[j] != 'd')) return false;
-    kinds += text[j];
-    if (positions) positions->push_back(position >= 0 ? position : next);
-    ++next;
-    if (literals) {
-      literals->push_back(literal);
-      literal.clear();
-    }
+    out.push_back({text[j], position, ""});
+    literals.emplace_back();
     i = j;
   }
-  if (literals) literals->push_back(literal);
   return true;
 }
 
@@ -73,19 +114,53 @@ bool StaysAsWritten(std::string_view english) {
   return true;
 }
 
-bool Translator::SplitFormat(const std::string& format, Format& out) {
+bool IsFormatText(const std::string& text) {
+  std::vector<Placeholder> placeholders;
+  std::vector<std::string> literals;
+  return ParsePlaceholders(text, placeholders, literals) && !placeholders.empty();
+}
+
+std::string Translator::MakeFormat(const std::string& english, const std::string& translation,
+                                   Format& out) {
   out = {};
-  std::vector<int> positions;
-  if (!Placeholders(format, out.kinds, &positions, &out.literals)) return false;
-  if (out.kinds.empty()) return false;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (positions[i] != static_cast<int>(i)) return false;  // a source takes them in order
+  std::vector<Placeholder> source, shown;
+  std::vector<std::string> shownLiterals;
+  if (!ParsePlaceholders(english, source, out.literals) || source.empty())
+    return "not a format of %s, %d or {name}";
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (source[i].position >= 0 && source[i].position != static_cast<int>(i))
+      return "a source takes its placeholders in order";
+    out.kinds += source[i].kind == 'd' ? 'd' : 's';
   }
   // Two placeholders side by side could split their text anywhere.
   for (std::size_t i = 1; i + 1 < out.literals.size(); ++i) {
-    if (out.literals[i].empty()) return false;
+    if (out.literals[i].empty()) return "two placeholders side by side";
   }
-  return true;
+  if (!ParsePlaceholders(translation, shown, shownLiterals))
+    return "the translation has a % that begins no placeholder";
+  if (shown.size() != source.size()) return "the translation's placeholders differ";
+  std::vector<bool> used(source.size(), false);
+  int next = 0;
+  for (const Placeholder& p : shown) {
+    int at = -1;
+    if (p.kind == 'b') {
+      for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i].kind == 'b' && source[i].name == p.name) at = static_cast<int>(i);
+      }
+    } else {
+      at = p.position >= 0 ? p.position : next;
+      ++next;
+      if (at >= static_cast<int>(source.size()) || source[static_cast<std::size_t>(at)].kind != p.kind)
+        at = -1;
+    }
+    if (at < 0 || used[static_cast<std::size_t>(at)]) return "the translation's placeholders differ";
+    used[static_cast<std::size_t>(at)] = true;
+    out.shownPositions.push_back(at);
+  }
+  out.shownLiterals = std::move(shownLiterals);
+  out.specificity = 0;
+  for (const std::string& l : out.literals) out.specificity += l.size();
+  return "";
 }
 
 bool Translator::Match(const Format& f, std::string_view text,
@@ -120,36 +195,12 @@ bool Translator::Match(const Format& f, std::string_view text,
   return true;
 }
 
-bool Translator::Fill(const std::string& translation, const std::vector<std::string_view>& parts,
-                      std::string& out) {
-  out.clear();
-  int next = 0;
-  for (std::size_t i = 0; i < translation.size(); ++i) {
-    const char c = translation[i];
-    if (c != '%') {
-      out += c;
-      continue;
-    }
-    if (i + 1 < translation.size() && translation[i + 1] == '%') {
-      out += '%';
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    int position = next;
-    if (j < translation.size() && IsDigit(translation[j])) {
-      int n = 0;
-      while (j < translation.size() && IsDigit(translation[j]) && n < 100)
-        n = n * 10 + (translation[j++] - '0');
-      ++j;  // the '$'
-      position = n - 1;
-    }
-    ++next;
-    if (position < 0 || position >= static_cast<int>(parts.size())) return false;
-    out += parts[static_cast<std::size_t>(position)];
-    i = j;
+void Translator::Fill(const Format& f, const std::vector<std::string_view>& parts, std::string& out) {
+  out = f.shownLiterals.front();
+  for (std::size_t i = 0; i < f.shownPositions.size(); ++i) {
+    out += parts[static_cast<std::size_t>(f.shownPositions[i])];
+    out += f.shownLiterals[i + 1];
   }
-  return true;
 }
 
 std::string Translator::LoadTable(std::string_view json, const std::string& label) {
@@ -173,21 +224,15 @@ std::string Translator::LoadTable(std::string_view json, const std::string& labe
         continue;
       }
       Format f;
-      if (!SplitFormat(english, f))
-        return label + ": /formats/" + english + ": not a format of %s and %d";
-      std::string kinds;
-      std::vector<int> positions;
-      if (!Placeholders(shown, kinds, &positions, nullptr) || kinds.size() != f.kinds.size())
-        return label + ": /formats/" + english + ": the translation's placeholders differ";
-      for (std::size_t i = 0; i < positions.size(); ++i) {
-        const auto p = static_cast<std::size_t>(positions[i]);
-        if (p >= f.kinds.size() || kinds[i] != f.kinds[p])
-          return label + ": /formats/" + english + ": the translation's placeholders differ";
-      }
-      f.translation = std::move(shown);
+      if (std::string why = MakeFormat(english, shown, f); !why.empty())
+        return label + ": /formats/" + english + ": " + why;
       formats.push_back(std::move(f));
     }
   }
+  // The format with more words of its own is tried first: "NEXT SKIN {price} READY!" before
+  // a "NEXT SKIN {coins}" that would take the same text.
+  std::stable_sort(formats.begin(), formats.end(),
+                   [](const Format& a, const Format& b) { return a.specificity > b.specificity; });
   language_ = language->get<std::string>();
   exact_ = std::move(exact);
   formats_ = std::move(formats);
@@ -225,7 +270,7 @@ const std::string& Translator::Translate(const std::string& english) const {
   for (const Format& f : formats_) {
     if (!Match(f, english, parts_)) continue;
     std::string shown;
-    if (!Fill(f.translation, parts_, shown)) continue;
+    Fill(f, parts_, shown);
     if (made_.size() >= kMaxMade) made_.clear();
     return made_.emplace(english, std::move(shown)).first->second;
   }

@@ -22,6 +22,10 @@ constexpr const char* N_(const char* english) {
 // table translates them, and the template never lists them.
 bool StaysAsWritten(std::string_view english);
 
+// Whether `text` is a format: it holds %s, %d, %N$s, %N$d or {name}. A table translates a
+// format through every text it makes ("TIME {time}" makes "TIME 12.5 s").
+bool IsFormatText(const std::string& text);
+
 class Translator {
  public:
   // Loads a compiled table (the JSON that tools/make_texts writes from a PO file). An error
@@ -38,21 +42,25 @@ class Translator {
   std::size_t Size() const { return exact_.size() + formats_.size(); }
 
   // The text to show for `english`: its translation, or `english` itself. A text built from
-  // a format with numbers in it ("Language: %s" with a name) is translated through the
-  // format's translation. The reference stays valid until the next call or table change.
+  // a format ("Language: %s" with a name in it) is translated through the format's
+  // translation. The reference stays valid until the next call or table change.
   const std::string& Translate(const std::string& english) const;
 
  private:
-  // A format split at its placeholders: literals[0] %x literals[1] %x ... literals[n].
+  // A format split at its placeholders: literals[0] p0 literals[1] p1 ... literals[n]; its
+  // translation the same way, each placeholder naming the source's it shows.
   struct Format {
     std::vector<std::string> literals;
     std::string kinds;  // 's' any text, 'd' a whole number, one per placeholder
-    std::string translation;
+    std::vector<std::string> shownLiterals;
+    std::vector<int> shownPositions;
+    std::size_t specificity = 0;  // the length of its literals
   };
-  static bool SplitFormat(const std::string& format, Format& out);
+  // An error text when `translation` cannot show what `english` holds; empty when fine.
+  static std::string MakeFormat(const std::string& english, const std::string& translation,
+                                Format& out);
   static bool Match(const Format& f, std::string_view text, std::vector<std::string_view>& parts);
-  static bool Fill(const std::string& translation, const std::vector<std::string_view>& parts,
-                   std::string& out);
+  static void Fill(const Format& f, const std::vector<std::string_view>& parts, std::string& out);
 
   struct Hash {
     using is_transparent = void;

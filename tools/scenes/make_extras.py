@@ -86,7 +86,8 @@ def map_button(name, anchor, local, size, target):
 def level_extras():
     run = "Canvas/ExtrasRun"
     result = run + "/RunResult"
-    stars = [ui("Star%d" % (i + 1), (0.5, 0.5), ((i - 1) * 130, -30), (120, 120),
+    # A star's line is 1.17 of its size high: a box of 132 holds it (centred where it was).
+    stars = [ui("Star%d" % (i + 1), (0.5, 0.5), ((i - 1) * 130, -30), (120, 132),
                 [text(WORDS["star"], 110, STAR_OFF, wrap=False)]) for i in range(3)]
     run_objects = obj("ExtrasRun", (0, 0, 0), [
         {"type": "RunRecord", "tapCue": "tap.wav", "result": result,

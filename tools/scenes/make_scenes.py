@@ -718,11 +718,110 @@ COURSES = {
 }
 
 
+# Six worlds of five levels, each with its own look: sky, distant hills, fog, light and the
+# colours of the course. The first world is the look every level had at first, and its levels'
+# files keep it byte for byte: its entry changes nothing. The others replace the first world's
+# colours wherever a level uses them; the red blocks stay red in every world, as the floor's
+# warning. "caption" is the small line under the level label.
+WORLDS = [
+    dict(caption="WORLD 1 \u00b7 MEADOW"),
+    dict(caption="WORLD 2 \u00b7 DESERT",
+         sky=([250, 226, 178], [98, 164, 222]), fog=[250, 226, 178],
+         hills=("dunes", [238, 206, 156], [226, 182, 124], 0.45, 0.36),
+         colours=[(PLATFORM, [222, 158, 98]), (WALL, [164, 100, 82]), (MOVING, [66, 170, 186]),
+                  (GROUND, [112, 80, 72])]),
+    dict(caption="WORLD 3 \u00b7 GLACIER",
+         sky=([222, 236, 246], [96, 146, 206]), fog=[222, 236, 246],
+         hills=("peaks", [204, 218, 238], [140, 166, 206], 0.52, 0.41),
+         colours=[(PLATFORM, [200, 228, 250]), (WALL, [96, 118, 170]), (GROUND, [60, 70, 100])],
+         light=([255, 252, 246], 0.62)),
+    dict(caption="WORLD 4 \u00b7 FOREST",
+         sky=([216, 238, 222], [86, 152, 204]), fog=[210, 232, 218],
+         hills=("pines", [132, 178, 150], [72, 128, 98], 0.45, 0.35),
+         colours=[(PLATFORM, [204, 152, 98]), (WALL, [118, 88, 70]), (MOVING, [250, 196, 80]),
+                  (GROUND, [44, 58, 40])],
+         light=([255, 246, 220], 0.52)),
+    dict(caption="WORLD 5 \u00b7 VOLCANO",
+         sky=([255, 150, 90], [60, 28, 58]), fog=[240, 132, 92],
+         hills=("peaks", [120, 62, 72], [70, 38, 52], 0.50, 0.42),
+         colours=[(PLATFORM, [188, 174, 172]), (WALL, [112, 92, 104]), (MOVING, [255, 200, 90]),
+                  (GROUND, [40, 24, 34])],
+         light=([255, 222, 190], 0.5)),
+    dict(caption="WORLD 6 \u00b7 NIGHT SKY",
+         sky=([58, 70, 128], [10, 14, 40]), fog=[48, 58, 104], stars=120,
+         hills=("mesas", [40, 48, 92], [22, 28, 58], 0.45, 0.35),
+         colours=[(PLATFORM, [92, 200, 170]), (WALL, [178, 140, 236]), (MOVING, [250, 190, 80]),
+                  (GROUND, [16, 18, 36])],
+         light=([200, 214, 255], 0.55)),
+]
+LEVELS_PER_WORLD = 5
+
+
+def world_of(number):
+    """The world (counted from 1) that level `number` belongs to."""
+    return (number - 1) // LEVELS_PER_WORLD + 1
+
+
+def world_caption(number):
+    """The world's name under the level label, small."""
+    return ui("WorldText", (0.5, 1), (0, -170), (440, 44),
+              [text(WORLDS[world_of(number) - 1]["caption"], 30, [255, 255, 255, 220],
+                    shrink_to=20, wrap=False)])
+
+
+def end_of_levels(canvas, count):
+    """The last level's win panel: every level is done, and the next one is the first again."""
+    panel = next(c for c in canvas["children"] if c["name"] == "WinPanel")
+    title = next(c for c in panel["children"] if c["name"] == "Title")
+    title["position"] = [0, 28, 0]
+    title["components"][1]["text"] = "ALL %d LEVELS DONE!" % count
+    panel["children"].append(obj("Next", (0, -52, 0), [
+        {"type": "UiRect", "anchor": [0.5, 0.5], "size": [780, 56]},
+        text("NEXT: BACK TO LEVEL 1", 36, [255, 255, 255, 230], shrink_to=20, wrap=False)]))
+
+
+def recolour(o, colours):
+    for c in o.get("components", []):
+        if c.get("type") == "MeshRenderer" and tuple(c["color"]) in colours:
+            c["color"] = colours[tuple(c["color"])]
+    for child in o.get("children", []):
+        recolour(child, colours)
+
+
+def dress(scene, number, count):
+    """Gives a level its world's look and caption, and the last level the end of the levels."""
+    look = WORLDS[world_of(number) - 1]
+    for o in scene["objects"]:
+        if o["name"] == "Canvas":
+            at = next(i for i, c in enumerate(o["children"]) if c["name"] == "LevelText")
+            o["children"].insert(at + 1, world_caption(number))
+            if number == count:
+                end_of_levels(o, count)
+            continue
+        if "colours" in look:
+            recolour(o, {tuple(k): v + [255] for k, v in look["colours"]})
+        for c in o.get("components", []):
+            if c["type"] == "Camera" and "sky" in look:
+                horizon, top = look["sky"]
+                shape, far, near, far_height, near_height = look["hills"]
+                c.update({"clearColor": horizon + [255], "skyTopColor": top + [255],
+                          "farHillColor": far + [255], "nearHillColor": near + [255],
+                          "hillShape": shape, "farHillHeight": far_height,
+                          "nearHillHeight": near_height, "fogColor": look["fog"] + [255]})
+                if "stars" in look:
+                    c["skyStars"] = look["stars"]
+            if c["type"] == "Light" and "light" in look:
+                colour, ambient = look["light"]
+                c.update({"color": colour + [255], "ambient": ambient})
+    return scene
+
+
 def main():
+    count = len(LEVELS) + len(COURSES)
     for n, layout in LEVELS.items():
-        write("Level%02d" % n, level_scene(n, **layout))
+        write("Level%02d" % n, dress(level_scene(n, **layout), n, count))
     for n, segments in COURSES.items():
-        write("Level%02d" % n, level_scene(n, **course(segments)))
+        write("Level%02d" % n, dress(level_scene(n, **course(segments)), n, count))
     write("MainMenuScene", shop_scene())
     levels = ["Level%02d" % n for n in sorted(list(LEVELS) + list(COURSES))]
     with open(os.path.join(SCENES, "build.json"), "w") as f:

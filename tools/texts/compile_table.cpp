@@ -49,7 +49,7 @@ std::string CompileTable(const PoFile& po, const std::string& code, const std::s
     if (!e.Translated()) continue;
     if (StaysAsWritten(e.msgid))
       return where + "\"" + e.msgid + "\" reads the same in every language; remove its entry";
-    if (e.flags.count("c-format")) {
+    if (IsFormatText(e.msgid)) {
       formats[e.msgid] = e.msgstr;
     } else {
       texts[e.msgid] = e.msgstr;

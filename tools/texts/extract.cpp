@@ -31,29 +31,42 @@ std::string Number(double v) {
   return s.str();
 }
 
-bool IsFormat(const std::string& text) {
+// The flag gettext's tools check a format's translation by: printf's, or Python's {name}.
+const char* FormatFlag(const std::string& text) {
+  if (!IsFormatText(text)) return nullptr;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '%') continue;
-    const char next = text[i + 1];
-    if (next == '%') {
-      ++i;
-      continue;
-    }
-    if (next == 's' || next == 'd' || (next >= '1' && next <= '9')) return true;
+    if (text[i] == '%' && text[i + 1] != '%') return "c-format";
+    if (text[i] == '%') ++i;
   }
-  return false;
+  return "python-brace-format";
+}
+
+// The words of a text outside its {name} placeholders: "+{coins}" has none of its own.
+std::string OwnWords(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{') {
+      const std::size_t close = text.find('}', i);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
 }
 
 // Collects entries by msgid, in the order first met.
 class Entries {
  public:
   void Add(const std::string& msgid, const std::string& reference, const std::string& note) {
-    if (msgid.empty() || StaysAsWritten(msgid)) return;
+    if (msgid.empty() || StaysAsWritten(OwnWords(msgid))) return;
     auto [it, added] = index_.emplace(msgid, list_.size());
     if (added) {
       PoEntry e;
       e.msgid = msgid;
-      if (IsFormat(msgid)) e.flags.insert("c-format");
+      if (const char* flag = FormatFlag(msgid)) e.flags.insert(flag);
       list_.push_back(std::move(e));
     }
     PoEntry& e = list_[it->second];
@@ -90,6 +103,8 @@ std::string LabelNote(const std::string& path, const nlohmann::json& object,
   if (!text.value("wrap", true)) note += ", one line";
   return note;
 }
+
+bool IsTextField(const std::string& field);
 
 // The labels of the scenes: one note per label and box, with the first scene that has it
 // and how many do (thirty levels share their HUD).
@@ -129,10 +144,22 @@ void WalkObjects(const nlohmann::json& objects, const std::string& parent,
     if (!o.is_object()) continue;
     const std::string path = (parent.empty() ? "" : parent + "/") + o.value("name", "");
     for (const auto& c : o.value("components", nlohmann::json::array())) {
-      if (!c.is_object() || c.value("type", "") != "Text") continue;
-      const auto text = c.find("text");
-      if (text == c.end() || !text->is_string()) continue;
-      out.Add(text->get<std::string>(), reference, LabelNote(path, o, c));
+      if (!c.is_object()) continue;
+      const std::string type = c.value("type", "");
+      if (type == "Text") {
+        const auto text = c.find("text");
+        if (text == c.end() || !text->is_string()) continue;
+        out.Add(text->get<std::string>(), reference, LabelNote(path, o, c));
+        continue;
+      }
+      // A component's own texts, which it writes into its labels: fields named ...Format or
+      // ...Text whose value is words (an object path, "Canvas/Stats", has no space).
+      for (const auto& [field, value] : c.items()) {
+        if (!value.is_string() || !IsTextField(field)) continue;
+        const std::string text = value.get<std::string>();
+        if (text.find('/') != std::string::npos && text.find(' ') == std::string::npos) continue;
+        out.Add(text, reference, path + ": " + type + "." + field);
+      }
     }
     if (o.contains("children")) WalkObjects(o["children"], path, reference, out);
   }
@@ -141,6 +168,14 @@ void WalkObjects(const nlohmann::json& objects, const std::string& parent,
 // Folders of the tree that hold no code a player sees.
 const std::set<std::string> kNotCode = {"assets", "bench", "cmake",  "dist", "docs",
                                         "scripts", "tests", "tools", ".git", ".ci"};
+
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsTextField(const std::string& field) {
+  return EndsWith(field, "Format") || EndsWith(field, "Text");
+}
 
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -282,13 +317,20 @@ std::vector<PoEntry> ExtractTexts(const fs::path& root, std::vector<std::string>
   SceneLabels labels;
   std::error_code ec;
 
+  // The scene files, and the extras' additions to them (objects in the same form).
   std::vector<fs::path> scenes;
-  for (const auto& e : fs::directory_iterator(root / "assets" / "scenes", ec)) {
-    if (e.path().extension() == ".json" && e.path().filename() != "build.json")
-      scenes.push_back(e.path());
+  for (const char* folder : {"scenes", "extras"}) {
+    const fs::path dir = root / "assets" / folder;
+    if (!fs::is_directory(dir, ec)) continue;
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      if (e.path().extension() == ".json" && e.path().filename() != "build.json")
+        found.push_back(e.path());
+    }
+    if (ec) problems.push_back(dir.string() + ": " + ec.message());
+    std::sort(found.begin(), found.end());
+    scenes.insert(scenes.end(), found.begin(), found.end());
   }
-  if (ec) problems.push_back((root / "assets" / "scenes").string() + ": " + ec.message());
-  std::sort(scenes.begin(), scenes.end());
   for (const fs::path& file : scenes) {
     const std::string reference = fs::relative(file, root).generic_string();
     std::string text;

@@ -296,8 +296,9 @@ TEST(CheckerStopTest, ACheckerProcessStoppedByASignalIsReportedAsSuch) {
   for (int signal : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(signal);
     TempDir work;
-    // A search with a budget it will not spend before the child is stopped.
-    pid_t checker = StartGame({"--check-levels", "1", "--search", "--jobs", "1", "--budget",
+    // The last level's search, with a budget it will not spend: it runs for minutes, so the
+    // child is stopped in the middle of it.
+    pid_t checker = StartGame({"--check-levels", "30", "--search", "--jobs", "1", "--budget",
                                "100000000", "--json", "--assets", kAssets.string()},
                               work.Path());
     std::vector<pid_t> children;
@@ -311,9 +312,9 @@ TEST(CheckerStopTest, ACheckerProcessStoppedByASignalIsReportedAsSuch) {
     GameRun run = FinishGame(checker, work.Path());
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string stop = "a checker process was stopped by signal " + std::to_string(signal);
-    const std::vector<std::string> named = LinesWith(run.err, "level 1");
+    const std::vector<std::string> named = LinesWith(run.err, "level 30");
     ASSERT_EQ(named.size(), 1u) << run.err;
-    EXPECT_EQ(named[0].rfind("tapjump: level 1 (Level01): not checked: " + stop, 0), 0u)
+    EXPECT_EQ(named[0].rfind("tapjump: level 30 (Level30): not checked: " + stop, 0), 0u)
         << run.err;
     EXPECT_EQ(run.err.find("cannot be played"), std::string::npos) << run.err;
     const nlohmann::json level = nlohmann::json::parse(run.out)["levels"][0];

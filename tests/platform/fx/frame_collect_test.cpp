@@ -21,7 +21,8 @@ const char* kScene = R"({"objects": [
   {"name": "OffCamera", "active": false, "components": [{"type": "Camera", "fieldOfView": 30}]},
   {"name": "Main", "position": [1, 2, -10], "rotation": [10, 0, 0], "components": [
     {"type": "Camera", "fieldOfView": 50, "nearPlane": 0.5, "farPlane": 200,
-     "clearColor": [1, 2, 3, 255]}]},
+     "clearColor": [1, 2, 3, 255], "hillShape": "mesas", "farHillHeight": 0.6,
+     "nearHillHeight": 0.25, "skyStars": 7}]},
   {"name": "Sun", "components": [{"type": "Light", "direction": [0, -2, 0],
     "color": [10, 20, 30, 255], "ambient": 0.25}]},
   {"name": "Platform", "position": [5, 0, 0], "scale": [2, 1, 1], "components": [
@@ -45,6 +46,10 @@ TEST_F(FrameCollectTest, ActiveThingsInSceneOrderWithTheirWorldPlacement) {
   EXPECT_EQ(frame_.camera.nearPlane, 0.5f);
   EXPECT_EQ(frame_.camera.farPlane, 200.0f);
   EXPECT_EQ(frame_.camera.clear, (tj::Color{1, 2, 3, 255}));
+  EXPECT_EQ(frame_.camera.hillShape, tj::frame::HillShape::Mesas);
+  EXPECT_EQ(frame_.camera.farHillHeight, 0.6f);
+  EXPECT_EQ(frame_.camera.nearHillHeight, 0.25f);
+  EXPECT_EQ(frame_.camera.stars, 7);
 
   EXPECT_EQ(frame_.light.direction, glm::vec3(0, -1, 0));
   EXPECT_EQ(frame_.light.color, (tj::Color{10, 20, 30, 255}));
@@ -74,9 +79,32 @@ TEST_F(FrameCollectTest, WithoutCameraOrLightTheDefaultsApply) {
   EXPECT_EQ(frame_.camera.fieldOfView, fresh.camera.fieldOfView);
   EXPECT_EQ(frame_.camera.position, fresh.camera.position);
   EXPECT_EQ(frame_.camera.clear, fresh.camera.clear);
+  EXPECT_EQ(frame_.camera.hillShape, tj::frame::HillShape::Rolling);
+  EXPECT_EQ(frame_.camera.farHillHeight, fresh.camera.farHillHeight);
+  EXPECT_EQ(frame_.camera.nearHillHeight, fresh.camera.nearHillHeight);
+  EXPECT_EQ(frame_.camera.stars, 0);
   EXPECT_EQ(frame_.light.direction, fresh.light.direction);
   EXPECT_TRUE(frame_.meshes.empty());
   EXPECT_TRUE(frame_.particles.empty());
+}
+
+TEST_F(FrameCollectTest, HillsOfAnUnknownShapeOrOffTheScreenAndTooManyStarsAreLoadErrors) {
+  struct Case {
+    const char* field;
+    const char* expected;
+  } cases[] = {
+      {R"("hillShape": "spiky")", "unknown hill shape \"spiky\" (known: rolling, dunes, mesas"},
+      {R"("hillShape": 2)", "hillShape: expected a string"},
+      {R"("farHillHeight": 1.5)", "farHillHeight: expected a number from 0 to 1, got 1.5"},
+      {R"("nearHillHeight": -0.1)", "nearHillHeight: expected a number from 0 to 1, got -0.1"},
+      {R"("skyStars": 401)", "skyStars: expected a whole number from 0 to 400, got 401"},
+  };
+  for (const Case& c : cases) {
+    const std::string scene = std::string(R"({"objects": [{"name": "C", "components": [)") +
+                              R"({"type": "Camera", )" + c.field + "}]}]}";
+    const std::string err = rt->LoadSceneFromText("T", 0, scene);
+    EXPECT_NE(err.find(c.expected), std::string::npos) << c.field << " gave: " << err;
+  }
 }
 
 TEST_F(FrameCollectTest, SteadyFramesReuseTheSameStorage) {

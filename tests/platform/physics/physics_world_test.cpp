@@ -343,6 +343,52 @@ TEST_F(PhysicsTest, StaticOutlineFollowsEveryKindOfChangeAfterItHasSettled) {
   }
 }
 
+TEST_F(PhysicsTest, MovingBodysChildOutlineFollowsWhatLiesBetweenItAndTheBody) {
+  // A ball on a wide shelf that hangs, through a middle object, from a kinematic carrier moved
+  // every frame: while only the carrier moves the shelf's place on it is kept, and each change
+  // between the shelf and the carrier, or to the carrier's scale, moves the shelf's top.
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& carrier, SceneObject& middle, SceneObject& shelf)> change;
+    float ballY;
+  };
+  using O = SceneObject&;
+  const Case cases[] = {
+      {"nothing but the carrier's own move", [](O, O, O) {}, 0.6f},
+      {"shelf raised on the middle object",
+       [](O, O, O shelf) { shelf.GetTransform().SetLocalPosition({0, 0.5f, 0}); }, 1.1f},
+      {"middle object raised on the carrier",
+       [](O, O middle, O) { middle.GetTransform().SetLocalPosition({0, 0.5f, 0}); }, 1.1f},
+      {"shelf scaled 3 high", [](O, O, O shelf) { shelf.GetTransform().SetLocalScale({1, 3, 1}); },
+       0.8f},
+      {"carrier scaled 3 high",
+       [](O carrier, O, O) { carrier.GetTransform().SetLocalScale({1, 3, 1}); }, 0.8f},
+      {"carrier turned half round, the shelf hanging 0.5 below it",
+       [](O carrier, O, O shelf) {
+         shelf.GetTransform().SetLocalPosition({0, -0.5f, 0});
+         carrier.GetTransform().SetEulerAngles({0, 0, 180});
+       },
+       1.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(SceneOf({R"({"name": "Carrier", "components": [
+        {"type": "RigidBody", "bodyType": "kinematic"},
+        {"type": "TestStepMover", "step": [0.002, 0, 0]}],
+        "children": [{"name": "Middle", "children": [{"name": "Shelf", "components": [
+          {"type": "BoxCollider", "size": [40, 0.2]}]}]}]})",
+                  R"({"name": "Ground", "position": [0, -3, 0], "components": [
+        {"type": "BoxCollider", "size": [40, 1]}]})",
+                  R"({"name": "Ball", "position": [0, 1, 0], "components": [{"type": "RigidBody"},
+        {"type": "CircleCollider"}]})"}));
+    Frames(120);
+    ASSERT_NEAR(Position("Ball").y, 0.6f, 0.03f);
+    c.change(*Find("Carrier"), *Find("Carrier/Middle"), *Find("Carrier/Middle/Shelf"));
+    Frames(90);
+    EXPECT_NEAR(Position("Ball").y, c.ballY, 0.03f);
+  }
+}
+
 TEST_F(PhysicsTest, SleepingBodyFollowsEveryKindOfChangeAfterItHasSettled) {
   // A ball asleep on a floor, under a holder at the origin; each change comes long after the
   // ball last moved, and the ball ends up where the change takes it, having risen at least to

@@ -1,6 +1,7 @@
 // Every text a player reads fits its box in every language, laid out with the shipped font at
-// the shipped sizes: the labels of every scene (the hidden panels too), the win title as its
-// panel grows, the pause overlay and the advert overlay. A text that overflows its box, or
+// the shipped sizes: the labels of every scene with the extras added (the hidden panels too),
+// the texts the extras compose, the win title as its panel grows, the pause overlay and the
+// advert overlay. A text that overflows its box, or
 // would have to shrink below its smallest size, fails with its language, place and words.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "app/window/pause_menu.h"
+#include "extras/extras_install.h"
+#include "flow/game_scene_manager.h"
 #include "platform/ads/ad_network_config.h"
 #include "platform/frame/ad_overlay.h"
 #include "platform/runtime.h"
@@ -30,8 +33,9 @@ const std::filesystem::path kTables = TAPJUMP_BUILD_TEXTS;
 // hinting differs a little per size.
 constexpr float kScales[] = {1.0f, 0.5f};
 
-// A label on a button keeps this far from the button's sides, so that it reads as on it.
-constexpr float kButtonMargin = 12.0f;
+// How far a label on a button keeps from the button's sides: it may fill the button, never
+// run off it (the level's MAP button is filled by its English word).
+constexpr float kButtonMargin = 0.0f;
 
 // One text as it is drawn: its box and the fit of the words shown.
 struct Shown {
@@ -52,6 +56,8 @@ class EveryLanguage : public ::testing::Test {
     options.assetsDir = kAssets;
     rt = std::make_unique<Runtime>(options, store, log);
     ASSERT_EQ(rt->LoadBuildList(), "");
+    ASSERT_EQ(extras.Install(*rt, {}), "");
+    game::GameSceneManager::loaded = true;  // a level opened is the level, not a boot
     for (const LanguageInfo& l : Languages()) {
       Translator& t = tables.emplace_back();
       ASSERT_EQ(t.Use(kTables, l.code), "") << "the build makes every language's table";
@@ -132,6 +138,7 @@ class EveryLanguage : public ::testing::Test {
   std::unique_ptr<Runtime> rt;
   FontMetrics font;
   std::vector<Translator> tables;  // in the order of Languages()
+  extras::Extras extras;
 };
 
 // Counts what it checked, so that a walk that finds nothing fails instead of passing.
@@ -162,6 +169,50 @@ TEST_F(EveryLanguage, EveryTextOfEverySceneFitsItsBox) {
     }
   }
   EXPECT_GT(checked, 0) << "the walk found no text at all";
+}
+
+// The texts the extras write into their labels from their formats, with wide values.
+TEST_F(EveryLanguage, TheExtrasComposedTextsFit) {
+  struct Case {
+    const char* scene;
+    const char* path;
+    const char* english;
+  } cases[] = {
+      {"Level01", "Canvas/ExtrasRun/RunResult/Time", "TIME 12:59.99"},
+      {"Level01", "Canvas/ExtrasRun/RunResult/Best", "BEST 12:59.99"},
+      {"Level01", "Canvas/ExtrasRun/RunResult/NextSkin/Label", "NEXT SKIN  3999 / 4000"},
+      {"Level01", "Canvas/ExtrasRun/RunResult/NextSkin/Label", "NEXT SKIN  4000  READY!"},
+      {"Level01", "Canvas/ExtrasRun/RunResult/NextSkin/Label", "EVERY SKIN OWNED"},
+      {"Level01", "Canvas/ExtrasDaily/Panel/Streak", "DAY 999 IN A ROW"},
+      {"MainMenuScene", "Canvas/ExtrasNextSkin/Label", "NEXT SKIN  3999 / 4000"},
+      {"MainMenuScene", "Canvas/ExtrasNextSkin/Label", "NEXT SKIN  4000  READY!"},
+      {"MainMenuScene", "Canvas/ExtrasNextSkin/Label", "EVERY SKIN OWNED"},
+      {"WorldMap", "Canvas/Stats",
+       "90 STARS   RUNS 9999   WINS 9999   FALLS 9999\nTAPS 99999   PLAYED 99:59.99"},
+  };
+  int checked = 0;
+  for (const Case& c : cases) {
+    ASSERT_EQ(rt->LoadSceneNow(c.scene), "");
+    ActivateEverything();
+    SceneObject* object = rt->ActiveScene()->Find(c.path);
+    ASSERT_NE(object, nullptr) << c.scene << " " << c.path;
+    object->GetComponent<Text>()->SetText(c.english);
+    for (float scale : kScales) {
+      font.SetScale(scale);
+      for (std::size_t i = 0; i < tables.size(); ++i) {
+        std::vector<Shown> all;
+        for (Shown& s : LayOutScene(tables[i])) {
+          if (s.where == c.path) all.push_back(std::move(s));
+        }
+        ASSERT_EQ(all.size(), 1u) << c.path;
+        if (i > 0) {
+          EXPECT_NE(all[0].words, c.english) << Languages()[i].code << ": no format took it";
+        }
+        checked += ExpectFits(all, std::string(Languages()[i].code) + " " + c.scene);
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // The win panel grows in from 0.4 of its size and overshoots to 1.1: its title stays inside

@@ -13,7 +13,10 @@ const char* const kGerman = R"({"language": "de",
   "texts": {"SKINS": "FIGUREN", "TAP TO JUMP": "TIPPEN ZUM SPRINGEN", "Owned": "Gekauft",
             "LEVEL 3": "STUFE 3", "LEVEL": "LEVEL-AUSWAHL"},
   "formats": {"Language: %s": "Sprache: %s", "%d COINS": "%d M\u00dcNZEN",
-              "BEST %s IN %d": "%2$d: BESTZEIT %1$s"}})";
+              "BEST %s IN %d": "%2$d: BESTZEIT %1$s",
+              "NEXT SKIN  {coins} / {price}": "N\u00c4CHSTER SKIN  {coins} / {price}",
+              "NEXT SKIN  {price}  READY!": "N\u00c4CHSTER SKIN  {price}  BEREIT!",
+              "{stars} STARS   RUNS {runs}": "L\u00c4UFE {runs}   STERNE {stars}"}})";
 
 TEST(Translator, ShowsTheTableOrTheEnglish) {
   Translator t;
@@ -43,6 +46,12 @@ TEST(Translator, ShowsTheTableOrTheEnglish) {
       {"many COINS", "many COINS"},  // %d is a whole number only
       {"5.5 COINS", "5.5 COINS"},
       {"BEST 12.3 s IN 4", "4: BESTZEIT 12.3 s"},  // numbered placeholders reorder
+      // Named placeholders, reordered by name; the format with more words of its own first.
+      {"NEXT SKIN  1200 / 1500", "N\u00c4CHSTER SKIN  1200 / 1500"},
+      {"NEXT SKIN  1500  READY!", "N\u00c4CHSTER SKIN  1500  BEREIT!"},
+      {"12 STARS   RUNS 40", "L\u00c4UFE 40   STERNE 12"},
+      // Symbols are no words.
+      {"\xE2\x98\x85", "\xE2\x98\x85"},
   };
   for (const Case& c : cases) EXPECT_EQ(t.Translate(c.english), c.shown) << c.english;
   t.Clear();
@@ -77,6 +86,9 @@ TEST(Translator, RefusesABadTableAndKeepsTheOneInUse) {
        R"({"language": "fr", "formats": {"%d COINS": "%2$d PI\u00c8CES"}})"},
       {"an unknown placeholder", R"({"language": "fr", "formats": {"%d COINS": "%x"}})"},
       {"two placeholders side by side", R"({"language": "fr", "formats": {"%s%s": "%s%s"}})"},
+      {"a name the source lacks",
+       R"({"language": "fr", "formats": {"TIME {time}": "TEMPS {temps}"}})"},
+      {"a name twice", R"({"language": "fr", "formats": {"{a} AND {b}": "{a} ET {a}"}})"},
   };
   for (const Case& c : cases) {
     Translator t;
@@ -106,6 +118,7 @@ TEST(StaysAsWritten, TheFixedTexts) {
       {"OWNED", true},     {"4000", true},       {"0", true},          {"+500", true},
       {"", true},          {"LEVEL", false},     {"LEVEL ", false},    {"LEVEL COMPLETE!", false},
       {"LEVEL 1 OF 30", false}, {"owned", false}, {"FREE", false},     {"+500 COINS", false},
+      {"\xE2\x98\x85\xE2\x98\x86", true}, {"12.5 s", false}, {"\xD0\x9E\xD0\x99!", false},
   };
   for (const Case& c : cases) EXPECT_EQ(StaysAsWritten(c.text), c.fixed) << c.text;
 }

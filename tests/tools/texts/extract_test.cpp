@@ -67,7 +67,11 @@ TEST(ExtractTexts, ScenesAdvertsAndCodeInOneTemplate) {
         {"type": "Text", "text": "HELLO", "fontSize": 60, "shrinkToFit": true, "minFontSize": 30}]},
       {"name": "Level", "components": [{"type": "Text", "text": "LEVEL 7"}]},
       {"name": "Coins", "components": [{"type": "Text", "text": "1500"}]},
-      {"name": "Price", "components": [{"type": "Text", "text": "OWNED"}]}]}]})");
+      {"name": "Price", "components": [{"type": "Text", "text": "OWNED"}]},
+      {"name": "Star", "components": [{"type": "Text", "text": "\u2605"}]}]}]})");
+  root.Write("assets/extras/Extra.json", R"({"objects": [{"name": "Run", "components": [
+      {"type": "RunRecord", "timeText": "Canvas/Run/Time", "timeFormat": "TIME {time}",
+       "coinsFormat": "+{coins}", "tapCue": "tap.wav", "allOwnedText": "EVERY SKIN OWNED"}]}]})");
   root.Write("assets/scenes/B.json", R"({"objects": [{"name": "Canvas", "children": [
       {"name": "Title", "components": [{"type": "UiRect", "size": [400, 100]},
         {"type": "Text", "text": "HELLO", "fontSize": 60, "shrinkToFit": true, "minFontSize": 30}]}]}]})");
@@ -81,16 +85,19 @@ TEST(ExtractTexts, ScenesAdvertsAndCodeInOneTemplate) {
   EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0]);
   std::vector<std::string> ids;
   for (const PoEntry& e : entries) ids.push_back(e.msgid);
-  EXPECT_EQ(ids, (std::vector<std::string>{"HELLO", "Video advert", "Language: %s", "Thanks"}))
-      << "the level label, a balance and the shop's OWNED stay out; tests are not read";
+  EXPECT_EQ(ids, (std::vector<std::string>{"HELLO", "EVERY SKIN OWNED", "TIME {time}",
+                                            "Video advert", "Language: %s", "Thanks"}))
+      << "the level label, a balance, a star, the shop's OWNED, an object path and a format of "
+         "a number alone stay out; tests are not read";
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries[0].extractedComments,
             std::vector<std::string>{"Canvas/Title (in 2 scenes): box 400 x 100, size 60, shrinks to 30"});
   EXPECT_EQ(entries[0].references,
             (std::vector<std::string>{"assets/scenes/A.json", "app/menu.h"}));
-  EXPECT_TRUE(entries[2].flags.count("c-format"));
-  EXPECT_FALSE(entries[0].flags.count("c-format"));
-  EXPECT_EQ(entries[3].references, std::vector<std::string>{"app/web/page.html"});
+  EXPECT_TRUE(entries[2].flags.count("python-brace-format"));
+  EXPECT_TRUE(entries[4].flags.count("c-format"));
+  EXPECT_TRUE(entries[0].flags.empty());
+  EXPECT_EQ(entries[5].references, std::vector<std::string>{"app/web/page.html"});
 }
 
 TEST(MergeIntoPo, KeepsTranslationsAddsNewTextsAndSetsGoneOnesAside) {
