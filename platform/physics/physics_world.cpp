@@ -599,10 +599,22 @@ struct PhysicsWorld::Impl {
     return sum;
   }
 
+  // Whether the collider's placement on the body it was last placed on is worked out from
+  // what it was then: nothing on the way up has been placed since, or only the body (or a
+  // parent of it) has moved without turning or scaling. Only while the structure stands.
+  bool PlacementStands(const Fixture& f, const SceneObject& object) const {
+    if (object.MovedMark() <= f.readMark) return true;
+    if (!f.readOn) return false;
+    const Transform& t = object.GetTransform();
+    return f.readStamp.changes == (&object == f.readOn->liveObject
+                                       ? t.ScaleChangesWithParents()
+                                       : ChildPlacementChanges(object, *f.readOn));
+  }
+
   // Whether looking at a settled collider again would find nothing to do.
   bool StillSettled(const Fixture& f, const Collider& collider, bool activationSame) const {
     return activationSame && f.readStamp.structure == version &&
-           collider.Object().MovedMark() <= f.readMark && f.readOffset == collider.Offset() &&
+           PlacementStands(f, collider.Object()) && f.readOffset == collider.Offset() &&
            f.sensor == collider.IsTrigger() && f.friction == collider.Friction() &&
            f.restitution == collider.Bounciness() && SameOutline(f.readOutline, collider.Shape());
   }
