@@ -8,7 +8,8 @@
 
 namespace extras::keys {
 
-// Per level, with the level number the player sees in three digits: "BestTime001".
+// Per level, with the level number the player sees in three digits: "BestTime001" (ms; 0
+// for a level started but not won yet), "Stars001" (0 to 3).
 inline std::string BestTime(int level) {
   char text[16];
   std::snprintf(text, sizeof text, "BestTime%03d", level);

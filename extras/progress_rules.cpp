@@ -101,8 +101,8 @@ std::string TimeText(std::int64_t ms) {
 
 std::string Fill(std::string_view format,
                  std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  // Grown as it goes: a short text stays in the string's own room and allocates nothing.
   std::string out;
-  out.reserve(format.size() + 16);
   std::size_t i = 0;
   while (i < format.size()) {
     if (format[i] == '{') {

@@ -81,7 +81,19 @@ std::int32_t RaiseFurthest(tj::SaveStore& store, std::int32_t buildIndex, std::i
 void RunRecord::OnStart() {
   level = GetScene().BuildIndex() + 1;
   Services().Watch().Add(*this, *this);
-  RaiseFurthest(tj::engine::Store(*this), level - 1, levelCount);
+  tj::SaveStore& store = tj::engine::Store(*this);
+  RaiseFurthest(store, level - 1, levelCount);
+  // Every key a run may write is there from the level's start (0: nothing yet), so that the
+  // run itself only changes values and allocates nothing.
+  bestKey_ = keys::BestTime(level);
+  starsKey_ = keys::Stars(level);
+  for (const std::string* key : {&bestKey_, &starsKey_}) {
+    if (!store.HasKey(*key)) store.SetInt(*key, 0);
+  }
+  for (const char* key : {keys::kStatRuns, keys::kStatTaps, keys::kStatFalls, keys::kStatWins,
+                          keys::kStatPlayMs}) {
+    if (!store.HasKey(key)) store.SetInt(key, 0);
+  }
   result->SetActive(false);
   newBest->SetActive(false);
 }
@@ -144,14 +156,12 @@ void RunRecord::Won(double at) {
   // A win with no tap heard (a level that needs none) is timed from the level's start.
   const double from = firstTapAt >= 0.0 ? firstTapAt : 0.0;
   timeMs = Saturated(std::llround((at - from) * 1000.0));
-  const std::string bestKey = keys::BestTime(level);
-  const std::int32_t old = store.GetInt(bestKey, -1);
-  beatBest = old < 0 || timeMs < old;
+  const std::int32_t old = store.GetInt(bestKey_, 0);
+  beatBest = old <= 0 || timeMs < old;
   bestMs = beatBest ? timeMs : old;
-  if (beatBest) store.SetInt(bestKey, bestMs);
+  if (beatBest) store.SetInt(bestKey_, bestMs);
   stars = StarsFor(timeMs, parMs);
-  const std::string starsKey = keys::Stars(level);
-  if (stars > store.GetInt(starsKey, 0)) store.SetInt(starsKey, stars);
+  if (stars > store.GetInt(starsKey_, 0)) store.SetInt(starsKey_, stars);
   // The next level is reached by the win, whether the player goes on to it or to the map.
   if (level < levelCount) RaiseFurthest(store, level, levelCount);
   StartRoutine(ShowResult());

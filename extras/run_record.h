@@ -63,6 +63,7 @@ class RunRecord : public tj::Component, public tj::Watcher {
   Heard heard_ = Heard::Nothing;
   double heardAt_ = 0.0;
   double playCountedTo_ = -1.0;  // the clock time the played time was counted up to
+  std::string bestKey_, starsKey_;
 };
 
 // The furthest level's build index in `store` (absent: "CurrentLevel", held to the levels).

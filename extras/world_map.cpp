@@ -97,7 +97,9 @@ void WorldMap::OnStart() {
   starTotal = 0;
   for (MapLevel* tile : tiles) {
     const std::int32_t stars = std::clamp(store.GetInt(keys::Stars(tile->level), 0), 0, 3);
-    tile->Show(tile->level - 1 <= furthest, stars, store.GetInt(keys::BestTime(tile->level), -1));
+    // 0 is a level started but not won yet.
+    const std::int32_t best = store.GetInt(keys::BestTime(tile->level), 0);
+    tile->Show(tile->level - 1 <= furthest, stars, best > 0 ? best : -1);
     starTotal += stars;
   }
   statsText->SetText(Fill(statsFormat,

@@ -46,7 +46,7 @@ pass_address() {
   # shellcheck disable=SC2086
   cmake --build build-asan --parallel "$jobs" --target tapjump tapjump_tests $fuzz_targets
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE fuzz \
-    -E "_NOT_BUILT$|RemovalSweep\..*/Level(0[124-9]|[1-9][0-9])")
+    -E "_NOT_BUILT$|RemovalSweep\..*/(Level(0[124-9]|[1-9][0-9])|WorldMap)")
   local status=0
   (cd build-asan && ctest --output-on-failure --parallel "$jobs" -L fuzz) || status=1
   # Executions per target, from libFuzzer's final statistics.

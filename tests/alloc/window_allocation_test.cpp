@@ -60,8 +60,8 @@ class WindowGame {
     options_.assetsDir = kAssets;
     options_.saveDir = save_.Path();
     options_.level = level;
-    // The game's own turns, without the extras, which allocate when a run first writes a
-    // key of theirs and when they fill in the win panel.
+    // The game's own turns, without the extras: the renderer's text cache allocates when the
+    // extras' win panel first draws its longer texts (the time, the next-skin line).
     options_.extras = false;
     app_ = std::make_unique<tj::app::WindowApp>(options_);
     started_ = app_->Start();
