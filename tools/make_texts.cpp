@@ -6,6 +6,9 @@
 //   make_texts check [--root DIR]        the same list, changing nothing; exit 1 when the
 //                                        template or a PO file is behind the sources
 //   make_texts compile FILE.po OUT.json  one language's table for the game (the build runs it)
+//   make_texts page SHELL OUT TABLE.json...
+//                                        the web page with the translations of the texts its
+//                                        script marks put in at /*TAPJUMP_TEXT_TABLES*/{}
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/texts/languages.h"
+#include "platform/texts/translator.h"
 #include "tools/texts/compile_table.h"
 #include "tools/texts/extract.h"
 #include "tools/texts/po_file.h"
@@ -47,7 +53,8 @@ bool WriteFile(const fs::path& path, const std::string& text) {
 int Usage() {
   std::cerr << "usage: make_texts update [--root DIR]\n"
                "       make_texts check [--root DIR]\n"
-               "       make_texts compile FILE.po OUT.json\n";
+               "       make_texts compile FILE.po OUT.json\n"
+               "       make_texts page SHELL.html OUT.html TABLE.json...\n";
   return 2;
 }
 
@@ -73,6 +80,57 @@ int Compile(const fs::path& input, const fs::path& output) {
   std::string old;
   if (ReadFile(output, old) && old == json) return 0;  // nothing to rebuild after it
   if (!WriteFile(output, json)) {
+    std::cerr << "make_texts: " << output.string() << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
+}
+
+// The page's own words: the texts its script marks with N_, looked up in each table, put into
+// the page as one JSON object by language ({"de": {"Loading…": "Wird geladen…"}}).
+int Page(const fs::path& shell, const fs::path& output, const std::vector<std::string>& tables) {
+  // The shell reads as a page with no translations until the build fills it in.
+  constexpr std::string_view kToken = "/*TAPJUMP_TEXT_TABLES*/{}";
+  std::string page;
+  if (!ReadFile(shell, page)) {
+    std::cerr << "make_texts: " << shell.string() << ": cannot be read\n";
+    return 1;
+  }
+  const std::size_t at = page.find(kToken);
+  if (at == std::string::npos || page.find(kToken, at + 1) != std::string::npos) {
+    std::cerr << "make_texts: " << shell.string() << ": expected " << kToken << " once\n";
+    return 1;
+  }
+  std::vector<std::string> problems;
+  std::vector<std::string> marked;
+  for (const MarkedText& m : FindMarkedTexts(page, shell.string(), problems)) marked.push_back(m.text);
+  for (const std::string& p : problems) std::cerr << "make_texts: " << p << "\n";
+  if (!problems.empty()) return 1;
+  nlohmann::json all = nlohmann::json::object();
+  for (const std::string& file : tables) {
+    std::string text;
+    tj::Translator t;
+    if (!ReadFile(file, text)) {
+      std::cerr << "make_texts: " << file << ": cannot be read\n";
+      return 1;
+    }
+    if (std::string error = t.LoadTable(text, file); !error.empty()) {
+      std::cerr << "make_texts: " << error << "\n";
+      return 1;
+    }
+    nlohmann::json words = nlohmann::json::object();
+    for (const std::string& english : marked) {
+      if (const std::string& shown = t.Translate(english); shown != english) words[english] = shown;
+    }
+    all[t.Language()] = words;
+  }
+  // Inside a <script>: "</" could end it, so it is written as "<\/".
+  std::string json = all.dump();
+  for (std::size_t i = 0; (i = json.find("</", i)) != std::string::npos; i += 3) json.replace(i, 2, "<\\/");
+  page.replace(at, kToken.size(), json);
+  std::string old;
+  if (ReadFile(output, old) && old == page) return 0;
+  if (!WriteFile(output, page)) {
     std::cerr << "make_texts: " << output.string() << ": cannot be written\n";
     return 1;
   }
@@ -176,6 +234,10 @@ int main(int argc, char* argv[]) {
   if (command == "compile") {
     if (args.size() != 3) return Usage();
     return Compile(args[1], args[2]);
+  }
+  if (command == "page") {
+    if (args.size() < 3) return Usage();
+    return Page(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
   }
   if (command != "update" && command != "check") return Usage();
   fs::path root = fs::path(TAPJUMP_SOURCE_ASSETS).parent_path();

@@ -328,6 +328,11 @@ struct WindowApp::Impl {
       Warn("texts: " + error + "; the game stays in the language it was shown in");
     const LanguageInfo* shown = LanguageByCode(runtime->Texts().Language());
     menu.SetLanguageName(shown != nullptr ? shown->name : English().name);
+#ifdef __EMSCRIPTEN__
+    // The page's own words follow.
+    EM_ASM({ if (typeof tapjumpLanguageChosen === 'function') tapjumpLanguageChosen(UTF8ToString($0)); },
+           runtime->Texts().Language().c_str());
+#endif
   }
 
   void OpenMenu() {
