@@ -514,22 +514,25 @@ void PrintTable() {
   for (const auto& [level, f] : levelFrames) {
     double raw = f.raw, game = f.game;
     if (raw <= 0 || game <= 0) continue;
-    Row("headless frame, level " + std::to_string(level), "raw Box2D, same scene file: " + Fixed(raw, 2) + " us",
-        Fixed(game, 2) + " us", Fixed(game / raw, 1) + "x", "<= 2x");
+    Row("headless frame, level " + std::to_string(level),
+        "raw Box2D, same scene file: " + Fixed(raw, 2) + " us", Fixed(game, 2) + " us",
+        Fixed(game / raw, 2) + "x", raw >= 1.0 ? "<= 1.25x" : "<= 1.5x");
   }
-  auto extra = [&](const std::string& label, int p, int m, int count) {
+  auto extra = [&](const std::string& label, int p, int m, int count, const char* goal) {
     auto base = extraFrames.find({0, 0}), with = extraFrames.find({p, m});
     if (base == extraFrames.end() || with == extraFrames.end()) return;
     double raw = (with->second.raw - base->second.raw) / count;
     double game = (with->second.game - base->second.game) / count;
     Row(label, "raw Box2D: " + Fixed(raw, 3) + " us", Fixed(game, 3) + " us",
-        raw > 0 ? Fixed(game / raw, 1) + "x" : "-", "<= 2x");
+        raw > 0 ? Fixed(game / raw, 2) + "x" : "-", goal);
   };
   for (int p : kExtraPlatforms) {
-    if (p) extra("each extra platform, per frame (" + std::to_string(p) + " extra)", p, 0, p);
+    if (p)
+      extra("each extra platform, per frame (" + std::to_string(p) + " extra)", p, 0, p, "<= 2x");
   }
   for (int m : kExtraMovers) {
-    if (m) extra("each extra mover, per frame (" + std::to_string(m) + " extra)", 0, m, m);
+    if (m)
+      extra("each extra mover, per frame (" + std::to_string(m) + " extra)", 0, m, m, "<= 1.15x");
   }
   for (const auto& [level, f] : loadFigures) {
     Row("scene load, level " + std::to_string(level),

@@ -4,6 +4,9 @@
 // "#> FLAGS" line starts a run with those start flags. tools/record_scenarios.sh records them.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +80,48 @@ TEST(ExtrasScenarioTest, EachScenarioPrintsWhatWasRecorded) {
         << "if the change is meant, re-record: tools/record_scenarios.sh build/tapjump " << name;
   }
   EXPECT_GT(scenarios, 0) << "no scenario in " << kScenarios;
+}
+
+
+// The par of each level is the time its shipped replay wins in, as the game measures it: a
+// replay changed without running tools/make_par_times.py again is caught here.
+TEST(ExtrasScenarioTest, ParTimesAreTheShippedReplaysTimes) {
+  const std::filesystem::path assets = TAPJUMP_SOURCE_ASSETS;
+  const nlohmann::json pars = nlohmann::json::parse(ReadFile(assets / "extras" / "par_times.json"));
+  std::map<int, int> parOf;
+  for (const auto& row : pars["levels"]) parOf[row["level"].get<int>()] = row["parMs"].get<int>();
+  std::istringstream list(ReadFile(assets / "replays" / "replays.list"));
+  const std::regex levelRow(R"(^level(\d+)\s+(boot|level\s+\d+)\s*$)");
+  int checked = 0;
+  for (std::string line; std::getline(list, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, levelRow)) continue;
+    const int level = std::stoi(m[1]);
+    SCOPED_TRACE("level " + std::to_string(level));
+    ASSERT_TRUE(parOf.count(level)) << "no par: python3 tools/make_par_times.py build/tapjump";
+    TempDir work;
+    std::filesystem::create_directories(work.Path() / "save");
+    char name[16];
+    std::snprintf(name, sizeof name, "level%02d.txt", level);
+    work.Write("script", ReadFile(assets / "replays" / name) +
+                             "\nwait 0.1\nprint Canvas/ExtrasRun RunRecord.timeMs\n");
+    std::vector<std::string> args = {"--headless", "--extras", "--today", "2027-01-01"};
+    if (m[2] == "boot") {
+      args.push_back("--boot");
+    } else {
+      args.insert(args.end(), {"--level", std::to_string(level)});
+    }
+    args.insert(args.end(), {"--assets", assets.string(), "--save-dir",
+                             (work.Path() / "save").string(), "--script",
+                             (work.Path() / "script").string()});
+    GameRun run = RunGame(args, work.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Canvas/ExtrasRun RunRecord.timeMs = " + std::to_string(parOf[level]) + "\n"),
+              std::string::npos)
+        << run.out << "if the replay changed on purpose: python3 tools/make_par_times.py build/tapjump --readme README.md";
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(parOf.size())) << "a par for a level with no replay";
 }
 
 }  // namespace
