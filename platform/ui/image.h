@@ -23,6 +23,11 @@ class Image final : public Component {
   // number leaves the fill as it was.
   float Fill() const { return fill_; }
   void SetFill(float amount);
+  // What is drawn of the fill: the fill itself, unless a look-only effect draws the bar
+  // otherwise for a moment (FillOnShow). The fill the game set stays as it was.
+  float ShownFill() const { return shownFill_ >= 0.0f ? shownFill_ : fill_; }
+  // 0 to 1 draws that much; a negative value draws the fill again.
+  void ShowFillAs(float amount) { shownFill_ = amount < 0.0f ? -1.0f : (amount > 1.0f ? 1.0f : amount); }
   // Whether only the left share of the rect (the fill amount) is drawn; set by the scene file.
   bool FillHorizontal() const { return fillHorizontal_; }
   // Whether the image takes pointer hits (and so hides the world below it from taps).
@@ -39,6 +44,7 @@ class Image final : public Component {
   std::string sprite_;
   Color color_;
   float fill_ = 1.0f;
+  float shownFill_ = -1.0f;  // negative: the fill is drawn
   bool fillHorizontal_ = false;
   bool takesPointer_ = true;
 };

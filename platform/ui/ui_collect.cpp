@@ -59,7 +59,7 @@ void CollectUi(const Scene& scene, const UiInput& events, std::vector<frame::UiI
           frame::UiItem& item = NextItem(out, used, frame::UiItem::Kind::Image, r, spare);
           item.color = image->GetColor();
           item.sprite = image->Sprite();
-          item.fill = image->Fill();
+          item.fill = image->ShownFill();
           item.fillHorizontal = image->FillHorizontal();
           item.disabled = disabled;
           // Only the button's own image shows that it is held down or waiting; a child

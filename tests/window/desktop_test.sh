@@ -99,15 +99,30 @@ timeout 120 xvfb-run -a -s "-screen 0 1366x768x24" sh -c '
     fi
   fi
 
+  # The whole screen into $1 once it holds still: what a start sets going (coins counted up
+  # and flown in) takes a few seconds, and is over when two pictures half a second apart are
+  # the same.
+  settled_shot() {
+    sleep 3
+    import -window root "$1"
+    tries=0
+    while [ "$tries" -lt 20 ]; do
+      sleep 0.5
+      import -window root "$1.next"
+      moved=$(compare -metric AE -fuzz 8% "$1" "$1.next" null: 2>&1)
+      mv "$1.next" "$1"
+      [ "${moved%%[!0-9]*}" -le 50 ] 2>/dev/null && return 0
+      tries=$((tries + 1))
+    done
+  }
   # The whole screen at a start in fullscreen, then after F11 in a window: the same picture.
   start_game "$work/full" "$work/full.log" --fullscreen
-  import -window root "$work/started-full.png"
+  settled_shot "$work/started-full.png"
   kill "$pid"; wait "$pid" 2>/dev/null
   start_game "$work/f11" "$work/f11.log"
   xdotool windowactivate --sync "$win" >/dev/null 2>&1
   xdotool key F11
-  sleep 1.5
-  import -window root "$work/after-f11.png"
+  settled_shot "$work/after-f11.png"
   kill "$pid"; wait "$pid" 2>/dev/null
   # Pixels that differ by more than a little; a HUD left in a column differs by most of them.
   differ=$(compare -metric AE -fuzz 8% "$work/started-full.png" "$work/after-f11.png" null: 2>&1)

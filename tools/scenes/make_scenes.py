@@ -115,15 +115,22 @@ def coin_label():
               [text("0", 70, align="right", shrink_to=16, wrap=False)])
 
 
-def advert_button(name, anchor, local, pivot, color, caption, bindings, extra=()):
-    """A button that plays a video advert: a video icon, then what the player gets."""
+def advert_button(name, anchor, local, pivot, color, caption, bindings, extra=(), waiting=None):
+    """A button that plays a video advert: a video icon, then what the player gets. `waiting`:
+    a caption on its top edge, shown (by a WaitingCaption) while the advert is loading."""
     r, pos = rect(anchor, local, (440, 140), pivot)
-    return obj(name, pos, [r, image("button", color), button(bindings)] + list(extra), [
+    children = [
         ui("Icon", (0, 0.5), (75, 4), (84, 84), [image("video", hits=False)]),
         obj("Label", (140, 4, 0), [
             {"type": "UiRect", "anchor": [0, 0.5], "pivot": [0, 0.5], "size": [280, 120]},
             text(caption, 40, align="left", shrink_to=24)]),
-    ])
+    ]
+    if waiting:
+        children.append(ui("Waiting", (0.5, 1), (-20, 0), (250, 50),
+                           [image("panel", [40, 44, 62, 255], hits=False)],
+                           [label("Label", waiting, 30, box=(230, 44), shrink_to=18)],
+                           active=False))
+    return obj(name, pos, [r, image("button", color), button(bindings)] + list(extra), children)
 
 
 def box_mesh(color, shape="box", shadow=False):
@@ -365,7 +372,8 @@ def canvas_for_level(number):
         advert_button("Skip", (1, 0), (-530, 150), (1, 0.5), [110, 130, 170, 255], "SKIP LEVEL",
                       [("Canvas/RewardButton", "AdManager", "ShowRewardedVideoSkipLevel")]),
         advert_button("RewardButton", (0.5, 0), (250, 150), (0.5, 0.5), [255, 190, 60, 255],
-                      "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}]),
+                      "+500 COINS\nNEXT LEVEL", None, [{"type": "AdManager"}],
+                      waiting="LOADING\u2026"),
         # The end panels stand below the speaker, the one HUD button left at the top after a
         # jump (its bottom edge is 325 units below the top, the card's top 345), and above the world's middle.
         ui("WinPanel", (0.5, 0.5), PANEL_TITLE, (860, 190),
@@ -405,6 +413,12 @@ def canvas_for_level(number):
            [image("button", [170, 120, 240, 255]),
             button([(gm, "GameSceneManager", "OnPlayerPressSkinSelectionButton")])],
            [label("Label", "SKINS", 56, box=(380, 110), shrink_to=36)], active=False),
+        # Drawn over everything: coins that fly to the counter as the balance shown goes up.
+        obj("CoinFlight", (0, 0, 0), [
+            {"type": "CoinFlight", "label": "Canvas/Coins", "target": "Canvas/CoinIcon",
+             "from": "Canvas/WinPanel"}],
+            [ui("Coin%02d" % k, (0, 0), (0, 0), (80, 80), [image("coin", hits=False)],
+                active=False) for k in range(1, 13)]),
     ]
     states = {
         "TapToRetryPannel": {"duration": 0.4, "tracks": [
@@ -425,7 +439,12 @@ def canvas_for_level(number):
     # The drop-down's backdrop goes with the gear, which the first jump hides.
     follow = {"type": "FollowActive", "leader": "Canvas/SettingsButton",
               "follower": "Canvas/SettingsPanel"}
-    return obj("Canvas", (0, 0, 0), [{"type": "Canvas"}, canvas_anim, follow], children)
+    # Look-only: the words on the loading advert button, and the bar drawn full at a win.
+    waiting = {"type": "WaitingCaption", "button": "Canvas/RewardButton",
+               "caption": "Canvas/RewardButton/Waiting"}
+    full_bar = {"type": "FillOnShow", "watch": "Canvas/WinPanel", "bar": "Canvas/ProgressBar/Fill"}
+    return obj("Canvas", (0, 0, 0), [{"type": "Canvas"}, canvas_anim, follow, waiting, full_bar],
+               children)
 
 
 # Levels: (platforms, moving platforms, walls, finish). Units are metres; the character is
@@ -493,6 +512,11 @@ def shop_scene():
         obj("Camera", (0, 0, -10), [{"type": "Camera", "fieldOfView": 50,
                                      "clearColor": [170, 140, 230, 255]}]),
         obj("SkinItems", (0, 2.4, 0), None, items),
+        # Confetti round the preview when a purchase takes coins.
+        obj("PurchaseConfetti", (0, 2.4, -1.0), [
+            {"type": "ParticleSystem", "count": 90, "lifetime": 1.4, "speed": 5.0, "size": 0.16,
+             "color": [255, 255, 255, 255], "gravity": -6.0, "upward": 0.8, "multicolor": True},
+            {"type": "BurstOnSpend", "label": "Canvas/Coins"}]),
         obj("GameManager", (0, 0, 0), [
             manager_fields,
             {"type": "CoinManager", "playerCoinsTextAmount": "Canvas/Coins"},

@@ -4,13 +4,20 @@
 
 #include "platform/anim/animator.h"
 #include "platform/fx/burst_on_show.h"
+#include "platform/fx/burst_on_spend.h"
+#include "platform/fx/coin_flight.h"
+#include "platform/fx/fill_on_show.h"
+#include "platform/fx/waiting_caption.h"
 #include "platform/fx/camera_shake.h"
 #include "platform/fx/landing_squash.h"
 #include "platform/fx/particle_system.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/button.h"
 #include "platform/ui/follow_active.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "tests/test_support.h"
 
 namespace tj {
@@ -225,6 +232,145 @@ TEST_F(Landing, BumpingIntoAWallIsNoLanding) {
   EXPECT_GT(Obj("Player").GetTransform().Position().x, 1.8f) << "it reached the wall";
   EXPECT_LT(Obj("Player").GetTransform().Position().x, 2.05f) << "and the wall stopped it";
   EXPECT_FALSE(squashed);
+}
+
+// A canvas with a balance label, the coin icon it flies to, the spot it flies from and three
+// coins; the label's text is what the test changes, as the wallet would.
+const char* const kCoinCanvas = R"([
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Coins", "components": [{"type": "UiRect", "anchor": [1, 1], "size": [200, 100]},
+                                       {"type": "Text", "text": "10"}]},
+      {"name": "Icon", "position": [-50, -50, 0], "components": [
+        {"type": "UiRect", "anchor": [1, 1], "size": [90, 90]}]},
+      {"name": "From", "components": [{"type": "UiRect", "size": [400, 100]}]},
+      {"name": "Flight", "components": [{"type": "CoinFlight", "label": "Canvas/Coins",
+         "target": "Canvas/Icon", "from": "Canvas/From", "seconds": 0.5}],
+       "children": [
+         {"name": "A", "active": false, "components": [{"type": "UiRect", "anchor": [0, 0]}]},
+         {"name": "B", "active": false, "components": [{"type": "UiRect", "anchor": [0, 0]}]},
+         {"name": "C", "active": false, "components": [{"type": "UiRect", "anchor": [0, 0]}]}]}]}])";
+
+TEST_F(Effects, CoinsFlyToTheCounterAsTheBalanceShownRisesWithinAndAcrossScenes) {
+  auto flying = [&] { return Obj("Canvas/Flight").GetComponent<CoinFlight>()->Flying(); };
+  auto shown = [&](const char* text) {
+    Obj("Canvas/Coins").GetComponent<Text>()->SetText(text);
+    Frames(1);
+  };
+  LoadObjects(kCoinCanvas);
+  Frames(2);
+  EXPECT_EQ(flying(), 0u) << "the balance a first scene starts with flies nowhere";
+  struct Step {
+    const char* what;
+    const char* text;
+    std::size_t flying;  // after the frame that shows it
+  };
+  const Step steps[] = {
+      {"one coin counted up", "11", 1},  {"the next", "12", 2},
+      {"spent: none", "2", 2},           {"not a number: none", "lots", 2},
+      {"counted up again", "3", 3},      {"more than there are coins: the rest wait", "4", 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    shown(step.text);
+    EXPECT_EQ(flying(), step.flying);
+  }
+  const glm::vec3 mid = Obj("Canvas/Flight/A").GetTransform().LocalPosition();
+  EXPECT_TRUE(Obj("Canvas/Flight/A").ActiveFlag()) << "a coin in flight is drawn";
+  Frames(FramesFor(0.6));
+  EXPECT_EQ(flying(), 0u) << "landed";
+  EXPECT_FALSE(Obj("Canvas/Flight/A").ActiveFlag()) << "and hidden again";
+  EXPECT_NE(mid, glm::vec3(0.0f)) << "it was on its way";
+
+  // The next scene shows more than the last balance shown (an advert paid as the level
+  // changed): a flock, one coin after another.
+  LoadObjects(std::string(kCoinCanvas).replace(std::string(kCoinCanvas).find("\"10\""), 4, "\"504\""));
+  Frames(1);
+  EXPECT_EQ(flying(), 3u) << "all the coins there are";
+  EXPECT_TRUE(Obj("Canvas/Flight/A").ActiveFlag());
+  EXPECT_FALSE(Obj("Canvas/Flight/C").ActiveFlag()) << "the last sets off a moment later";
+  Frames(FramesFor(0.2));
+  EXPECT_TRUE(Obj("Canvas/Flight/C").ActiveFlag());
+
+  ResetClassState();  // a new process: its first scene's balance is no gain
+  LoadObjects(std::string(kCoinCanvas).replace(std::string(kCoinCanvas).find("\"10\""), 4, "\"999\""));
+  Frames(2);
+  EXPECT_EQ(flying(), 0u);
+}
+
+TEST_F(Effects, TheBarIsDrawnFullWhileThePanelShowsAndItsFillStaysTheGames) {
+  LoadObjects(R"([
+    {"name": "Panel", "active": false},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Bar", "components": [{"type": "UiRect"},
+        {"type": "Image", "fillAmount": 0.8, "fillHorizontal": true}]}]},
+    {"name": "Look", "components": [
+      {"type": "FillOnShow", "watch": "Panel", "bar": "Canvas/Bar", "seconds": 0.4}]}])");
+  Image& bar = *Obj("Canvas/Bar").GetComponent<Image>();
+  // What the frame draws of the bar.
+  auto drawn = [&] {
+    frame::FrameData frame;
+    rt->CollectFrame(frame);
+    EXPECT_EQ(frame.ui.size(), 1u);
+    return frame.ui.empty() ? -1.0f : frame.ui.front().fill;
+  };
+  Frames(3);
+  EXPECT_FLOAT_EQ(bar.ShownFill(), 0.8f) << "drawn as the game set it";
+  Obj("Panel").SetActive(true);
+  Frames(FramesFor(0.2));
+  EXPECT_GT(bar.ShownFill(), 0.8f);
+  EXPECT_LT(bar.ShownFill(), 1.0f) << "filling up";
+  Frames(FramesFor(0.3));
+  EXPECT_FLOAT_EQ(bar.ShownFill(), 1.0f) << "full";
+  EXPECT_FLOAT_EQ(drawn(), 1.0f) << "and drawn so";
+  EXPECT_FLOAT_EQ(bar.Fill(), 0.8f) << "the game's fill is untouched";
+  bar.SetFill(0.5f);  // the game moves on: still drawn full while the panel shows
+  Frames(1);
+  EXPECT_FLOAT_EQ(bar.ShownFill(), 1.0f);
+  Obj("Panel").SetActive(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(bar.ShownFill(), 0.5f) << "the game's fill again";
+  EXPECT_FLOAT_EQ(drawn(), 0.5f);
+}
+
+TEST_F(Effects, TheWaitingCaptionShowsExactlyWhileTheButtonCannotBePressed) {
+  LoadObjects(R"([
+    {"name": "Advert", "components": [{"type": "Button", "interactable": false}],
+     "children": [{"name": "Waiting", "active": false}]},
+    {"name": "Look", "components": [
+      {"type": "WaitingCaption", "button": "Advert", "caption": "Advert/Waiting"}]}])");
+  Button& advert = *Obj("Advert").GetComponent<Button>();
+  for (bool ready : {false, true, false, true}) {
+    SCOPED_TRACE(ready ? "ready" : "loading");
+    advert.SetInteractable(ready);
+    Frames(1);
+    EXPECT_EQ(Obj("Advert/Waiting").ActiveFlag(), !ready);
+    EXPECT_EQ(advert.Interactable(), ready) << "never set by the caption";
+  }
+}
+
+TEST_F(Effects, ASpendBurstsThePurchaseConfettiAndAGainDoesNot) {
+  LoadObjects(R"([
+    {"name": "Coins", "components": [{"type": "Text", "text": "1500"}]},
+    {"name": "Confetti", "components": [
+      {"type": "ParticleSystem", "count": 10, "lifetime": 0.3},
+      {"type": "BurstOnSpend", "label": "Coins"}]}])");
+  auto playing = [&] { return Obj("Confetti").GetComponent<ParticleSystem>()->IsPlaying(); };
+  struct Step {
+    const char* what;
+    const char* text;
+    bool bursts;
+  };
+  const Step steps[] = {{"as it was", "1500", false}, {"a gain", "2000", false},
+                        {"a purchase", "1000", true},  {"no number", "", false},
+                        {"a second purchase", "0", true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Frames(FramesFor(0.5));  // any burst before has died down
+    ASSERT_FALSE(playing());
+    Obj("Coins").GetComponent<Text>()->SetText(step.text);
+    Frames(1);
+    EXPECT_EQ(playing(), step.bursts);
+  }
 }
 
 }  // namespace

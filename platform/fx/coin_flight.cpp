@@ -1,0 +1,97 @@
+// CoinFlight: each coin rises in an arc from `from` to `target`, shrinking as it lands.
+#include "platform/fx/coin_flight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/load/component_registry.h"
+#include "platform/scene/class_state.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/scene_services.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+
+namespace tj {
+
+std::optional<std::int64_t> CoinFlight::lastSeen;
+
+namespace {
+[[maybe_unused]] const bool registered =
+    RegisterComponent<CoinFlight>("CoinFlight", [](TypeBuilder<CoinFlight>& t) {
+      t.Required("label", &CoinFlight::label)
+          .Required("target", &CoinFlight::target)
+          .Required("from", &CoinFlight::from)
+          .Field("seconds", &CoinFlight::seconds, checks::Above(0.0f));
+    });
+[[maybe_unused]] const bool resetRegistered =
+    RegisterClassStateReset([] { CoinFlight::lastSeen.reset(); });
+
+constexpr float kArc = 120.0f;  // canvas units the path bows upwards at its middle
+
+glm::vec2 Centre(const SceneObject& o, glm::vec2 canvas) {
+  frame::CanvasRect r;
+  if (!UiRect::WorldRect(o, canvas, r)) return canvas * 0.5f;
+  return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
+}  // namespace
+
+void CoinFlight::OnStart() {
+  coins_ = std::min(Object().Children().size(), kMaxCoins);
+  startedAt_.fill(-1.0);
+  for (std::size_t i = 0; i < coins_; ++i) Object().Children()[i]->SetActive(false);
+}
+
+std::size_t CoinFlight::Flying() const {
+  return static_cast<std::size_t>(
+      std::count_if(startedAt_.begin(), startedAt_.begin() + static_cast<std::ptrdiff_t>(coins_),
+                    [](double t) { return t >= 0.0; }));
+}
+
+void CoinFlight::Launch(double at) {
+  for (std::size_t i = 0; i < coins_; ++i) {
+    if (startedAt_[i] < 0.0) {
+      startedAt_[i] = at;
+      return;
+    }
+  }
+}
+
+void CoinFlight::OnFrame() {
+  const double now = Services().Now();
+  if (const Text* text = label->GetComponent<Text>()) {
+    if (first_) {
+      // The balance this scene starts with, against the last one the process showed.
+      first_ = false;
+      count_.Seed(lastSeen);
+      const std::int64_t gained = count_.Moved(text->GetText());
+      for (std::int64_t i = 0; i < std::min<std::int64_t>(gained, kMaxCoins); ++i) {
+        Launch(now + static_cast<double>(i) * kFlockGap);
+      }
+    } else if (const std::int64_t gained = count_.Moved(text->GetText()); gained > 0) {
+      Launch(now);
+    }
+    if (count_.Last()) lastSeen = count_.Last();
+  }
+  const glm::vec2 canvas = Services().CanvasSize();
+  const glm::vec2 a = Centre(*from, canvas);
+  const glm::vec2 b = Centre(*target, canvas);
+  for (std::size_t i = 0; i < coins_; ++i) {
+    SceneObject& coin = *Object().Children()[i];
+    const double started = startedAt_[i];
+    const float t = started < 0.0 ? -1.0f : static_cast<float>((now - started) / seconds);
+    if (t < 0.0f || t >= 1.0f) {
+      if (t >= 1.0f) startedAt_[i] = -1.0;
+      if (coin.ActiveFlag()) coin.SetActive(false);
+      continue;
+    }
+    // Ease out: quick off the mark, settling onto the counter.
+    const float e = 1.0f - (1.0f - t) * (1.0f - t);
+    const glm::vec2 p = a + (b - a) * e + glm::vec2(0.0f, kArc * std::sin(e * 3.14159265f));
+    coin.GetTransform().SetLocalPosition({p.x, p.y, 0.0f});
+    const float s = 1.0f - 0.45f * e;
+    coin.GetTransform().SetLocalScale({s, s, 1.0f});
+    if (!coin.ActiveFlag()) coin.SetActive(true);
+  }
+}
+
+}  // namespace tj
