@@ -11,7 +11,6 @@
 
 namespace game {
 
-tj::Ref<AdManager> AdManager::singleton;
 std::int32_t AdManager::loadCount = 0;
 bool AdManager::isInitialized = false;
 std::string AdManager::shippedGameId_;
@@ -42,7 +41,7 @@ void ListenerInternal(tj::TypeBuilder<AdManager>& t, const std::string& name,
 }
 
 void Describe(tj::TypeBuilder<AdManager>& t) {
-  t.ClassWide("singleton", &AdManager::singleton)
+  t.Publishes(&AdManager::singleton)
       .Field("gameID", &AdManager::gameID)
       .Field("isTestAd", &AdManager::isTestAd)
       .Field("videoAdLevel", &AdManager::videoAdLevel);
@@ -61,7 +60,6 @@ void Describe(tj::TypeBuilder<AdManager>& t) {
 
 const bool registered = tj::RegisterComponent<AdManager>("AdManager", &Describe);
 const bool resetRegistered = tj::RegisterClassStateReset([] {
-  AdManager::singleton.Reset();
   AdManager::loadCount = 0;
   AdManager::isInitialized = false;
   AdManager::SetShippedGameId("");

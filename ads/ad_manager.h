@@ -34,7 +34,7 @@ class AdManager : public tj::Component {
  public:
   AdManager();
 
-  static tj::Ref<AdManager> singleton;
+  static inline tj::Ref<AdManager> singleton;
   // Starts as the shipped setting (assets/ads.json, handed over by the app at start).
   std::string gameID;
   bool isTestAd = true;

@@ -7,12 +7,10 @@
 
 namespace game {
 
-tj::Ref<SoundManager> SoundManager::singleton;
-
 namespace {
 
 void Describe(tj::TypeBuilder<SoundManager>& t) {
-  t.ClassWide("singleton", &SoundManager::singleton)
+  t.Publishes(&SoundManager::singleton)
       .Required("buttonClick", &SoundManager::buttonClick)
       .Required("fallOnFloor", &SoundManager::fallOnFloor)
       .Required("finishGame", &SoundManager::finishGame)
@@ -25,8 +23,6 @@ void Describe(tj::TypeBuilder<SoundManager>& t) {
 
 [[maybe_unused]] const bool registered =
     tj::RegisterComponent<SoundManager>("SoundManager", &Describe);
-[[maybe_unused]] const bool resetRegistered =
-    tj::RegisterClassStateReset([] { SoundManager::singleton.Reset(); });
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace game {
 
 class SoundManager : public tj::Component {
  public:
-  static tj::Ref<SoundManager> singleton;
+  static inline tj::Ref<SoundManager> singleton;
 
   tj::Ref<tj::AudioSource> buttonClick;
   tj::Ref<tj::AudioSource> fallOnFloor;

@@ -12,14 +12,12 @@
 
 namespace game {
 
-tj::Ref<CoinManager> CoinManager::singleton;
-
 namespace {
 
 constexpr double kCountStepSeconds = 0.05;
 
 void Describe(tj::TypeBuilder<CoinManager>& t) {
-  t.ClassWide("singleton", &CoinManager::singleton)
+  t.Publishes(&CoinManager::singleton)
       .Field("playerCoins", &CoinManager::playerCoins)
       .Field("playerCoinsTextAmount", &CoinManager::playerCoinsTextAmount)
       .Internal("displayMoney", &CoinManager::displayMoney)
@@ -29,8 +27,6 @@ void Describe(tj::TypeBuilder<CoinManager>& t) {
 
 [[maybe_unused]] const bool registered =
     tj::RegisterComponent<CoinManager>("CoinManager", &Describe);
-[[maybe_unused]] const bool resetRegistered =
-    tj::RegisterClassStateReset([] { CoinManager::singleton.Reset(); });
 
 }  // namespace
 

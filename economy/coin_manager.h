@@ -16,7 +16,7 @@ std::int32_t SaturatingSub(std::int32_t a, std::int32_t b);
 
 class CoinManager : public tj::Component {
  public:
-  static tj::Ref<CoinManager> singleton;
+  static inline tj::Ref<CoinManager> singleton;
 
   // Before the start step the fallback for a store without "CoinAmount"; then the balance.
   std::int32_t playerCoins = 0;

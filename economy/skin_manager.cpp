@@ -16,8 +16,6 @@
 
 namespace game {
 
-tj::Ref<SkinManager> SkinManager::singleton;
-
 namespace {
 
 // Which of the manager's fields belong to each catalogue row.
@@ -58,7 +56,7 @@ const char* const kAlreadyOwned = "ERROR: You alredy own this skin";
 const char* const kNotEnoughMoney = "ERROR: You dont have enought money";
 
 void Describe(tj::TypeBuilder<SkinManager>& t) {
-  t.ClassWide("singleton", &SkinManager::singleton);
+  t.Publishes(&SkinManager::singleton);
   t.Internal("ButtonLastClicked002", &SkinManager::ButtonLastClicked002);
   t.Internal("ButtonLastClicked003", &SkinManager::ButtonLastClicked003);
   t.Internal("ButtonLastClicked004", &SkinManager::ButtonLastClicked004);
@@ -117,7 +115,6 @@ void Describe(tj::TypeBuilder<SkinManager>& t) {
 }
 
 const bool registered = tj::RegisterComponent<SkinManager>("SkinManager", &Describe);
-const bool resetRegistered = tj::RegisterClassStateReset([] { SkinManager::singleton.Reset(); });
 
 }  // namespace
 

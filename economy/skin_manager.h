@@ -14,7 +14,7 @@ namespace game {
 
 class SkinManager : public tj::Component {
  public:
-  static tj::Ref<SkinManager> singleton;
+  static inline tj::Ref<SkinManager> singleton;
 
   // The armed skin: 1 only for the skin of 2..9 clicked last (skin 1's click disarms all).
   std::int32_t ButtonLastClicked002 = 0;

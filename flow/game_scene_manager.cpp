@@ -10,13 +10,12 @@
 
 namespace game {
 
-tj::Ref<GameSceneManager> GameSceneManager::singleton;
 bool GameSceneManager::loaded = false;
 
 namespace {
 
 void Describe(tj::TypeBuilder<GameSceneManager>& t) {
-  t.ClassWide("singleton", &GameSceneManager::singleton)
+  t.Publishes(&GameSceneManager::singleton)
       .Internal("level_index", &GameSceneManager::level_index)
       .ClassWide("loaded", &GameSceneManager::loaded)
       .Handler("LoadLevel", &GameSceneManager::LoadLevel)
@@ -31,7 +30,6 @@ void Describe(tj::TypeBuilder<GameSceneManager>& t) {
 [[maybe_unused]] const bool registered =
     tj::RegisterComponent<GameSceneManager>("GameSceneManager", &Describe);
 [[maybe_unused]] const bool resetRegistered = tj::RegisterClassStateReset([] {
-  GameSceneManager::singleton.Reset();
   GameSceneManager::loaded = false;
 });
 

@@ -10,7 +10,7 @@ namespace game {
 
 class GameSceneManager : public tj::Component {
  public:
-  static tj::Ref<GameSceneManager> singleton;
+  static inline tj::Ref<GameSceneManager> singleton;
 
   // The build index LoadLevel and the back-to-level button load; 0 in every new scene until
   // one of this instance's own operations sets it.

@@ -13,8 +13,6 @@
 
 namespace game {
 
-tj::Ref<PlayerController> PlayerController::singleton;
-
 namespace {
 
 constexpr float kFlipDegrees = 180.0f;
@@ -27,7 +25,7 @@ constexpr std::int32_t kFinishCoins = 50;
 constexpr double kContinueDelaySeconds = 3.0;
 
 void Describe(tj::TypeBuilder<PlayerController>& t) {
-  t.ClassWide("singleton", &PlayerController::singleton)
+  t.Publishes(&PlayerController::singleton)
       .Required("player", &PlayerController::player)
       .Field("rb", &PlayerController::rb)
       .Field("JumpX", &PlayerController::JumpX)
@@ -56,8 +54,6 @@ void Describe(tj::TypeBuilder<PlayerController>& t) {
 
 [[maybe_unused]] const bool registered =
     tj::RegisterComponent<PlayerController>("PlayerController", &Describe);
-[[maybe_unused]] const bool resetRegistered =
-    tj::RegisterClassStateReset([] { PlayerController::singleton.Reset(); });
 
 // The mouse's pointer id in the UI input.
 constexpr int kMousePointer = -1;

@@ -15,7 +15,7 @@ namespace game {
 
 class PlayerController : public tj::Component {
  public:
-  static tj::Ref<PlayerController> singleton;
+  static inline tj::Ref<PlayerController> singleton;
 
   // The character that flips at each jump; the fire effect is placed at its position.
   tj::Ref<tj::SceneObject> player;

@@ -11,12 +11,10 @@
 
 namespace game {
 
-tj::Ref<UIManager> UIManager::singleton;
-
 namespace {
 
 void Describe(tj::TypeBuilder<UIManager>& t) {
-  t.ClassWide("singleton", &UIManager::singleton)
+  t.Publishes(&UIManager::singleton)
       .Field("settingsFlip", &UIManager::settingsFlip)
       .Field("sound", &UIManager::sound)
       .Required("levelNumber", &UIManager::levelNumber)
@@ -27,8 +25,6 @@ void Describe(tj::TypeBuilder<UIManager>& t) {
 }
 
 [[maybe_unused]] const bool registered = tj::RegisterComponent<UIManager>("UIManager", &Describe);
-[[maybe_unused]] const bool resetRegistered =
-    tj::RegisterClassStateReset([] { UIManager::singleton.Reset(); });
 
 }  // namespace
 

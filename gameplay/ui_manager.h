@@ -11,7 +11,7 @@ namespace game {
 
 class UIManager : public tj::Component {
  public:
-  static tj::Ref<UIManager> singleton;
+  static inline tj::Ref<UIManager> singleton;
 
   // Held for the scenes; no step of the manager reads them.
   tj::Ref<tj::Animator> settingsFlip;

@@ -17,6 +17,7 @@
 #include "platform/frame/frame_data.h"
 #include "platform/load/named_values.h"
 #include "platform/load/value_format.h"
+#include "platform/scene/class_state.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene.h"
@@ -481,6 +482,13 @@ class TypeBuilder {
          {},
          fields::MakePrinter<M>([variable](const Component&) -> const M& { return *variable; }),
          {}});
+  }
+  // A manager's publication of itself, declared once: its class-wide `singleton`, printed under
+  // that name and made empty again whenever the class-wide state is reset (ResetClassState).
+  // The manager rule (platform/scene/manager_rule.h) fills it when an instance is created.
+  TypeBuilder& Publishes(Ref<T>* singleton) {
+    RegisterClassStateReset([singleton] { singleton->Reset(); });
+    return ClassWide("singleton", static_cast<const Ref<T>*>(singleton));
   }
   // An enum written as one of the table's names; `what` names the kind in the fault.
   template <class E, std::size_t N>
