@@ -98,9 +98,12 @@ def caption_of(scene):
 def figures(level):
     words = ["LEVEL %d" % level["level"], "%d taps" % len(level.get("taps", [])),
              "%.1f s" % level.get("seconds", 0)]
-    attempts = level.get("human", {}).get("attempts")
-    if attempts is not None:
-        words.append("a player wins in %.2f tries (taps +/-2 frames)" % attempts)
+    human = level.get("human") or {}
+    rate = (human.get("winRate") or {}).get("2")
+    if rate is not None:
+        attempts = human.get("attempts")
+        words.append("a player tapping within 2 frames wins %.0f%% of runs (%s)" % (
+            100.0 * rate, "%.2f tries" % attempts if attempts is not None else "never"))
     words.append("difficulty %.1f" % level.get("difficulty", 0))
     return "   ".join(words)
 
