@@ -222,6 +222,42 @@ TEST_F(WindowAppTest, QuitInTheOverlayEndsTheLoop) {
   EXPECT_EQ(Step(), WindowApp::Turn::Quit);
 }
 
+// The language: the system's at a first start; the pause overlay's last button moves on to the
+// next (after the last, the first) and saves the choice, which the next start keeps over the
+// system's.
+TEST_F(WindowAppTest, TheLanguageIsTheSystemsUntilThePlayerChoosesOne) {
+  std::map<std::string, std::optional<std::string>> was;
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    was[name] = v ? std::optional<std::string>(v) : std::nullopt;
+    unsetenv(name);
+  }
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  ASSERT_NO_FATAL_FAILURE(Restart());
+  EXPECT_EQ(app_->Game().Texts().Language(), "ru");
+  EXPECT_FALSE(app_->Game().Store().HasKey("Language")) << "following the system saves nothing";
+  Tap(SDL_SCANCODE_ESCAPE);
+  for (int i = 0; i < 4; ++i) Tap(SDL_SCANCODE_DOWN);
+  Tap(SDL_SCANCODE_RETURN);
+  EXPECT_TRUE(app_->MenuOpen()) << "the overlay stays for another press";
+  EXPECT_EQ(app_->Game().Texts().Language(), "en") << "Russian is the last: English comes next";
+  EXPECT_EQ(app_->Game().Store().GetInt("Language", 0), 1);
+  Tap(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(app_->Game().Texts().Language(), "de");
+
+  // Started again on the same save, in a Russian system: German, as chosen.
+  app_.reset();
+  SDL_Quit();
+  ResetClassState();
+  app_ = std::make_unique<WindowApp>(options_);
+  ASSERT_EQ(app_->Start().message, "");
+  EXPECT_EQ(app_->Game().Texts().Language(), "de");
+  for (const auto& [name, value] : was) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+}
+
 TEST_F(WindowAppTest, CtrlQQuits) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
