@@ -428,9 +428,9 @@ PoFile MergeIntoPo(const PoFile& po, const PoFile& pot) {
       const PoEntry& was = *it->second;
       e.msgstr = was.msgstr;
       e.translatorComments = was.translatorComments;
+      // A translation set aside when its text left the sources comes back as it was when the
+      // very same text returns, as msgmerge brings it back.
       if (was.flags.count("fuzzy")) e.flags.insert("fuzzy");
-      // A translation brought back from the obsolete ones needs a look before it is used.
-      if (was.obsolete && !was.msgstr.empty()) e.flags.insert("fuzzy");
       used.insert(t.msgid);
     }
     out.entries.push_back(std::move(e));

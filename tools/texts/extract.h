@@ -23,7 +23,8 @@ PoFile MakeTemplate(const std::vector<PoEntry>& entries);
 
 // Brings a language's PO file up to the template: every template entry in the template's
 // order with its comments and references, the translation and translator's notes of the
-// same msgid kept; entries the template no longer has are kept at the end as obsolete.
+// same msgid kept (an obsolete one too: the same text came back); entries the template no
+// longer has are kept at the end as obsolete.
 PoFile MergeIntoPo(const PoFile& po, const PoFile& pot);
 
 // The texts found in one piece of code: the bodies of N_("...") with adjacent literals

@@ -121,7 +121,7 @@ TEST(MergeIntoPo, KeepsTranslationsAddsNewTextsAndSetsGoneOnesAside) {
     const char* msgstr;
     bool fuzzy, obsolete;
   } want[] = {{"KEPT", "BEHALTEN", false, false}, {"NEW", "", false, false},
-              {"FUZZY", "UNSICHER", true, false}, {"BACK", "ZURÜCK", true, false},
+              {"FUZZY", "UNSICHER", true, false}, {"BACK", "ZURÜCK", false, false},
               {"GONE", "WEG", false, true}};
   for (std::size_t i = 0; i < std::size(want); ++i) {
     const PoEntry& e = merged.entries[i + 1];
