@@ -187,4 +187,17 @@ say "game built in $((SECONDS - game_started)) s"
 for f in tapjump.html tapjump.js tapjump.wasm tapjump.data; do
   [ -f "$out/$f" ] || die "missing $out/$f"
 done
+
+# --- The page's own files: icons, manifest and the service worker -----------------------------
+# The icons are drawn by tools/make_sprites with the desktop's (assets/icons). The worker's
+# build name is the hash of every file it keeps, so any change makes a new worker.
+cp "$root/assets/icons/tapjump-192.png" "$out/icon-192.png"
+cp "$root/assets/icons/tapjump-512.png" "$out/icon-512.png"
+cp "$root/app/web/manifest.webmanifest" "$out/manifest.webmanifest"
+kept=(tapjump.html tapjump.js tapjump.wasm tapjump.data manifest.webmanifest icon-192.png icon-512.png)
+build_id="$(cd "$out" && cat "${kept[@]}" "$root/app/web/sw.js" | sha256sum | cut -c1-16)"
+file_list="[$(printf '"%s",' "${kept[@]}" | sed 's/,$//')]"
+sed -e "s/@BUILD@/$build_id/" -e "s/@FILES@/$file_list/" "$root/app/web/sw.js" >"$out/sw.js.part"
+mv "$out/sw.js.part" "$out/sw.js"
+say "page files: build $build_id"
 say "done: $out/tapjump.html (serve it with: node scripts/serve-web.mjs)"

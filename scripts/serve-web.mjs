@@ -15,10 +15,12 @@ const types = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Resolves with { server, url } once listening.
-export function serve(folder, port = 0) {
+// Resolves with { server, url } once listening. With wasmType false the wasm goes out as plain
+// bytes (application/octet-stream), as a static host that does not know the type sends it.
+export function serve(folder, port = 0, { wasmType = true } = {}) {
   const root = resolve(folder);
   const server = createServer((req, res) => {
     let path;
@@ -45,7 +47,8 @@ export function serve(folder, port = 0) {
       return;
     }
     res.writeHead(200, {
-      'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Content-Type': (wasmType || extname(file) !== '.wasm' ? types[extname(file)] : null) ||
+        'application/octet-stream',
       'Content-Length': info.size,
       'Cache-Control': 'no-cache',
     });

@@ -1,5 +1,6 @@
 // Writes the UI sprites (assets/sprites/*.png), drawn from signed distance fields.
-// Also the application icon at the sizes the desktop's icon theme wants (assets/icons).
+// Also the application icon at the sizes the desktop's icon theme and the web page want
+// (assets/icons).
 // Usage: make_sprites [sprites folder [icons folder]]
 //        (default: the source tree's assets/sprites and assets/icons)
 #include <SDL.h>
@@ -488,7 +489,7 @@ int main(int argc, char* argv[]) {
       ++failures;
     }
   }
-  for (int size : {48, 128, 256}) {
+  for (int size : {48, 128, 192, 256, 512}) {
     const std::string path = (icons / ("tapjump-" + std::to_string(size) + ".png")).string();
     std::string error;
     if (AppIcon(size).Save(path, error)) {

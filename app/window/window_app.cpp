@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -130,6 +131,36 @@ int Fail(const std::string& message) {
   return OpenLockedStore(saveDir, lock);
 }
 
+#ifdef __EMSCRIPTEN__
+// What the game tells the page (app/web/shell.html): a cue played, a log line, the pause
+// overlay opened or closed.
+EM_JS(void, PageCue, (const char* clip), { if (Module.tapjumpCue) Module.tapjumpCue(UTF8ToString(clip)); });
+EM_JS(void, PageLogLine, (const char* line), {
+  if (Module.tapjumpLogLine) Module.tapjumpLogLine(UTF8ToString(line));
+  else console.log(UTF8ToString(line));
+});
+EM_JS(void, PageMenu, (int open), { if (Module.tapjumpMenu) Module.tapjumpMenu(open !== 0); });
+
+// The sound output as the page sees it: every cue the game plays goes on to the speakers and
+// is told to the page by its clip's name (the page vibrates on a jump), muted or not.
+class PageCueAudio : public AudioOutput {
+ public:
+  explicit PageCueAudio(SdlAudioOutput& out) : out_(out) {}
+  void Play(const std::string& clipPath, float volume) override {
+    PageCue(clipPath.c_str());
+    out_.Play(clipPath, volume);
+  }
+  void SetPaused(bool paused) override { out_.SetPaused(paused); }
+  void SetSuspended(bool suspended) override { out_.SetSuspended(suspended); }
+  bool Preload(const std::string& clipPath, std::string& error) override {
+    return out_.Preload(clipPath, error);
+  }
+
+ private:
+  SdlAudioOutput& out_;
+};
+#endif
+
 }  // namespace
 
 struct WindowApp::Impl {
@@ -157,7 +188,9 @@ struct WindowApp::Impl {
 #else
     wo.fitToDisplay = options.screenshot.empty();
 #endif
+#ifndef __EMSCRIPTEN__  // a page's icons are the page's own, not the game's download
     wo.iconPath = (options.assetsDir / "icons" / "tapjump-128.png").string();
+#endif
     // A screenshot run renders as fast as it can; its frames are fixed steps, not real time.
     wo.vsync = options.screenshot.empty();
     SkipUnreachableWayland();
@@ -196,6 +229,12 @@ struct WindowApp::Impl {
     // display.
 #ifdef __EMSCRIPTEN__
     store.emplace(MakeBrowserStore());
+    // The game's log lines go to the page, which shows them at the console's plain level
+    // and feels them (a fall, a win) where the phone vibrates.
+    log.SetForward([](std::string_view line) {
+      const std::string text(line);
+      PageLogLine(text.c_str());
+    });
 #else
     store.emplace(MakeStore(options.saveDir, saveLock));
 #endif
@@ -207,7 +246,11 @@ struct WindowApp::Impl {
     ShowIn(ChooseLanguage(options.language, *store, SystemLocales()));
 
     Relayout();
+#ifdef __EMSCRIPTEN__
+    runtime->SetAudioOutput(&pageAudio);
+#else
     runtime->SetAudioOutput(&audio);
+#endif
     runtime->adView = [this](frame::AdView& out) { out = ads->CurrentView(); };
     started = true;
     timings.Mark("game loaded");
@@ -385,17 +428,52 @@ struct WindowApp::Impl {
   }
 
 #ifdef __EMSCRIPTEN__
-  // The save folder lives on IndexedDB (mounted and read back by the page before main), and
-  // every flush that reaches the file is copied on to it. A page is one copy of the game in
-  // its own memory, so there is no folder lock to take. Without storage the store stays in
-  // memory: the page has said so once already.
-  static SaveStore MakeBrowserStore() {
-    const bool kept =
-        EM_ASM_INT({ return Module.tapjumpStorage && Module.tapjumpStorage.available ? 1 : 0; });
-    if (!kept) return SaveStore();
+  // The save folder is in memory; the page filled it before main from its own storage (see
+  // app/web/storage.js) and keeps every flush that reaches the file. A page that found the
+  // game open in another tab of the same copy plays on without saving, as a second desktop
+  // copy does. Without storage the store stays in memory: the page has said so once already.
+  SaveStore MakeBrowserStore() {
+    const int state = EM_ASM_INT({
+      var s = Module.tapjumpStorage;
+      return !s || !s.available ? 0 : s.owner ? 2 : 1;
+    });
+    if (state == 0) return SaveStore();
+    if (state == 1) return SaveStore(kBrowserSaveDir, SaveStore::Access::ReadOnly);
     SaveStore saved(kBrowserSaveDir);
-    saved.SetWrittenHook([] { EM_ASM({ Module.tapjumpKeepSave(); }); });
+    saved.SetWrittenHook([this] {
+      EM_ASM({ Module.tapjumpKeepSave(); });
+      if (store) written = store->Values();
+    });
+    written = saved.Values();
     return saved;
+  }
+
+  // The browser writes the store by itself a moment after a change, as a phone's platform
+  // does: a tab a phone kills in the background keeps what was won. Nothing here for a store
+  // that does not write.
+  void KeepChangesSoon(double now) {
+    if (!store || !store->Writes()) return;
+    if (store->Values() == written) {
+      changedSince = -1.0;
+      return;
+    }
+    if (changedSince < 0.0) changedSince = now;
+    if (now - changedSince >= kAutoWriteSeconds) {
+      store->Flush();
+      written = store->Values();
+      changedSince = -1.0;
+    }
+  }
+
+  // The page is being hidden or closed: what is in memory goes to storage now.
+  void PageHidden() {
+    if (store) store->Flush();
+  }
+
+  // The vibration setting of the page, a saved key of its own (on unless switched off).
+  bool Vibration() const { return !store || store->GetInt(kVibrationKey, 1) != 0; }
+  void SetVibration(bool on) {
+    if (store) store->SetInt(kVibrationKey, on ? 1 : 0);
   }
 
   // The browser calls the frames from here on: the function never returns.
@@ -414,12 +492,20 @@ struct WindowApp::Impl {
 
   void OneBrowserFrame() {
     FitCanvasToPage();
+    const double now = Seconds();
+    KeepChangesSoon(now);
     if (exactFramesLeft == 0) return;  // held: the picture stays, the page's events wait
-    const Turn turn = Step(Seconds());
+    const bool menuWasOpen = menu.IsOpen();
+    const Turn turn = Step(now);
     if (turn == Turn::Quit) {
+      // The page says goodbye and offers a new start; the frames end here.
       store->Flush();
       emscripten_cancel_main_loop();
+      EM_ASM({ if (Module.tapjumpQuit) Module.tapjumpQuit(); });
       return;
+    }
+    if (menu.IsOpen() != menuWasOpen) {
+      PageMenu(menu.IsOpen() ? 1 : 0);
     }
     if (turn != Turn::Played) return;
     if (exactFramesLeft > 0) --exactFramesLeft;
@@ -445,10 +531,12 @@ struct WindowApp::Impl {
     return 1;
   }
 
-  // The canvas is the largest 9:16 rect in the page, and follows the page's size.
+  // The canvas is the largest 9:16 rect in the page's room (the page less a phone's safe-area
+  // insets), and follows its size.
   void FitCanvasToPage() {
-    const glm::ivec2 fit = FitToAspect(EM_ASM_INT({ return window.innerWidth; }),
-                                       EM_ASM_INT({ return window.innerHeight; }));
+    const glm::ivec2 fit = FitToAspect(
+        EM_ASM_INT({ return Math.floor(Module.tapjumpRoom ? Module.tapjumpRoom().width : window.innerWidth); }),
+        EM_ASM_INT({ return Math.floor(Module.tapjumpRoom ? Module.tapjumpRoom().height : window.innerHeight); }));
     if (fit.x <= 0 || fit.y <= 0 || fit == fitted) return;
     fitted = fit;
     SDL_SetWindowSize(window.Handle(), fit.x, fit.y);
@@ -481,6 +569,10 @@ struct WindowApp::Impl {
   void RunExactFrames(int frames) { exactFramesLeft = std::max(frames, 0); }
 
   static constexpr const char* kBrowserSaveDir = "/save";
+  static constexpr const char* kVibrationKey = "Vibration";
+  static constexpr double kAutoWriteSeconds = 1.5;
+  std::map<std::string, std::int32_t> written;  // the values the file holds
+  double changedSince = -1.0;  // when the values first differed from the file's, -1 never
   int framesRun = 0;
   glm::ivec2 fitted{0, 0};
 #endif
@@ -565,6 +657,9 @@ struct WindowApp::Impl {
   // With no sounds folder of its own: the clip paths it is handed already start with the
   // assets folder, and joining a relative assets folder twice would lose every clip.
   SdlAudioOutput audio;
+#ifdef __EMSCRIPTEN__
+  PageCueAudio pageAudio{audio};
+#endif
   DebugLog log;  // the game's lines go to stderr
   SaveFolderLock saveLock;  // held while the game runs
   std::optional<SaveStore> store;
@@ -673,6 +768,19 @@ EMSCRIPTEN_KEEPALIVE const char* tapjump_point(const char* path) {
                                ? tj::app::browserGame->PointOf(path)
                                : "<missing>";
   return tj::app::browserAnswer.c_str();
+}
+
+// The page calls these: on pagehide and on hiding, and for its vibration switch.
+EMSCRIPTEN_KEEPALIVE void tapjump_page_hidden() {
+  if (tj::app::browserGame != nullptr) tj::app::browserGame->PageHidden();
+}
+
+EMSCRIPTEN_KEEPALIVE int tapjump_vibration() {
+  return tj::app::browserGame != nullptr && tj::app::browserGame->Vibration() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tapjump_set_vibration(int on) {
+  if (tj::app::browserGame != nullptr) tj::app::browserGame->SetVibration(on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void tapjump_run_exact_frames(int frames) {
