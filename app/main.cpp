@@ -169,6 +169,10 @@ int main(int argc, char* argv[]) {
   cli.add_flag("--json", checkJson, "Level checker: print JSON instead of the table")->needs(check);
   cli.add_flag("--search", checkSearch, "Level checker: search every level, ignoring its replay")
       ->needs(check);
+  int humanTrials = tj::check::kDefaultHumanTrials;
+  cli.add_option("--human-trials", humanTrials,
+                 "Level checker: trials of a player's timing per spread (±1, ±2, ±3 frames); 0 = none")
+      ->check(CLI::Range(0, 1000000))->needs(check);
   cli.add_option("--budget", budget, "Level checker: trials one level's search may use")
       ->check(CLI::Range(1LL, 100000000LL))->needs(check);
   cli.add_option("--write-replays", writeReplays,
@@ -272,6 +276,7 @@ int main(int argc, char* argv[]) {
     c.json = checkJson;
     c.search = checkSearch;
     c.limits.trialBudget = budget;
+    c.human.trials = humanTrials;
     c.assetsDir = o.assetsDir;
     c.writeReplays = writeReplays;
     c.progress = isatty(STDERR_FILENO) != 0;

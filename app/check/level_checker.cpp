@@ -118,9 +118,22 @@ class Progress {
   std::chrono::steady_clock::time_point last_{};
 };
 
+// The expected attempts, or "never" when no trial won, or "-" when not measured.
+std::string AttemptsText(const HumanFigures& h) {
+  if (h.trials <= 0) return "-";
+  if (h.wins[kAttemptsSpread - 1] == 0) return "never";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", h.Attempts());
+  return text;
+}
+
+double Rounded(double v) {
+  return std::round(v * 10000.0) / 10000.0;
+}
+
 void PrintTable(const std::vector<LevelReport>& reports, std::ostream& out) {
-  out << "level  scene      taps    time  min window  difficulty  from    trials  slack of each tap "
-         "(frames earlier/later)\n";
+  out << "level  scene      taps    time  min window  difficulty    ±1    ±2    ±3  attempts  from    "
+         "trials  slack of each tap (frames earlier/later)\n";
   for (const LevelReport& r : reports) {
     char head[160];
     if (!r.found) {
@@ -129,13 +142,21 @@ void PrintTable(const std::vector<LevelReport>& reports, std::ostream& out) {
       out << head << (r.error.empty() ? "" : ": " + r.error) << "\n";
       continue;
     }
-    int minWindow = 0;
-    for (const TapSlack& s : r.taps) {
-      if (minWindow == 0 || s.Window() < minWindow) minWindow = s.Window();
+    std::snprintf(head, sizeof head, "%5d  %-9s  %4zu  %6s  %10d  %10.2f  ", r.level,
+                  r.scene.c_str(), r.taps.size(), (Seconds(r.winFrame) + " s").c_str(),
+                  r.MinWindow(), r.difficulty);
+    out << head;
+    for (int spread = 1; spread <= kSpreads; ++spread) {
+      char cell[16];
+      if (r.human.trials > 0) {
+        std::snprintf(cell, sizeof cell, "%4.0f%%  ", 100.0 * r.human.WinRate(spread));
+      } else {
+        std::snprintf(cell, sizeof cell, "%5s  ", "-");
+      }
+      out << cell;
     }
-    std::snprintf(head, sizeof head, "%5d  %-9s  %4zu  %6s  %10d  %10.2f  %-6s  %6lld  ", r.level,
-                  r.scene.c_str(), r.taps.size(), (Seconds(r.winFrame) + " s").c_str(), minWindow,
-                  r.difficulty, r.source.c_str(), static_cast<long long>(r.trials));
+    std::snprintf(head, sizeof head, "%8s  %-6s  %6lld  ", AttemptsText(r.human).c_str(),
+                  r.source.c_str(), static_cast<long long>(r.trials));
     out << head;
     for (std::size_t i = 0; i < r.taps.size(); ++i) {
       out << (i ? " " : "") << "-" << r.taps[i].earlier << "/+" << r.taps[i].later;
@@ -152,6 +173,19 @@ void PrintTable(const std::vector<LevelReport>& reports, std::ostream& out) {
       out << cell;
     }
     out << "\n";
+    bool anyMeasured = false;
+    for (const GroupDifficulty& g : groups) anyMeasured = anyMeasured || g.measured > 0;
+    if (anyMeasured) {
+      out << "expected attempts (taps within ±" << kAttemptsSpread << " frames) by group of five:";
+      for (const GroupDifficulty& g : groups) {
+        if (g.measured == 0) continue;
+        char cell[64];
+        std::snprintf(cell, sizeof cell, " %d-%d %.2f", g.firstLevel, g.firstLevel + kGroup - 1,
+                      g.attempts);
+        out << cell;
+      }
+      out << "\n";
+    }
   }
 }
 
@@ -171,6 +205,23 @@ void PrintJson(const std::vector<LevelReport>& reports, std::ostream& out) {
         taps.push_back({{"frame", s.frame}, {"earlier", s.earlier}, {"later", s.later}});
       }
       l["taps"] = taps;
+      l["minWindow"] = r.MinWindow();
+      l["droppedTaps"] = r.droppedTaps;
+      l["centredTaps"] = r.centredTaps;
+      if (r.human.trials > 0) {
+        nlohmann::json rates = nlohmann::json::object();
+        for (int spread = 1; spread <= kSpreads; ++spread) {
+          rates[std::to_string(spread)] = Rounded(r.human.WinRate(spread));
+        }
+        nlohmann::json human = {{"trials", r.human.trials}, {"winRate", rates}};
+        // JSON has no infinity: a level no trial won has null attempts.
+        if (r.human.wins[kAttemptsSpread - 1] > 0) {
+          human["attempts"] = Rounded(r.human.Attempts());
+        } else {
+          human["attempts"] = nullptr;
+        }
+        l["human"] = human;
+      }
     } else {
       l["budgetSpent"] = r.budgetSpent;
     }
@@ -183,29 +234,58 @@ void PrintJson(const std::vector<LevelReport>& reports, std::ostream& out) {
   }
   nlohmann::json groups = nlohmann::json::array();
   for (const GroupDifficulty& g : GroupDifficulties(reports)) {
-    groups.push_back({{"firstLevel", g.firstLevel}, {"difficulty", std::round(g.mean * 1000.0) / 1000.0}});
+    nlohmann::json group = {{"firstLevel", g.firstLevel},
+                            {"difficulty", std::round(g.mean * 1000.0) / 1000.0}};
+    if (g.measured > 0) {
+      group["attempts"] = std::isfinite(g.attempts) ? nlohmann::json(Rounded(g.attempts))
+                                                    : nlohmann::json(nullptr);
+    }
+    groups.push_back(group);
   }
   doc["groups"] = groups;
+  if (!reports.empty()) {
+    doc["human"] = {{"spreads", nlohmann::json::array({1, 2, 3})},
+                    {"attemptsAt", kAttemptsSpread},
+                    {"minTapGap", kMinTapGap}};
+  }
   out << doc.dump(1) << "\n";
 }
 
 }  // namespace
 
+int LevelReport::MinWindow() const {
+  int least = 0;
+  for (const TapSlack& s : taps) {
+    if (least == 0 || s.Window() < least) least = s.Window();
+  }
+  return least;
+}
+
 std::vector<GroupDifficulty> GroupDifficulties(const std::vector<LevelReport>& reports) {
-  std::vector<double> sum, count;
+  std::vector<double> sum, count, attempts, measured;
   for (const LevelReport& r : reports) {
     if (!r.found || r.level < 1) continue;
     std::size_t g = static_cast<std::size_t>((r.level - 1) / kGroup);
     if (sum.size() <= g) {
       sum.resize(g + 1, 0.0);
       count.resize(g + 1, 0.0);
+      attempts.resize(g + 1, 0.0);
+      measured.resize(g + 1, 0.0);
     }
     sum[g] += r.difficulty;
     count[g] += 1.0;
+    if (r.human.trials > 0) {
+      attempts[g] += r.human.Attempts();
+      measured[g] += 1.0;
+    }
   }
   std::vector<GroupDifficulty> mean;
   for (std::size_t g = 0; g < sum.size(); ++g) {
-    if (count[g] > 0) mean.push_back({static_cast<int>(g) * kGroup + 1, sum[g] / count[g]});
+    if (count[g] == 0) continue;
+    GroupDifficulty d{static_cast<int>(g) * kGroup + 1, sum[g] / count[g]};
+    d.measured = static_cast<int>(measured[g]);
+    if (d.measured > 0) d.attempts = attempts[g] / measured[g];
+    mean.push_back(d);
   }
   return mean;
 }
@@ -306,11 +386,38 @@ int RunCheckLevels(const CheckOptions& options, std::ostream& out, std::ostream&
       r.winFrame = s.winFrame;
       r.source = "search";
     }
+    if (r.found && r.source == "replay") {
+      // The search's schedules come trimmed and centred; a shipped replay is taken as a player
+      // would best play it: without the taps after its win, each tap in the middle of its
+      // window. The replay file itself is left as it is.
+      std::vector<int> trimmed = DropTapsAfter(taps, r.winFrame);
+      if (trimmed.size() != taps.size()) {
+        int winFrame = 0;
+        std::string why;
+        r.trials += 1;
+        if (TryTaps(r.level, trimmed, 0, pool, options.limits, winFrame, why)) {
+          r.droppedTaps = static_cast<int>(taps.size() - trimmed.size());
+          taps = std::move(trimmed);
+          r.winFrame = winFrame;
+        }
+      }
+      progress.Show(where + ": centring " + std::to_string(taps.size()) + " taps", true);
+      r.centredTaps =
+          CentreTaps(r.level, taps, r.winFrame, evaluate, options.limits, r.trials, &r.taps);
+    }
     if (r.found) {
-      progress.Show(where + ": measuring the slack of " + std::to_string(taps.size()) + " taps",
-                    true);
-      r.taps = MeasureSlack(r.level, taps, evaluate, r.trials);
+      if (r.taps.empty()) {
+        progress.Show(where + ": measuring the slack of " + std::to_string(taps.size()) + " taps",
+                      true);
+        r.taps = MeasureSlack(r.level, taps, evaluate, r.trials);
+      }
       r.difficulty = Difficulty(r.taps);
+      r.human = MeasureHuman(r.level, taps, evaluate, options.human, options.limits.maxFrames,
+                             r.trials, [&](int done, int total) {
+                               progress.Show(where + ": a player's timing, " +
+                                             std::to_string(done) + "/" +
+                                             std::to_string(total) + " trials");
+                             });
     }
     progress.Clear();
     // A trial cut short by a signal (a child killed from outside, or one that crashed) leaves

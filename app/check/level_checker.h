@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check/human.h"
 #include "app/check/search.h"
 
 namespace tj::check {
@@ -23,6 +24,7 @@ struct CheckOptions {
   // Where the schedules found by search are written as levelNN.txt; empty = nowhere.
   std::filesystem::path writeReplays;
   bool progress = false;  // progress lines on standard error (a terminal)
+  HumanOptions human;     // a player's timing, played on each level's centred schedule
 };
 
 struct LevelReport {
@@ -40,6 +42,10 @@ struct LevelReport {
   std::string written;  // the replay file written, if any
   std::string writeProblem;  // why the replay file could not be written, when it could not
   int stopSignal = 0;  // the signal that stopped a checker process during this level's trials
+  int droppedTaps = 0;   // taps of the schedule given that came after the win
+  int centredTaps = 0;   // taps of the shipped replay that centring moved
+  HumanFigures human;
+  int MinWindow() const;
 };
 
 // The mean difficulty of each group of five levels (1-5, 6-10, ...) that has a level found
@@ -47,6 +53,8 @@ struct LevelReport {
 struct GroupDifficulty {
   int firstLevel = 1;
   double mean = 0.0;
+  double attempts = 0.0;  // the mean expected attempts, over the levels the model measured
+  int measured = 0;       // how many levels of the group that is
 };
 std::vector<GroupDifficulty> GroupDifficulties(const std::vector<LevelReport>& reports);
 

@@ -139,27 +139,60 @@ SearchResult SearchLevel(int level, const Evaluator& evaluate, const SearchLimit
     current = stack.back().ways[stack.back().next++];
   }
 
-  // Nudge each tap, in turn, to the middle of the frames at which the schedule still wins
-  // (again while a side was cut off at the cap, once more at most).
-  for (std::size_t i = 0; i < result.taps.size(); ++i) {
-    for (int round = 0; round < 2; ++round) {
-      std::int64_t used = 0;
-      std::vector<TapSlack> slack =
-          MeasureSlack(level, result.taps, evaluate, used, static_cast<int>(i));
-      result.trials += used;
-      const int shift = (slack[i].later - slack[i].earlier) / 2;
-      if (shift == 0) break;
-      std::vector<int> moved = result.taps;
-      moved[i] += shift;
-      TrialRequest r{level, moved, LastFrameFor(moved, limits.maxFrames)};
-      std::vector<TrialResult> check = evaluate({r});
-      ++result.trials;
-      if (!Wins(check[0])) break;
-      result.taps = std::move(moved);
-      result.winFrame = check[0].frame;
+  result.taps = DropTapsAfter(result.taps, result.winFrame);
+  CentreTaps(level, result.taps, result.winFrame, evaluate, limits, result.trials);
+  return result;
+}
+
+std::vector<int> DropTapsAfter(const std::vector<int>& taps, int winFrame) {
+  std::vector<int> kept;
+  for (int t : taps) {
+    if (t <= winFrame) kept.push_back(t);
+  }
+  return kept;
+}
+
+int CentreTaps(int level, std::vector<int>& taps, int& winFrame, const Evaluator& evaluate,
+               const SearchLimits& limits, std::int64_t& trials, std::vector<TapSlack>* slackOut) {
+  // Each tap in turn goes to the middle of its window, the others unchanged (again while a
+  // side was cut off at the cap, once more at most). Moving a tap can widen or narrow its
+  // neighbours' windows, so the passes over every tap repeat while one moved. A pass that
+  // moved none measured every window on the final schedule: that is its slack.
+  constexpr int kPasses = 6;
+  std::vector<bool> everMoved(taps.size(), false);
+  if (slackOut) slackOut->clear();
+  for (int pass = 0; pass < kPasses; ++pass) {
+    bool movedOne = false;
+    std::vector<TapSlack> slack(taps.size());
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+      for (int round = 0; round < 2; ++round) {
+        std::vector<TapSlack> one =
+            MeasureSlack(level, taps, evaluate, trials, static_cast<int>(i));
+        slack[i] = one[i];
+        const int shift = (one[i].later - one[i].earlier) / 2;
+        if (shift == 0) break;
+        std::vector<int> moved = taps;
+        moved[i] += shift;
+        TrialRequest r{level, moved, LastFrameFor(moved, limits.maxFrames)};
+        std::vector<TrialResult> check = evaluate({r});
+        ++trials;
+        if (!Wins(check[0])) break;
+        taps = std::move(moved);
+        winFrame = check[0].frame;
+        movedOne = true;
+        everMoved[i] = true;
+      }
+    }
+    if (!movedOne) {
+      if (slackOut) *slackOut = std::move(slack);
+      break;
     }
   }
-  return result;
+  // A moved tap can bring the win earlier than a later tap: that one then does nothing.
+  const std::size_t kept = DropTapsAfter(taps, winFrame).size();
+  taps.resize(kept);
+  if (slackOut && slackOut->size() > kept) slackOut->resize(kept);
+  return static_cast<int>(std::count(everMoved.begin(), everMoved.begin() + static_cast<long>(kept), true));
 }
 
 std::vector<TapSlack> MeasureSlack(int level, const std::vector<int>& taps,

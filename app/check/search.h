@@ -35,8 +35,8 @@ struct SearchResult {
 // Searches a winning schedule for `level`: moves of one tap, or of two taps (a double jump),
 // after every wait on a grid, taken best first by how far right they leave the character
 // alive, backing up to the next best when a way ends; it stops at the first win or when the
-// budget is spent. A found schedule is then nudged, one tap at a time, to the middle of the
-// frames at which it still wins.
+// budget is spent. A found schedule then loses its taps after the win and is centred
+// (CentreTaps).
 SearchResult SearchLevel(int level, const Evaluator& evaluate, const SearchLimits& limits,
                          const ProgressFn& progress = {});
 
@@ -49,6 +49,17 @@ struct TapSlack {
   int Window() const { return earlier + later + 1; }
 };
 inline constexpr int kSlackCap = 8;
+
+// The taps of a winning schedule up to its win frame: later ones do nothing.
+std::vector<int> DropTapsAfter(const std::vector<int>& taps, int winFrame);
+
+// Moves each tap of a winning schedule in turn to the middle of the frames at which it still
+// wins, the others unchanged, passing over all of them again while one moved (six passes at
+// most), then drops the taps that come after the win. `winFrame` follows the schedule. Answers how many taps moved; `trials` grows by those run. When the
+// last pass found every tap in its middle, its slack is given in `slack`, else that is empty.
+int CentreTaps(int level, std::vector<int>& taps, int& winFrame, const Evaluator& evaluate,
+               const SearchLimits& limits, std::int64_t& trials,
+               std::vector<TapSlack>* slack = nullptr);
 
 // Measures the slack of every tap of a winning schedule (or of tap `only` alone, the others
 // then left at 0); `trials` grows by those it ran.

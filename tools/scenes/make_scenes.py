@@ -626,119 +626,109 @@ def course(segments):
     return dict(platforms=platforms, movers=movers, walls=walls, finish=finish, hazards=hazards)
 
 
-# Levels 6 on: each a course of segments (see course()). New things come one at a time and
-# are then combined; the runs grow from about 10 s to about 30 s.
+# Levels 6 on: each a course of segments (see course()), in six worlds of five levels. Each world
+# brings one new thing, taught by its first level in an easy setting, then mixed with the
+# older ones: 6-10 platforms bobbing in a gap, 11-15 red blocks rising out of the gaps, 16-20 a
+# red block sweeping along a platform, 21-25 narrow ledges (1.4 m or less), 26-30 a jump from
+# one moving platform straight onto another. How hard a level is comes mostly from its quick
+# movers, whose moment to jump is short: a quick bob (2 m up and down in 3 s) is the hardest
+# thing on a course, a quick slide or lift less so. The courses were chosen by measuring
+# candidates with tools/tune_levels.py; levels run 15 to 40 s.
+BOB_QUICK = ("bob", 2.5, 2.0, 3.0, 2.5)     # the hardest: 2 m at a brisk pace, a wide top
+BOB_SHORT = ("bob", 2.5, 2.0, 2.5, 2.5)
+BOB_SLOW = ("bob", 2.5, 2.0, 3.5, 2.5)
+BOB_HIGH = ("bob", 2.5, 3.0, 3.0, 2.5)
+BOB_MID = ("bob", 2.5, 2.5, 3.0, 2.5)
+BOB_EASY = ("bob", 2.5, 2.0, 3.0, 2.0)      # a narrower top that the character lands on surely
+SLIDE_QUICK = ("slide", 4.0, 1.6, 3)
+SLIDE_BRISK = ("slide", 4.0, 1.4, 3)
+SLIDE_EASY = ("slide", 4.0, 3.0, 3)
+LIFT_QUICK = ("lift", 3.0, 1.8, 3)
+LIFT_EASY = ("lift", 2.5, 3.5, 3)
+HOP = ("hop", 2.5, 0, 4)
 COURSES = {
-    # Group 2: one new thing a level, then the first mix.
-    # Platforms that move up and down.
-    6: [("hop", 2.0, 0, 4), ("bob", 2.5, 2.0, 3.0, 2.5), ("hop", 2.5, 0, 4),
-        ("bob", 2.5, 2.5, 3.5, 2.5), ("finish", 2.5, 6)],
-    # Lifts that carry the character up to a ledge.
-    7: [("hop", 2.0, 0, 4), ("lift", 3.0, 4.0, 4), ("hop", 2.5, -1.5, 4),
-        ("lift", 2.5, 3.5, 4), ("finish", 2.5, 6)],
-    # Landings that narrow.
-    8: [("hop", 2.5, 0, 4), ("hop", 2.5, 0.5, 3), ("hop", 3.0, 0, 2.2), ("hop", 3.0, -0.5, 1.6),
-        ("hop", 3.0, 0.5, 1.2), ("finish", 3.0, 6)],
-    # Walls to hop over, each higher.
-    9: [("wall", 2.0, 1.5, 6), ("wall", 2.5, 2.0, 6), ("hop", 2.0, 0.5, 4),
-        ("wall", 2.0, 2.5, 6), ("finish", 2.5, 6)],
-    # The four together.
-    10: [("bob", 2.5, 2.0, 3.0, 2.5), ("hop", 2.5, 0, 3), ("lift", 2.5, 4.0, 3),
-         ("hop", 2.5, -1.5, 2), ("wall", 2.5, 2.0, 5), ("hop", 3.0, 0, 1.6), ("finish", 2.5, 6)],
-    # Group 3: timing against two movers, and moving hazards.
-    # Two sliding platforms one after the other, at different speeds.
-    11: [("hop", 2.0, 0, 4), ("slide", 4.0, 4.0, 1.6), ("slide", 3.5, 3.0, 4),
-         ("hop", 2.5, 0, 2.5), ("hop", 3.0, 0.5, 1.4), ("slide", 3.5, 2.6, 1.4),
-         ("hop", 3.0, 0, 1.2), ("hop", 3.0, -0.5, 1.2), ("finish", 2.5, 6)],
-    # Red blocks rising in the gaps: touching one ends the run.
-    12: [("hop", 2.0, 0, 5), ("hazard", 3.0, 2.5, 3.0, 5), ("hop", 2.5, 0, 4),
-         ("hazard", 3.2, 3.0, 2.5, 5), ("hop", 2.5, 0.5, 2), ("hop", 3.0, -0.5, 1.6),
-         ("hazard", 3.0, 2.5, 2.2, 3), ("hop", 3.0, 0, 1.4), ("finish", 2.5, 6)],
-    # A block sweeping along a platform, and walls.
-    13: [("hop", 2.0, 0, 4), ("sweep", 9.0, 4.0), ("wall", 2.0, 2.0, 6), ("sweep", 8.0, 3.0),
-         ("hop", 2.5, 0.5, 2), ("hop", 3.0, 0, 1.4), ("sweep", 8.0, 2.6), ("hop", 3.0, -0.5, 1.2),
-         ("finish", 2.5, 6)],
-    # Two platforms bobbing out of step across one wide gap.
-    14: [("hop", 2.0, 0, 4), ("bob", 2.0, 2.0, 3.0, 2.0), ("bob", 1.5, 2.5, 2.2, 2.0),
-         ("hop", 2.0, 0, 3), ("hazard", 3.0, 2.5, 2.5, 4), ("hop", 3.0, 0, 1.6),
-         ("bob", 2.5, 2.5, 2.4, 1.8), ("hop", 2.5, 0, 1.4), ("hop", 3.0, 0.5, 1.2),
-         ("hazard", 3.0, 2.5, 2.0, 3), ("hop", 3.0, -0.5, 1.2), ("finish", 2.5, 6)],
-    # A lift, a slide and a hazard in a row.
-    15: [("hop", 2.0, 0, 3), ("lift", 2.5, 3.5, 3), ("slide", 3.5, 3.5, 2), ("hop", 2.5, -1.5, 3),
-         ("hazard", 3.0, 2.5, 2.5, 4), ("wall", 2.0, 2.0, 5), ("hop", 3.0, 0, 1.6),
-         ("hop", 3.0, 0.5, 1.2), ("hazard", 3.2, 3.0, 2.0, 3), ("finish", 2.5, 6)],
-    # Group 4: longer runs mixing everything.
-    16: [("hop", 2.5, 0, 3), ("bob", 2.5, 2.0, 2.8, 2.2), ("hop", 2.5, 0, 2.5),
-         ("slide", 4.0, 3.5, 2), ("slide", 3.0, 2.8, 3), ("hazard", 3.0, 2.5, 2.4, 4),
-         ("wall", 2.0, 2.5, 5), ("hop", 3.0, 0.5, 1.6), ("finish", 2.5, 6)],
-    17: [("sweep", 8.0, 3.0), ("lift", 3.0, 3.5, 3), ("hop", 2.5, -1.0, 2), ("hop", 3.0, -1.0, 1.6),
-         ("bob", 2.5, 2.5, 2.6, 2.0), ("hop", 2.5, 0, 3), ("hazard", 3.2, 3.0, 2.2, 4),
-         ("hop", 3.0, 0.5, 1.4), ("finish", 2.5, 6)],
-    18: [("hop", 2.0, 0, 3), ("slide", 4.0, 3.0, 1.6), ("slide", 3.5, 2.6, 1.6),
-         ("hop", 2.5, 0, 2.5), ("wall", 2.0, 2.5, 5), ("sweep", 8.0, 2.8),
-         ("lift", 2.5, 3.0, 2.5), ("hop", 3.0, -1.5, 1.6), ("hazard", 3.0, 2.5, 2.2, 4),
-         ("finish", 2.5, 6)],
-    19: [("bob", 2.5, 2.5, 2.6, 2.0), ("bob", 2.0, 2.0, 2.0, 2.0), ("hop", 2.5, 0, 2.5),
-         ("hazard", 3.0, 2.5, 2.2, 3), ("hazard", 3.2, 3.0, 2.6, 3), ("wall", 2.0, 2.5, 5),
-         ("hop", 3.0, 0.5, 1.4), ("hop", 3.0, -0.5, 1.4), ("lift", 3.0, 3.2, 2.5),
-         ("hop", 2.5, -1.5, 3), ("finish", 2.5, 6)],
-    20: [("hop", 2.5, 0, 2.5), ("slide", 4.0, 3.0, 1.6), ("bob", 2.0, 2.5, 2.4, 2.0),
-         ("hop", 2.5, 0, 2.0), ("sweep", 8.0, 2.6), ("hazard", 3.0, 2.5, 2.0, 3),
-         ("lift", 3.0, 3.0, 2.0), ("hop", 3.0, -1.5, 1.4), ("wall", 2.0, 2.5, 5),
-         ("slide", 3.5, 2.6, 2), ("finish", 2.5, 6)],
-    # Group 5: longer still, narrower landings, quicker movers.
-    21: [("hop", 3.0, 0, 1.4), ("hop", 3.0, 0.5, 1.2), ("bob", 2.5, 2.5, 2.0, 1.6),
-         ("hop", 2.5, 0, 2.0), ("slide", 4.0, 2.8, 1.4), ("slide", 3.5, 2.4, 1.6),
-         ("hazard", 3.0, 2.5, 2.0, 3), ("wall", 2.0, 2.5, 4), ("lift", 3.0, 3.0, 2.0),
-         ("hop", 3.0, -1.5, 1.4), ("sweep", 8.0, 2.4), ("hop", 3.0, 0, 1.4), ("finish", 2.5, 6)],
-    22: [("sweep", 7.0, 2.6), ("bob", 2.5, 2.5, 2.2, 1.8), ("bob", 2.0, 2.0, 1.8, 1.8),
-         ("hop", 2.5, 0, 2.0), ("hazard", 3.0, 2.5, 2.0, 3), ("hazard", 3.2, 3.0, 2.4, 3),
-         ("lift", 3.0, 3.0, 2.0), ("hop", 3.0, -1.0, 1.4), ("hop", 3.0, -0.5, 1.2),
-         ("slide", 4.0, 2.6, 1.6), ("wall", 2.0, 2.5, 4), ("hop", 3.0, 0.5, 1.2),
-         ("finish", 2.5, 6)],
-    23: [("hop", 3.0, 0, 1.6), ("slide", 4.0, 2.6, 1.4), ("slide", 3.5, 2.2, 1.4),
-         ("hop", 2.5, 0.5, 1.6), ("hazard", 3.0, 2.5, 1.8, 3), ("bob", 2.5, 2.5, 2.0, 1.8),
-         ("hop", 2.5, 0, 1.6), ("sweep", 7.0, 2.2), ("wall", 2.0, 2.5, 4),
-         ("lift", 3.0, 2.8, 2.0), ("hop", 3.0, -1.5, 1.4), ("hazard", 3.2, 3.0, 2.2, 3),
-         ("finish", 2.5, 6)],
-    24: [("bob", 2.5, 2.5, 2.0, 1.8), ("hop", 2.5, 0, 1.6), ("wall", 2.0, 2.5, 4),
-         ("slide", 4.0, 2.4, 1.4), ("hazard", 3.0, 2.5, 1.8, 3), ("hop", 3.0, 0.5, 1.2),
-         ("lift", 3.0, 2.8, 1.8), ("hop", 3.0, -1.5, 1.2), ("sweep", 7.0, 2.2),
-         ("bob", 2.5, 2.0, 1.8, 1.6), ("bob", 2.0, 2.5, 2.2, 1.6), ("hop", 2.5, 0, 1.4),
-         ("hazard", 3.2, 3.0, 2.0, 3), ("finish", 2.5, 6)],
-    25: [("hop", 3.0, 0.5, 1.4), ("hop", 3.0, -0.5, 1.2), ("slide", 4.0, 2.4, 1.4),
-         ("slide", 3.5, 2.0, 1.4), ("hazard", 3.0, 2.5, 1.8, 3), ("hazard", 3.2, 3.0, 2.2, 3),
-         ("wall", 2.0, 2.5, 4), ("lift", 3.0, 2.6, 1.8), ("hop", 3.0, -1.5, 1.2),
-         ("bob", 2.5, 2.5, 1.8, 1.6), ("hop", 2.5, 0, 1.4), ("sweep", 7.0, 2.0),
-         ("hop", 3.0, 0, 1.2), ("finish", 2.5, 6)],
-    # Group 6: the longest runs, everything at its quickest.
-    26: [("hop", 3.0, 0, 1.2), ("bob", 2.5, 2.5, 1.6, 1.4), ("hop", 2.5, 0, 1.2),
-         ("slide", 4.0, 2.0, 1.2), ("slide", 3.5, 1.8, 1.2), ("hazard", 3.0, 2.5, 1.6, 3),
-         ("wall", 2.0, 2.5, 4), ("lift", 3.0, 2.2, 1.4), ("hop", 3.0, -1.5, 1.2),
-         ("sweep", 7.0, 1.8), ("hazard", 3.2, 3.0, 1.6, 3), ("bob", 2.5, 2.5, 1.6, 1.4),
-         ("hop", 2.5, 0, 1.2), ("finish", 2.5, 6)],
-    27: [("sweep", 7.0, 1.8), ("hop", 3.0, 0.5, 1.2), ("lift", 3.0, 2.2, 1.4),
-         ("hop", 3.0, -1.5, 1.2), ("slide", 4.0, 2.0, 1.2), ("hazard", 3.0, 2.5, 1.5, 3),
-         ("bob", 2.5, 2.5, 1.6, 1.4), ("hop", 2.5, 0, 1.2), ("wall", 2.0, 2.5, 4),
-         ("hazard", 3.2, 3.0, 1.6, 3), ("slide", 3.5, 1.8, 1.2), ("hop", 3.0, 0, 1.2),
-         ("bob", 2.5, 2.0, 1.5, 1.4), ("hop", 2.5, 0, 1.2), ("finish", 2.5, 6)],
-    28: [("hop", 3.0, 0, 1.2), ("slide", 4.0, 1.8, 1.2), ("slide", 3.5, 1.6, 1.2),
-         ("hazard", 3.0, 2.5, 1.5, 3), ("hazard", 3.2, 3.0, 1.6, 3), ("wall", 2.0, 2.5, 4),
-         ("bob", 2.5, 2.5, 1.5, 1.4), ("bob", 2.0, 2.0, 1.6, 1.4), ("hop", 2.5, 0, 1.2),
-         ("lift", 3.0, 2.0, 1.4), ("hop", 3.0, -1.5, 1.2), ("sweep", 7.0, 1.6),
-         ("hop", 3.0, 0.5, 1.2), ("hazard", 3.0, 2.5, 1.5, 3), ("finish", 2.5, 6)],
-    29: [("bob", 2.5, 2.5, 1.5, 1.4), ("hop", 2.5, 0, 1.2), ("hazard", 3.0, 2.5, 1.5, 3),
-         ("slide", 4.0, 1.8, 1.2), ("hop", 3.0, 0.5, 1.2), ("wall", 2.0, 2.5, 4),
-         ("lift", 3.0, 2.0, 1.4), ("hop", 3.0, -1.5, 1.2), ("hazard", 3.2, 3.0, 1.5, 3),
-         ("sweep", 7.0, 1.6), ("bob", 2.5, 2.0, 1.5, 1.4), ("bob", 2.0, 2.5, 1.6, 1.4),
-         ("hop", 2.5, 0, 1.2), ("slide", 3.5, 1.6, 1.2), ("hop", 3.0, 0, 1.2),
-         ("finish", 2.5, 6)],
-    30: [("hop", 3.0, 0.5, 1.2), ("hop", 3.0, -0.5, 1.2), ("slide", 4.0, 1.8, 1.2),
-         ("slide", 3.5, 1.6, 1.2), ("hazard", 3.0, 2.5, 1.5, 3), ("wall", 2.0, 2.5, 4),
-         ("bob", 2.5, 2.5, 1.5, 1.4), ("bob", 2.0, 2.0, 1.5, 1.4), ("hop", 2.5, 0, 1.2),
-         ("lift", 3.0, 2.0, 1.4), ("hop", 3.0, -1.5, 1.2), ("hazard", 3.2, 3.0, 1.5, 3),
-         ("sweep", 7.0, 1.6), ("slide", 4.0, 1.8, 1.2), ("hazard", 3.0, 2.5, 1.5, 3),
-         ("hop", 3.0, 0, 1.2), ("finish", 2.5, 6)],
+    # World 2: platforms bobbing up and down in a gap.
+    6: [('hop', 2.0, 0, 4), ('bob', 2.5, 2.5, 3.4, 2.5), HOP, ('wall', 2.0, 2.0, 6), SLIDE_BRISK,
+        ('hop', 2.5, 0.5, 4), BOB_EASY, HOP, LIFT_EASY, ('hop', 2.5, -1.5, 4),
+        ('hop', 3.0, -0.5, 3), ('finish', 2.5, 6)],
+    7: [('hop', 2.0, 0, 4), ('bob', 2.5, 2.5, 2.6, 2.5), HOP, ('wall', 2.0, 2.0, 6), SLIDE_BRISK,
+        ('hop', 2.5, 0.5, 4), BOB_EASY, HOP, LIFT_EASY, ('hop', 2.5, -1.5, 4),
+        ('hop', 3.0, -0.5, 3), ('finish', 2.5, 6)],
+    8: [('hop', 2.0, 0, 4), BOB_EASY, HOP, ('wall', 2.0, 1.5, 6), ('hop', 2.5, 0.5, 4),
+        LIFT_QUICK, ('hop', 2.5, -1.5, 4), ('bob', 2.5, 2.0, 2.0, 2.0), HOP,
+        ('wall', 2.0, 2.0, 6), ('hop', 2.5, -0.5, 4), ('finish', 2.5, 6)],
+    9: [('hop', 2.0, 0, 4), ('bob', 2.5, 2.5, 3.2, 2.5), HOP, ('wall', 2.0, 2.0, 6), SLIDE_BRISK,
+        ('hop', 2.5, 0.5, 4), BOB_EASY, HOP, LIFT_EASY, ('hop', 2.5, -1.5, 4),
+        ('hop', 3.0, -0.5, 3), ('finish', 2.5, 6)],
+    10: [('hop', 2.0, 0, 4), BOB_MID, HOP, ('wall', 2.0, 2.0, 6), SLIDE_BRISK,
+         ('hop', 2.5, 0.5, 4), BOB_EASY, HOP, LIFT_EASY, ('hop', 2.5, -1.5, 4),
+         ('hop', 3.0, -0.5, 3), ('finish', 2.5, 6)],
+    # World 3: red blocks rising out of the gaps.
+    11: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('hazard', 3.0, 2.5, 2.2, 4), BOB_SLOW, HOP,
+         SLIDE_BRISK, ('hazard', 3.2, 3.0, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 3),
+         ('wall', 2.0, 2.5, 5), ('finish', 2.5, 6)],
+    12: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('hazard', 3.0, 2.5, 2.0, 4), BOB_QUICK, HOP,
+         SLIDE_QUICK, ('hazard', 3.2, 3.0, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 3),
+         ('wall', 2.0, 2.5, 5), ('finish', 2.5, 6)],
+    13: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('hazard', 3.0, 2.5, 2.2, 4), BOB_MID, HOP,
+         SLIDE_BRISK, ('wall', 2.0, 2.0, 5), ('hazard', 3.2, 3.0, 2.4, 4), LIFT_EASY,
+         ('hop', 2.5, -1.5, 3), ('finish', 2.5, 6)],
+    14: [('hop', 2.0, 0, 4), ('hazard', 3.0, 2.5, 2.5, 5), BOB_QUICK, HOP, SLIDE_BRISK,
+         ('hazard', 3.2, 3.0, 2.5, 4), LIFT_EASY, ('hop', 2.5, -1.5, 3), BOB_EASY, HOP,
+         ('hazard', 3.0, 2.5, 2.2, 4), ('finish', 2.5, 6)],
+    15: [('hop', 2.0, 0, 4), ('hazard', 3.0, 2.5, 3.0, 5), BOB_MID, HOP, SLIDE_QUICK,
+         ('hazard', 3.0, 2.5, 2.5, 4), ('wall', 2.0, 2.0, 5), BOB_EASY, HOP, ('hop', 3.0, 0.5, 2),
+         ('finish', 2.5, 6)],
+    # World 4: a red block sweeping along a platform.
+    16: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.4), BOB_QUICK, HOP,
+         ('hazard', 3.0, 2.5, 2.0, 4), BOB_QUICK, HOP, SLIDE_QUICK, ('wall', 2.0, 2.5, 5),
+         ('finish', 2.5, 6)],
+    17: [('hop', 2.0, 0, 4), ('sweep', 9.0, 4.0), BOB_QUICK, HOP, SLIDE_QUICK, BOB_SHORT, HOP,
+         ('hazard', 3.0, 2.5, 2.2, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 3), ('finish', 2.5, 6)],
+    18: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP, BOB_MID, HOP,
+         ('hazard', 3.2, 3.0, 2.0, 4), BOB_QUICK, HOP, LIFT_QUICK, ('hop', 2.5, -1.5, 3),
+         ('finish', 2.5, 6)],
+    19: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
+         ('bob', 2.5, 2.5, 2.8, 2.5), HOP, ('hazard', 3.2, 3.0, 2.0, 4), BOB_QUICK, HOP,
+         LIFT_QUICK, ('hop', 2.5, -1.5, 3), ('finish', 2.5, 6)],
+    20: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.4), BOB_QUICK, HOP,
+         ('hazard', 3.0, 2.5, 2.0, 4), ('bob', 2.5, 2.0, 2.8, 2.5), HOP, SLIDE_QUICK,
+         ('wall', 2.0, 2.5, 5), ('finish', 2.5, 6)],
+    # World 5: narrow ledges.
+    21: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.4), BOB_QUICK, HOP,
+         ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_HIGH, HOP, ('hazard', 3.0, 2.5, 2.0, 4),
+         LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    22: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
+         ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP, ('hazard', 3.0, 2.5, 2.0, 4),
+         LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    23: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
+         ('hop', 3.0, 0, 1.2), HOP, ('bob', 2.5, 2.0, 3.2, 2.5), HOP, BOB_QUICK, HOP,
+         ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    24: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
+         ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP, SLIDE_QUICK,
+         ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    25: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
+         ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP, ('hazard', 3.0, 2.5, 2.0, 4),
+         ('lift', 3.0, 2.0, 3), ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    # World 6: from one moving platform straight onto another.
+    26: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.2, 2.0), HOP,
+         ('sweep', 8.0, 2.4), BOB_QUICK, HOP, BOB_QUICK, HOP, BOB_HIGH, HOP,
+         ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    27: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.0, 2.0), HOP,
+         ('sweep', 8.0, 2.4), BOB_QUICK, HOP, BOB_QUICK, HOP, BOB_HIGH, HOP,
+         ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    28: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.4, 2.0), HOP,
+         ('sweep', 8.0, 2.4), BOB_QUICK, HOP, ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_HIGH,
+         HOP, ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4),
+         ('finish', 2.5, 6)],
+    29: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.6, 2.0), HOP,
+         ('sweep', 8.0, 2.4), BOB_QUICK, HOP, ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_HIGH,
+         HOP, ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4),
+         ('finish', 2.5, 6)],
+    30: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 3.0, 2.0), HOP,
+         ('sweep', 8.0, 2.4), BOB_QUICK, HOP, ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_HIGH,
+         HOP, ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4),
+         ('finish', 2.5, 6)],
 }
 
 
