@@ -9,8 +9,8 @@
 // level, a reload and a hidden tab; progress kept over five tab closes right after a win and
 // over a browser killed two seconds after one; a second tab that knows the game is open
 // elsewhere and cannot spoil the first's progress; two copies keeping two saves; the page on a
-// host that sends no wasm type; Quit and a tap to play again; a second visit with the server
-// stopped; the page installable; storage disabled; the advert and the pause overlay; no
+// host that sends no wasm type; the second tab's answer without Web Locks; Quit and a tap to
+// play again; a second visit with the server stopped; the page installable; storage disabled; the advert and the pause overlay; no
 // console errors. It prints the frame rate of the phone's page.
 //
 //   node tests/web/browser_test.mjs [BUILD-WEB-FOLDER] [SCREENSHOT-FOLDER]
@@ -175,6 +175,8 @@ async function openPage(target, url, { test = {}, noStorage = false, viewport = 
         seen.vibrations.push(pattern);
         return true;
       };
+      // As a page that is not a secure context has it: no Web Locks.
+      if (t.noLocks) Object.defineProperty(Navigator.prototype, 'locks', { configurable: true, get: () => undefined });
       // As a browser with site storage blocked behaves: reaching it throws.
       if (blocked) {
         for (const name of ['indexedDB', 'localStorage']) {
@@ -532,6 +534,20 @@ try {
     await waitFor(otherAgain.page, () => typeof Module === 'object' && Module.tapjumpReady === true, 'the other copy again');
     check((await hook.saved(otherAgain.page, 'Vibration')) === '0', 'the other copy kept its own change');
     await otherAgain.page.close();
+  }
+
+  // 8b. Without Web Locks (plain http) the tabs ask each other over a BroadcastChannel.
+  startSection('8b');
+  {
+    const test = { startHeld: true, noServiceWorker: true, noLocks: true };
+    const first = await openPage(browser, pageB, { test });
+    await waitFor(first.page, () => typeof Module === 'object' && Module.tapjumpReady === true, 'a tab with no Web Locks');
+    const second = await openPage(browser, pageB, { test });
+    await waitFor(second.page, () => typeof Module === 'object' && Module.tapjumpReady === true, 'a second tab with no Web Locks');
+    const owners = [await js(first.page, () => Module.tapjumpStorage.owner), await js(second.page, () => Module.tapjumpStorage.owner)];
+    check(owners[0] === true && owners[1] === false, 'without Web Locks the second tab knows too', JSON.stringify(owners));
+    await second.page.close();
+    await first.page.close();
   }
 
   startSection('9');
