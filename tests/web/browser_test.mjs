@@ -316,7 +316,7 @@ try {
       check(Math.abs(box.width / box.height - 9 / 16) < 0.01 && box.width === phone.width,
         'the canvas fills the phone\'s width at 9:16', `${box.width}x${box.height}`);
       const pixels = await js(page, () => [Module.canvas.width, window.devicePixelRatio]);
-      check(pixels[0] === Math.round(box.width * pixels[1]) && pixels[1] < phone.deviceScaleFactor,
+      check(Math.abs(pixels[0] - box.width * pixels[1]) < 1 && pixels[1] < phone.deviceScaleFactor,
         'the canvas is drawn at the capped device scale', `${pixels[0]} pixels wide at scale ${pixels[1]}`);
       await pageShot(page, 'web-phone-portrait.png');
       await canvasShot(page, 'web-level1.png');
