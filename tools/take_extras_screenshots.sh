@@ -9,28 +9,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build}/tapjump
 out=${2:-$here/docs/screenshots}
 mkdir -p "$out"
-for tool in Xvfb openbox xdotool import; do
-  command -v "$tool" >/dev/null || { echo "take_extras_screenshots: $tool is missing" >&2; exit 1; }
-done
 day=2027-01-04
 yesterday_number=20821  # 2027-01-03 as a day number
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-game=""
-work=$(mktemp -d)
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$wm" "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-sleep 1
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-export DISPLAY=$display
+# shellcheck source=tools/x_session.sh
+. "$here/tools/x_session.sh"
+x_session take_extras_screenshots 1280x1024
 
 headless() {  # headless SAVE FLAGS... < script
   local save=$1
@@ -56,19 +40,9 @@ printf 'prefs set CoinAmount 320\nprefs set DailyLastDay 20822\nquit\n' | headle
 launch() {  # launch SAVE [game flags...]
   local save=$1
   shift
-  "$bin" --save-dir "$save" --today "$day" "$@" >/dev/null 2>&1 &
-  game=$!
-  for _ in $(seq 50); do
-    win=$(xdotool search --pid "$game" --onlyvisible 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { echo "take_extras_screenshots: no game window" >&2; exit 1; }
-  sleep 1.5
+  open_window "$save" --today "$day" "$@"
 }
-quit() { kill "$game"; wait "$game" 2>/dev/null || true; game=""; }
 tap() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-shot() { import -window "$win" "$out/$1"; echo "wrote $out/$1"; }
 
 # 1. Level 1 won faster than before: the time, NEW BEST, three stars and the next-skin bar.
 cp -r "$progress" "$work/win"

@@ -8,50 +8,19 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build}/tapjump
 out=${2:-$here/docs/screenshots}
 mkdir -p "$out"
-for tool in Xvfb openbox xdotool import; do
-  command -v "$tool" >/dev/null || { echo "take_layout_screenshots: $tool is missing" >&2; exit 1; }
-done
-
-display=:$((190 + RANDOM % 100))
-Xvfb "$display" -screen 0 1366x768x24 >/dev/null 2>&1 &
-xvfb=$!
-game=""
-work=$(mktemp -d)
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$wm" "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-sleep 1
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-export DISPLAY=$display
+# shellcheck source=tools/x_session.sh
+. "$here/tools/x_session.sh"
+x_session take_layout_screenshots 1366x768
 
 # launch NAME [game flags...]: a fresh game on an empty save folder.
 launch() {
   local save=$work/$1
   shift
-  mkdir -p "$save"
-  "$bin" --save-dir "$save" "$@" >/dev/null 2>&1 &
-  game=$!
-  win=""
-  for _ in $(seq 50); do
-    win=$(xdotool search --pid "$game" --onlyvisible 2>/dev/null | tail -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { echo "take_layout_screenshots: no game window" >&2; exit 1; }
-  sleep 2
-  # A software rasteriser opens the window a second time: the one to drive is the last.
-  win=$(xdotool search --pid "$game" --onlyvisible | tail -1)
+  SETTLE=2 open_window "$save" "$@"
 }
-quit() { kill "$game"; wait "$game" 2>/dev/null || true; game=""; }
 # The window fits the screen's height, 414 x 736: canvas units times 414 / 1080.
 at() { echo $(($1 * 414 / 1080)) $(((1920 - $2) * 736 / 1920)); }
 tap() { xdotool mousemove --window "$win" $(at "$1" "$2") click 1; }
-shot() { import -window "$win" "$out/$1"; echo "wrote $out/$1"; }
 screen() { import -window root "$out/$1"; echo "wrote $out/$1"; }
 
 # 1. The fall: a double jump from the start into the gap (assets/replays/level01-fall.txt).

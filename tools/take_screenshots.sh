@@ -7,46 +7,18 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build}/tapjump
 out=${2:-$here/docs/screenshots}
 mkdir -p "$out"
-for tool in Xvfb openbox xdotool import; do
-  command -v "$tool" >/dev/null || { echo "take_screenshots: $tool is missing" >&2; exit 1; }
-done
-
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-game=""
-work=$(mktemp -d)
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$wm" "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-sleep 1
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-export DISPLAY=$display
+# shellcheck source=tools/x_session.sh
+. "$here/tools/x_session.sh"
+x_session take_screenshots 1280x1024
 
 # launch NAME [game flags...]: a fresh game on an empty save folder (or $SAVE when set).
 launch() {
   local save=${SAVE:-$work/$1}
   shift
-  mkdir -p "$save"
-  "$bin" --save-dir "$save" "$@" >/dev/null 2>&1 &
-  game=$!
-  for _ in $(seq 50); do
-    win=$(xdotool search --pid "$game" --onlyvisible 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { echo "take_screenshots: no game window" >&2; exit 1; }
-  sleep 1.5
+  open_window "$save" "$@"
 }
-quit() { kill "$game"; wait "$game" 2>/dev/null || true; game=""; }
 # Window coordinates are half the canvas's at the default 540 x 960 window.
 tap() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-shot() { import -window "$win" "$out/$1"; echo "wrote $out/$1"; }
 
 # A balance for the rich screens, written as the game would save it.
 rich=$work/rich
