@@ -79,7 +79,11 @@ void CoinFlight::OnFrame() {
   for (std::size_t i = 0; i < coins_; ++i) {
     SceneObject& coin = *Object().Children()[i];
     const double started = startedAt_[i];
-    const float t = started < 0.0 ? -1.0f : static_cast<float>((now - started) / seconds);
+    if (started < 0.0) {
+      if (coin.ActiveFlag()) coin.SetActive(false);
+      continue;
+    }
+    const float t = static_cast<float>((now - started) / seconds);
     if (t < 0.0f || t >= 1.0f) {
       if (t >= 1.0f) startedAt_[i] = -1.0;
       if (coin.ActiveFlag()) coin.SetActive(false);

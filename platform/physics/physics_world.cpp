@@ -52,6 +52,11 @@ bool SamePose(const Pose& a, const Pose& b) {
          (turn == 0.0f || std::abs(WrapDegrees(turn)) <= kAngleTolerance);
 }
 
+// Whether SamePose(p, p) holds: every part a finite number.
+bool Finite(const Pose& p) {
+  return std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.angle);
+}
+
 bool LiveAndActive(const SceneObject* object) {
   return object && object->ActiveInHierarchy();
 }
@@ -731,7 +736,8 @@ struct PhysicsWorld::Impl {
       b.body->SetTransform(b2Vec2(now.position.x, now.position.y), glm::radians(now.angle));
       Wake(*b.body);
       b.objectPose = now;
-      b.readIsSame = SamePose(b.readPose, b.objectPose);
+      // A pose is the same as itself, unless a coordinate is not a number.
+      b.readIsSame = Finite(now);
     } else if (b.outlineChanged) {
       // Box2D refreshes a fixture's bounds when its body is placed.
       b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
