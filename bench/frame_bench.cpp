@@ -172,7 +172,10 @@ void BM_RawParse(benchmark::State& state) {
 
 // A frame of the game and a step of the raw world timed in turns, blocks of frames at a
 // time, so that a change in the machine's load between the two sides moves both: the medians
-// of the blocks, microseconds per frame.
+// of the blocks, microseconds per frame. The side that goes first swaps every round: with the
+// game always first, level 17 measured 1.30x, with the raw world always first 1.10x, on the
+// same build and core (each side alone, and their instruction counts, 1.2x); swapping, the
+// order's share falls out of the medians.
 double Median(std::vector<double> v);
 
 struct FramePair {
@@ -188,13 +191,26 @@ FramePair InTurns(benchmark::State& state, int framesPerBlock, GameStep game, Ra
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count() /
            framesPerBlock;
   };
-  for (auto _ : state) {
+  auto timeGame = [&] {
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < framesPerBlock; ++i) game();
     games.push_back(perFrame(t0));
-    t0 = std::chrono::steady_clock::now();
+  };
+  auto timeRaw = [&] {
+    auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < framesPerBlock; ++i) raw();
     raws.push_back(perFrame(t0));
+  };
+  bool gameFirst = true;
+  for (auto _ : state) {
+    if (gameFirst) {
+      timeGame();
+      timeRaw();
+    } else {
+      timeRaw();
+      timeGame();
+    }
+    gameFirst = !gameFirst;
   }
   FramePair f{Median(games), Median(raws)};
   state.counters["game_us"] = f.game;

@@ -158,9 +158,17 @@ int CentreTaps(int level, std::vector<int>& taps, int& winFrame, const Evaluator
   // side was cut off at the cap, once more at most). Moving a tap can widen or narrow its
   // neighbours' windows, so the passes over every tap repeat while one moved. A pass that
   // moved none measured every window on the final schedule: that is its slack.
+  // A move is kept only when the schedule's narrowest window is no narrower after it: a tap can
+  // still win in the middle of its window while the move leaves another tap a single frame.
   constexpr int kPasses = 6;
   std::vector<bool> everMoved(taps.size(), false);
   if (slackOut) slackOut->clear();
+  auto narrowest = [&](const std::vector<int>& t) {
+    int least = std::numeric_limits<int>::max();
+    for (const TapSlack& s : MeasureSlack(level, t, evaluate, trials)) least = std::min(least, s.Window());
+    return least;
+  };
+  int least = -1;  // measured when a first move is tried
   for (int pass = 0; pass < kPasses; ++pass) {
     bool movedOne = false;
     std::vector<TapSlack> slack(taps.size());
@@ -177,6 +185,10 @@ int CentreTaps(int level, std::vector<int>& taps, int& winFrame, const Evaluator
         std::vector<TrialResult> check = evaluate({r});
         ++trials;
         if (!Wins(check[0])) break;
+        if (least < 0) least = narrowest(taps);
+        const int after = narrowest(moved);
+        if (after < least) break;
+        least = after;
         taps = std::move(moved);
         winFrame = check[0].frame;
         movedOne = true;

@@ -55,7 +55,8 @@ std::vector<int> DropTapsAfter(const std::vector<int>& taps, int winFrame);
 
 // Moves each tap of a winning schedule in turn to the middle of the frames at which it still
 // wins, the others unchanged, passing over all of them again while one moved (six passes at
-// most), then drops the taps that come after the win. `winFrame` follows the schedule. Answers how many taps moved; `trials` grows by those run. When the
+// most), keeping a move only when no tap's window becomes narrower than the narrowest before it,
+// then drops the taps that come after the win. `winFrame` follows the schedule. Answers how many taps moved; `trials` grows by those run. When the
 // last pass found every tap in its middle, its slack is given in `slack`, else that is empty.
 int CentreTaps(int level, std::vector<int>& taps, int& winFrame, const Evaluator& evaluate,
                const SearchLimits& limits, std::int64_t& trials,

@@ -72,17 +72,28 @@ void CoinFlight::OnFrame() {
     }
     if (count_.Last()) lastSeen = count_.Last();
   }
-  const glm::vec2 canvas = Services().CanvasSize();
-  const glm::vec2 a = Centre(*from, canvas);
-  const glm::vec2 b = Centre(*target, canvas);
+  // The two ends of the path are laid out only in a frame with a coin in the air: mostly
+  // none is, and the lay-out walks up to the canvas for each.
+  bool placed = false;
+  glm::vec2 a{0.0f}, b{0.0f};
   for (std::size_t i = 0; i < coins_; ++i) {
     SceneObject& coin = *Object().Children()[i];
     const double started = startedAt_[i];
-    const float t = started < 0.0 ? -1.0f : static_cast<float>((now - started) / seconds);
+    if (started < 0.0) {
+      if (coin.ActiveFlag()) coin.SetActive(false);
+      continue;
+    }
+    const float t = static_cast<float>((now - started) / seconds);
     if (t < 0.0f || t >= 1.0f) {
       if (t >= 1.0f) startedAt_[i] = -1.0;
       if (coin.ActiveFlag()) coin.SetActive(false);
       continue;
+    }
+    if (!placed) {
+      const glm::vec2 canvas = Services().CanvasSize();
+      a = Centre(*from, canvas);
+      b = Centre(*target, canvas);
+      placed = true;
     }
     // Ease out: quick off the mark, settling onto the counter.
     const float e = 1.0f - (1.0f - t) * (1.0f - t);

@@ -45,9 +45,16 @@ Pose PoseOf(const SceneObject& object) {
 }
 
 bool SamePose(const Pose& a, const Pose& b) {
+  // An unturned body (most of them) gives a difference of exactly zero, which wraps to zero.
+  const float turn = a.angle - b.angle;
   return std::abs(a.position.x - b.position.x) <= kPositionTolerance &&
          std::abs(a.position.y - b.position.y) <= kPositionTolerance &&
-         std::abs(WrapDegrees(a.angle - b.angle)) <= kAngleTolerance;
+         (turn == 0.0f || std::abs(WrapDegrees(turn)) <= kAngleTolerance);
+}
+
+// Whether SamePose(p, p) holds: every part a finite number.
+bool Finite(const Pose& p) {
+  return std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.angle);
 }
 
 bool LiveAndActive(const SceneObject* object) {
@@ -273,11 +280,23 @@ struct PhysicsWorld::Impl {
         if (r->world != this) continue;
         if (r->isBody) {
           Queue(static_cast<Body&>(*r));
-        } else {
-          Queue(static_cast<Fixture&>(*r));
+        } else if (auto& f = static_cast<Fixture&>(*r); !PlacementHolds(f, *object)) {
+          Queue(f);
         }
       }
     }
+  }
+
+  // Whether a settled collider whose object or a parent was placed is still placed as it
+  // was on its body (a mover's own outline, a trigger volume under it): looking at it would
+  // find nothing to do. Only for a step that looks at the queued records alone, so the
+  // structure and every activation are as they were; a field set since would have queued
+  // it. The mark is taken on, as the placement is worked out from the same changes.
+  bool PlacementHolds(Fixture& f, const SceneObject& object) const {
+    if (f.queued || !f.settled || f.readStamp.structure != version) return false;
+    if (!PlacementStands(f, object)) return false;
+    f.readMark = mark;
+    return true;
   }
 
   // Looks at every record, or at the queued ones in the order of `all`; those left unsettled
@@ -717,7 +736,8 @@ struct PhysicsWorld::Impl {
       b.body->SetTransform(b2Vec2(now.position.x, now.position.y), glm::radians(now.angle));
       Wake(*b.body);
       b.objectPose = now;
-      b.readIsSame = SamePose(b.readPose, b.objectPose);
+      // A pose is the same as itself, unless a coordinate is not a number.
+      b.readIsSame = Finite(now);
     } else if (b.outlineChanged) {
       // Box2D refreshes a fixture's bounds when its body is placed.
       b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());

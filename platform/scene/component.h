@@ -155,3 +155,18 @@ constexpr ComponentSteps Component::StepsOf() {
 }
 
 }  // namespace tj
+
+// The component questions SceneObject's lookups ask, where both classes are complete.
+#include "platform/scene/scene_object.h"
+
+namespace tj {
+
+inline bool SceneObject::ComponentGone(const Component& c) { return c.Destroyed(); }
+
+inline bool SceneObject::IsExactly(const Component& c, const ComponentClassKey* classKey,
+                                   const std::type_info& type) {
+  if (c.classKey_) return c.classKey_ == classKey;
+  return typeid(c) == type;
+}
+
+}  // namespace tj

@@ -40,9 +40,12 @@ inline bool Scene::MarkOne(SceneObject& object, std::uint64_t mark) {
   return true;
 }
 
-void Scene::MarkSubtree(SceneObject& object, std::uint64_t mark) {
-  if (!MarkOne(object, mark)) return;
-  for (const auto& child : object.children_) MarkSubtree(*child, mark);
+// Marks everything under `object`. A mover's children are mostly leaves (its look, its
+// trigger volume): marked here, with a call down only for theirs.
+inline void Scene::MarkChildren(SceneObject& object, std::uint64_t mark) {
+  for (const auto& child : object.children_) {
+    if (MarkOne(*child, mark) && !child->children_.empty()) MarkChildren(*child, mark);
+  }
 }
 
 std::uint64_t Scene::MarkMoved() {
@@ -53,7 +56,7 @@ std::uint64_t Scene::MarkMoved() {
     // Most listed objects are leaves (a moving platform, a body written back): marked here,
     // with a call down only for children.
     if (!MarkOne(*object, mark)) continue;
-    for (const auto& child : object->children_) MarkSubtree(*child, mark);
+    MarkChildren(*object, mark);
   }
   moved_.clear();
   return mark;

@@ -98,7 +98,7 @@ class Scene {
   void AddMoved(SceneObject& object) { moved_.push_back(&object); }
   void ForgetMoved(SceneObject& object);
   static bool MarkOne(SceneObject& object, std::uint64_t mark);
-  static void MarkSubtree(SceneObject& object, std::uint64_t mark);
+  static void MarkChildren(SceneObject& object, std::uint64_t mark);
 
   std::string name_;
   int buildIndex_;

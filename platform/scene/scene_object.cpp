@@ -103,13 +103,6 @@ std::string SceneObject::Path() const {
   return path;
 }
 
-bool SceneObject::ComponentGone(const Component& c) { return c.Destroyed(); }
-
-bool SceneObject::IsExactly(const Component& c, const ComponentClassKey* classKey,
-                            const std::type_info& type) {
-  if (c.classKey_) return c.classKey_ == classKey;
-  return typeid(c) == type;
-}
 
 Component* SceneObject::GetComponent(std::type_index type) const {
   for (const auto& c : components_) {

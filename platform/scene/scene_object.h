@@ -108,11 +108,13 @@ class SceneObject {
  private:
   friend class Scene;
   void NoteFirstMove();
-  static bool ComponentGone(const Component& c);
+  // Both are asked on every component a lookup passes, so they are inline, defined at the
+  // end of component.h where Component is complete (a lookup of T has T, and so it, at hand).
+  static inline bool ComponentGone(const Component& c);
   // Whether c's dynamic type is exactly the class of `classKey` and `type`: by its class key
-  // when it has one, else by its type (asked here, where Component is complete).
-  static bool IsExactly(const Component& c, const ComponentClassKey* classKey,
-                        const std::type_info& type);
+  // when it has one, else by its type.
+  static inline bool IsExactly(const Component& c, const ComponentClassKey* classKey,
+                               const std::type_info& type);
   void MarkDestroyed();
   // Works out the active-in-hierarchy flag from the parent's and passes a change down.
   void RefreshActive();

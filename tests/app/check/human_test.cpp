@@ -190,5 +190,33 @@ TEST(CheckHumanTest, CentringMovesEachTapToTheMiddleOfItsWindow) {
   }
 }
 
+// A move that puts one tap in the middle of its window while it leaves another tap a single
+// frame is not kept: here tap 2 may come anywhere in 80..88 while tap 1 is at most 42, but only
+// on 84 when tap 1 is later.
+TEST(CheckHumanTest, CentringKeepsNoMoveThatNarrowsAnotherTapsWindow) {
+  std::int64_t calls = 0;
+  Evaluator evaluate = [&calls](const std::vector<TrialRequest>& batch) {
+    std::vector<TrialResult> out(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      ++calls;
+      const std::vector<int>& t = batch[i].taps;
+      const bool won = t.size() == 2 && t[0] >= 40 && t[0] <= 48 &&
+                       (t[0] <= 42 ? t[1] >= 80 && t[1] <= 88 : t[1] == 84);
+      out[i].outcome = won ? Outcome::Won : Outcome::Fell;
+      out[i].frame = won ? 300 : 1;
+    }
+    return out;
+  };
+  std::vector<int> taps = {40, 84};
+  int winFrame = 300;
+  std::int64_t trials = 0;
+  std::vector<TapSlack> slack;
+  EXPECT_EQ(CentreTaps(1, taps, winFrame, evaluate, SearchLimits{}, trials, &slack), 0);
+  EXPECT_EQ(taps, (std::vector<int>{40, 84}));
+  ASSERT_EQ(slack.size(), 2u);
+  EXPECT_EQ(slack[1].Window(), 9);
+  EXPECT_EQ(trials, calls);
+}
+
 }  // namespace
 }  // namespace tj::check
