@@ -6,6 +6,7 @@
 
 #include "platform/load/component_registry.h"
 #include "platform/scene/class_state.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/scene_services.h"
 #include "platform/ui/text.h"
@@ -72,6 +73,14 @@ void CoinFlight::OnFrame() {
     }
     if (count_.Last()) lastSeen = count_.Last();
   }
+  // With no coin in the air, the loop below only switches off a coin something else has
+  // switched on; while no object's active flag and nothing of the structure has changed
+  // since it last found them all off, it would do nothing, and each coin is not read.
+  const Scene& scene = Object().GetScene();
+  if (Flying() == 0 && idleStructure_ == scene.StructureVersion() &&
+      idleFlags_ == scene.ActiveFlagVersion()) {
+    return;
+  }
   // The two ends of the path are laid out only in a frame with a coin in the air: mostly
   // none is, and the lay-out walks up to the canvas for each.
   bool placed = false;
@@ -103,6 +112,10 @@ void CoinFlight::OnFrame() {
     coin.GetTransform().SetLocalScale({s, s, 1.0f});
     if (!coin.ActiveFlag()) coin.SetActive(true);
   }
+  const bool landed = Flying() == 0;
+  // Taken after the loop, whose own switching off leaves every coin off.
+  idleStructure_ = landed ? scene.StructureVersion() : 0;
+  idleFlags_ = landed ? scene.ActiveFlagVersion() : 0;
 }
 
 }  // namespace tj

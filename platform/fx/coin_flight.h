@@ -43,6 +43,10 @@ class CoinFlight : public Component {
   bool first_ = true;
   std::array<double, kMaxCoins> startedAt_{};  // negative: idle
   std::size_t coins_ = 0;
+  // The scene's structure and active-flag versions when the coins were last looked at with
+  // none in the air: all of them switched off then, and still, while both are the same.
+  std::uint64_t idleStructure_ = 0;
+  std::uint64_t idleFlags_ = 0;
 };
 
 }  // namespace tj

@@ -69,6 +69,9 @@ class Scene {
   // Counts changes to any object's active-in-hierarchy flag.
   std::uint64_t ActivationVersion() const { return activationVersion_; }
   void ActivationChanged() { ++activationVersion_; }
+  // Counts changes to any object's own active flag (SetActive), shown or not.
+  std::uint64_t ActiveFlagVersion() const { return activeFlagVersion_; }
+  void ActiveFlagChanged() { ++activeFlagVersion_; }
   // Counts components leaving or rejoining the engine steps (Component::RestEngineStep).
   std::uint64_t EngineRestVersion() const { return engineRestVersion_; }
   void EngineRestChanged() { ++engineRestVersion_; }
@@ -112,6 +115,7 @@ class Scene {
   bool sweepNeeded_ = false;
   std::uint64_t structureVersion_ = 1;
   std::uint64_t activationVersion_ = 1;
+  std::uint64_t activeFlagVersion_ = 1;
   std::uint64_t engineRestVersion_ = 1;
   mutable SceneIndex index_;
   std::vector<SceneObject*> spliced_;  // reused by the splices of the index's order

@@ -28,6 +28,7 @@ void SceneObject::NoteFirstMove() {
 void SceneObject::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
+  scene_->ActiveFlagChanged();
   RefreshActive();
 }
 

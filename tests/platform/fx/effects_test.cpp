@@ -297,6 +297,39 @@ TEST_F(Effects, CoinsFlyToTheCounterAsTheBalanceShownRisesWithinAndAcrossScenes)
   EXPECT_EQ(flying(), 0u);
 }
 
+TEST_F(Effects, ACoinSwitchedOnByOtherCodeWhileNoneFliesIsHiddenAgainAtTheNextFrame) {
+  // The flight skips looking at its coins while none flies and nothing has been switched on
+  // or off since; each change below must still be seen, the second after the flight's own
+  // switching off of the first.
+  LoadObjects(kCoinCanvas);
+  Frames(3);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* coin;
+  };
+  const Case cases[] = {
+      {"a coin switched on", [&] { Obj("Canvas/Flight/B").SetActive(true); }, "Canvas/Flight/B"},
+      {"again, the frame after", [&] { Obj("Canvas/Flight/B").SetActive(true); },
+       "Canvas/Flight/B"},
+      {"another object switched off and on, then a coin on",
+       [&] {
+         Obj("Canvas/Icon").SetActive(false);
+         Frames(1);
+         Obj("Canvas/Icon").SetActive(true);
+         Obj("Canvas/Flight/C").SetActive(true);
+       },
+       "Canvas/Flight/C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Frames(1);
+    EXPECT_FALSE(Obj(c.coin).ActiveFlag());
+    EXPECT_EQ(Obj("Canvas/Flight").GetComponent<CoinFlight>()->Flying(), 0u);
+  }
+}
+
 TEST_F(Effects, TheBarIsDrawnFullWhileThePanelShowsAndItsFillStaysTheGames) {
   LoadObjects(R"([
     {"name": "Panel", "active": false},
