@@ -1,7 +1,8 @@
 // Camera follow: the camera's X is the followed object's X after every frame, with no lag.
 #include "gameplay/camera_follow.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "platform/load/component_registry.h"
 
@@ -32,8 +33,16 @@ void CameraFollow::OnFrame() {
   // sign), is left alone: placing it again would change nothing but tell the scene it moved.
   // Under a parent, placing it works its local position out again, which may round
   // differently, so it is always placed.
+  // Compared one coordinate at a time: a compare of the whole of CameraPos would read back,
+  // wider, the X written just above, and wait for it.
   const glm::vec3 at = placement.LocalPosition();
-  if (camera.Parent() == nullptr && std::memcmp(&at, &CameraPos, sizeof at) == 0) return;
+  auto same = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  };
+  if (camera.Parent() == nullptr && same(at.x, CameraPos.x) && same(at.y, CameraPos.y) &&
+      same(at.z, CameraPos.z)) {
+    return;
+  }
   placement.SetPosition(CameraPos);
 }
 

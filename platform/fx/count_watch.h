@@ -29,8 +29,11 @@ class CountWatch {
   std::int64_t Moved(std::string_view text) {
     const std::optional<std::int64_t> now = Parse(text);
     if (!now) return 0;
-    const std::int64_t moved = last_ ? *now - *last_ : 0;
-    last_ = now;
+    // Kept from the number, not by copying the optional: the copy read back, whole, a value
+    // and a flag written just before one at a time, and waited for them every frame.
+    const std::int64_t value = *now;
+    const std::int64_t moved = last_ ? value - *last_ : 0;
+    last_ = value;
     return moved;
   }
   std::optional<std::int64_t> Last() const { return last_; }
