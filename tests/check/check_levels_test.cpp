@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,6 @@ constexpr int kHumanTrials = 300;
 constexpr int kRampFirst = 6, kRampLast = 30, kEasyLast = 10;
 constexpr double kMostAttempts = 2.5, kMostAttemptsEasy = 1.25, kDip = 0.85, kWall = 1.6;
 constexpr double kShortest = 15.0, kLongest = 40.0;
-// Groups of five (by their first level) that are not yet harder on average than the group
-// before: the one shortfall of today's ramp, kept named here so that any other one fails.
-const std::set<int> kGroupsNotYetHarder = {21};
 
 TEST(CheckLevelsTest, EveryLevelIsWonByItsReplayAndLevelsSixToThirtyClimbAsAPlayerPlays) {
   TempDir work;
@@ -78,13 +74,8 @@ TEST(CheckLevelsTest, EveryLevelIsWonByItsReplayAndLevelsSixToThirtyClimbAsAPlay
   for (int first = kRampFirst; first <= kRampLast; first += 5) {
     double sum = 0.0;
     for (int n = first; n < first + 5; ++n) sum += attempts[n];
-    if (kGroupsNotYetHarder.count(first) > 0) {
-      EXPECT_LE(sum / 5.0, before) << "the group from level " << first
-                                   << " is harder than the one before now: take it off the list";
-    } else {
-      EXPECT_GT(sum / 5.0, before) << "the group from level " << first
-                                   << " is not harder than the one before";
-    }
+    EXPECT_GT(sum / 5.0, before) << "the group from level " << first
+                                 << " is not harder than the one before";
     before = sum / 5.0;
   }
   // The checker's own group means agree with these.

@@ -632,7 +632,10 @@ def course(segments):
 # red block sweeping along a platform, 21-25 narrow ledges (1.4 m or less), 26-30 a jump from
 # one moving platform straight onto another. How hard a level is comes mostly from its quick
 # movers, whose moment to jump is short: a quick bob (2 m up and down in 3 s) is the hardest
-# thing on a course, a quick slide or lift less so. The courses were chosen by measuring
+# thing on a course, a quick slide or lift less so; a narrow ledge to land on straight after a
+# quick bob makes that jump harder still, and a narrow-topped bob in place of a quick one mostly
+# eases a course. Any change can move a course's figure a lot either way (it shifts the phase in
+# which the character meets every mover after it), so the courses were chosen by measuring
 # candidates with tools/tune_levels.py; levels run 15 to 40 s.
 BOB_QUICK = ("bob", 2.5, 2.0, 3.0, 2.5)     # the hardest: 2 m at a brisk pace, a wide top
 BOB_SHORT = ("bob", 2.5, 2.0, 2.5, 2.5)
@@ -680,36 +683,39 @@ COURSES = {
          ('hazard', 3.0, 2.5, 2.5, 4), ('wall', 2.0, 2.0, 5), BOB_EASY, HOP, ('hop', 3.0, 0.5, 2),
          ('finish', 2.5, 6)],
     # World 4: a red block sweeping along a platform.
-    16: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.4), BOB_QUICK, HOP,
-         ('hazard', 3.0, 2.5, 2.0, 4), BOB_QUICK, HOP, SLIDE_QUICK, ('wall', 2.0, 2.5, 5),
-         ('finish', 2.5, 6)],
-    17: [('hop', 2.0, 0, 4), ('sweep', 9.0, 4.0), BOB_QUICK, HOP, SLIDE_QUICK, BOB_SHORT, HOP,
+    16: [('hop', 2.0, 0, 4), ('sweep', 9.0, 4.0), BOB_EASY, HOP, SLIDE_QUICK, BOB_SHORT, HOP,
          ('hazard', 3.0, 2.5, 2.2, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 3), ('finish', 2.5, 6)],
-    18: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP, BOB_MID, HOP,
+    17: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_SLOW, HOP, BOB_MID, HOP,
          ('hazard', 3.2, 3.0, 2.0, 4), BOB_QUICK, HOP, LIFT_QUICK, ('hop', 2.5, -1.5, 3),
          ('finish', 2.5, 6)],
-    19: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
+    18: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_EASY, HOP,
          ('bob', 2.5, 2.5, 2.8, 2.5), HOP, ('hazard', 3.2, 3.0, 2.0, 4), BOB_QUICK, HOP,
          LIFT_QUICK, ('hop', 2.5, -1.5, 3), ('finish', 2.5, 6)],
-    20: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.4), BOB_QUICK, HOP,
+    19: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP, BOB_MID, HOP,
+         ('hazard', 3.2, 3.0, 2.0, 4), BOB_EASY, HOP, LIFT_QUICK, ('hop', 2.5, -1.5, 3),
+         ('finish', 2.5, 6)],
+    20: [('hop', 2.0, 0, 4), BOB_QUICK, HOP, ('sweep', 8.0, 2.4), BOB_EASY, HOP,
          ('hazard', 3.0, 2.5, 2.0, 4), ('bob', 2.5, 2.0, 2.8, 2.5), HOP, SLIDE_QUICK,
          ('wall', 2.0, 2.5, 5), ('finish', 2.5, 6)],
     # World 5: narrow ledges.
     21: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.4), BOB_QUICK, HOP,
          ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_HIGH, HOP, ('hazard', 3.0, 2.5, 2.0, 4),
          LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
-    22: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
-         ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP, ('hazard', 3.0, 2.5, 2.0, 4),
-         LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
-    23: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
-         ('hop', 3.0, 0, 1.2), HOP, ('bob', 2.5, 2.0, 3.2, 2.5), HOP, BOB_QUICK, HOP,
+    22: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, ('hop', 2.5, 0, 1.4), ('sweep', 8.0, 2.2),
+         BOB_QUICK, HOP, ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP,
          ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
-    24: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
-         ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP, SLIDE_QUICK,
-         ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
-    25: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK, HOP,
-         ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP, ('hazard', 3.0, 2.5, 2.0, 4),
-         ('lift', 3.0, 2.0, 3), ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
+    23: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, ('hop', 2.5, 0, 1.4), ('sweep', 8.0, 2.2),
+         BOB_QUICK, HOP, ('hop', 3.0, 0, 1.2), HOP, ('bob', 2.5, 2.0, 3.2, 2.5), HOP, BOB_QUICK,
+         HOP, ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4),
+         ('finish', 2.5, 6)],
+    24: [('hop', 2.5, 0, 1.4), ('hop', 2.5, 0, 1.4), BOB_QUICK, HOP, ('sweep', 8.0, 2.2),
+         BOB_QUICK, HOP, ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP,
+         ('hazard', 3.0, 2.5, 2.0, 4), ('lift', 3.0, 2.0, 3), ('hop', 2.5, -1.5, 1.4),
+         ('finish', 2.5, 6)],
+    25: [('hop', 2.5, 0, 1.4), HOP, BOB_QUICK, HOP, ('sweep', 8.0, 2.2), BOB_QUICK,
+         ('hop', 2.5, 0, 1.4), ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_QUICK, HOP,
+         SLIDE_QUICK, ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4),
+         ('finish', 2.5, 6)],
     # World 6: from one moving platform straight onto another.
     26: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.2, 2.0), HOP,
          ('sweep', 8.0, 2.4), BOB_QUICK, HOP, BOB_QUICK, HOP, BOB_HIGH, HOP,
@@ -717,7 +723,7 @@ COURSES = {
     27: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.0, 2.0), HOP,
          ('sweep', 8.0, 2.4), BOB_QUICK, HOP, BOB_QUICK, HOP, BOB_HIGH, HOP,
          ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4), ('finish', 2.5, 6)],
-    28: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.4, 2.0), HOP,
+    28: [('hop', 2.5, 0, 1.4), HOP, BOB_EASY, ('bob', 2.0, 2.0, 2.4, 2.0), ('hop', 2.5, 0, 3),
          ('sweep', 8.0, 2.4), BOB_QUICK, HOP, ('hop', 3.0, 0, 1.2), HOP, BOB_QUICK, HOP, BOB_HIGH,
          HOP, ('hazard', 3.0, 2.5, 2.0, 4), LIFT_QUICK, ('hop', 2.5, -1.5, 1.4),
          ('finish', 2.5, 6)],
