@@ -223,7 +223,9 @@ void Animator::Apply() {
   const auto& tracks = States()[static_cast<std::size_t>(current_)].clip.Tracks();
   const auto& targets = targets_[static_cast<std::size_t>(current_)];
   for (std::size_t i = 0; i < tracks.size(); ++i) {
-    SceneObject* target = targets[i].Get();
+    // A track of the animator's own object needs no look at its handle: the object is
+    // live while its animator steps, and nothing a track writes destroys it.
+    SceneObject* target = tracks[i].path.empty() ? &Object() : targets[i].Get();
     if (!target) continue;
     glm::vec4 v = AnimationClip::Sample(tracks[i], static_cast<float>(time_));
     switch (tracks[i].property) {

@@ -120,21 +120,23 @@ struct PhysicsWorld::Impl {
     bool operator==(const Stamp&) const = default;
   };
   struct Body : Record {
+    // First, together, what the look at a moved body reads and writes; the handles after.
     // Enabled, and where its object is, when last looked at: until its mass, an outline, the
     // activation of any object or its placement changes, looking again finds nothing to do.
     // A body Box2D moves needs no look before the next step either: the step after it moved
     // writes its object back, and nothing but a step or this world moves a b2Body.
     bool settled = false;
-    Ref<RigidBody> rigidBody;  // empty for the static body of a lone collider
-    bool solo = false;         // the static body of one collider with no rigid body above it
-    Ref<SceneObject> object;
-    // The same object without the liveness check: every record left after the removal pass
-    // at a structure change is of a live object, and nothing can die before the next change.
+    bool readIsSame = true;  // SamePose(readPose, objectPose), kept as either changes
+    bool massChanged = true;
+    bool outlineChanged = false;
+    bool solo = false;  // the static body of one collider with no rigid body above it
+    // The same object as `object` without the liveness check: every record left after the
+    // removal pass at a structure change is of a live object, and nothing can die before the
+    // next change.
     SceneObject* liveObject = nullptr;
     b2Body* body = nullptr;
     Pose objectPose;  // where the object was when the body last set it or was set from it
     Pose readPose;    // the object's pose when last read, at readStamp
-    bool readIsSame = true;  // SamePose(readPose, objectPose), kept as either changes
     Stamp readStamp;
     // The scene's moved mark when readStamp was last found to hold: while the object's
     // MovedMark() is no later, neither it nor a parent has been set since, so the sum of
@@ -142,15 +144,19 @@ struct PhysicsWorld::Impl {
     std::uint64_t readMark = 0;
     b2Vec2 bodyPosition{0.0f, 0.0f};  // the body's pose at that moment
     float bodyAngle = 0.0f;           // radians
-    bool massChanged = true;
-    bool outlineChanged = false;
     // Its object's number of parents, counted at structure version depthVersion.
     int depth = 0;
     std::uint64_t depthVersion = 0;
+    Ref<RigidBody> rigidBody;  // empty for the static body of a lone collider
+    Ref<SceneObject> object;
   };
   struct Fixture : Record {
     // First, together, what a step looks at for a collider that has not changed.
     Collider* liveCollider = nullptr;  // owner.collider, live as a Body's liveObject is
+    // The collider was active, with its fixture on the body it belongs on, placed and given
+    // its fields as they were, when last looked at.
+    bool settled = false;
+    const Body* readOn = nullptr;
     // What the placement was last worked out from; the same inputs give the same placement.
     std::uint64_t readMark = 0;  // as a Body's
     Stamp readStamp;
@@ -160,10 +166,6 @@ struct PhysicsWorld::Impl {
     float friction = 0.0f;
     float restitution = 0.0f;
     bool sensor = false;
-    // The collider was active, with its fixture on the body it belongs on, placed and given
-    // its fields as they were, when last looked at.
-    bool settled = false;
-    const Body* readOn = nullptr;
     FixtureOwner owner;    // what the b2Fixture's user data points at
     Body* body = nullptr;  // the body it is a fixture of, while it is one
     Body* solo = nullptr;  // its own static body, while no rigid body is above it
