@@ -8,12 +8,13 @@
 namespace tj {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this) {
+    : scene_(&scene), transform_(*this), name_(std::move(name)) {
   scene.ObjectMade();
 }
 
 SceneObject::~SceneObject() {
   token_->alive = false;
+  destroyed_ = true;
   if (movedNoted_) scene_->ForgetMoved(*this);
   // Children and components go first, so nothing of them outlives the object.
   children_.clear();
@@ -33,7 +34,7 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActive() {
-  const bool now = active_ && token_->alive && (!parent_ || parent_->activeInHierarchy_);
+  const bool now = active_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   scene_->ActivationChanged();
@@ -128,6 +129,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 void SceneObject::MarkDestroyed() {
   scene_->StructureChanged();
   token_->alive = false;
+  destroyed_ = true;
   if (activeInHierarchy_) {
     activeInHierarchy_ = false;
     scene_->ActivationChanged();

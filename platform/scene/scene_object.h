@@ -34,7 +34,7 @@ class SceneObject {
   // up to date when the object or an ancestor is switched, destroyed or moved.
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
-  bool Destroyed() const { return !token_->alive; }
+  bool Destroyed() const { return destroyed_; }
 
   Transform& GetTransform() { return transform_; }
   const Transform& GetTransform() const { return transform_; }
@@ -121,19 +121,24 @@ class SceneObject {
   // Frees destroyed children and components, depth first.
   void Sweep();
 
+  // What a step reads of every moved object (its marks, records, parent, children, liveness
+  // and placement) comes first, together, so that a moving platform and its children cost
+  // few cache lines each; the names and components after.
   Scene* scene_;
-  std::string name_;
-  std::string tag_;  // empty: no tag
   bool active_ = true;
   bool activeInHierarchy_ = true;
   bool movedNoted_ = false;
+  // Set with the token's flag going down, so the look at a moved object reads its own line.
+  bool destroyed_ = false;
   std::uint64_t movedMark_ = 0;
   void* physicsRecords_ = nullptr;
-  Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();
+  Transform transform_;
+  std::string name_;
+  std::string tag_;  // empty: no tag
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace tj
