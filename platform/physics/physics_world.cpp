@@ -109,7 +109,8 @@ struct PhysicsWorld::Impl {
     // it happens.
     bool queued = false;
     bool parked = false;  // switched off, and nothing left to do for that
-    Ref<SceneObject> linkedTo;  // the object whose chain it is on, while it is
+    // Each kind of record ends with `linkedTo`, the object whose chain it is on, while it is:
+    // read at a structure change only, it stays off the cache lines a step reads.
   };
   // Where an object's placement was last read: the scene's structure version and the sum of
   // its and its parents' transform changes at that moment. While both are the same, reading
@@ -119,7 +120,8 @@ struct PhysicsWorld::Impl {
     std::uint64_t changes = 0;
     bool operator==(const Stamp&) const = default;
   };
-  struct Body : Record {
+  // Aligned to a cache line, so what a step reads of a record spans as few lines as it can.
+  struct alignas(64) Body : Record {
     // First, together, what the look at a moved body reads and writes; the handles after.
     // Enabled, and where its object is, when last looked at: until its mass, an outline, the
     // activation of any object or its placement changes, looking again finds nothing to do.
@@ -149,8 +151,9 @@ struct PhysicsWorld::Impl {
     std::uint64_t depthVersion = 0;
     Ref<RigidBody> rigidBody;  // empty for the static body of a lone collider
     Ref<SceneObject> object;
+    Ref<SceneObject> linkedTo;
   };
-  struct Fixture : Record {
+  struct alignas(64) Fixture : Record {
     // First, together, what a step looks at for a collider that has not changed.
     Collider* liveCollider = nullptr;  // owner.collider, live as a Body's liveObject is
     // The collider was active, with its fixture on the body it belongs on, placed and given
@@ -176,6 +179,7 @@ struct PhysicsWorld::Impl {
     // collider under another.
     Body* above = nullptr;
     std::uint64_t aboveVersion = 0;
+    Ref<SceneObject> linkedTo;
   };
   // A body Box2D can move, next to its record, so that the look after a step goes straight to
   // both.
@@ -233,7 +237,8 @@ struct PhysicsWorld::Impl {
 
   // --- the records the next step looks at ---
 
-  void Link(Record& r, SceneObject& object) {
+  template <class R>
+  void Link(R& r, SceneObject& object) {
     r.world = this;
     r.linkedTo = Ref<SceneObject>(object);
     r.nextOnObject = static_cast<Record*>(object.PhysicsRecords());
@@ -241,7 +246,8 @@ struct PhysicsWorld::Impl {
   }
 
   // A destroyed object's chain is never read again, so it is left as it is.
-  static void Unlink(Record& r) {
+  template <class R>
+  static void Unlink(R& r) {
     SceneObject* object = r.linkedTo.Get();
     r.linkedTo = Ref<SceneObject>();
     if (!object) return;
