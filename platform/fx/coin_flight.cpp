@@ -39,19 +39,19 @@ glm::vec2 Centre(const SceneObject& o, glm::vec2 canvas) {
 void CoinFlight::OnStart() {
   coins_ = std::min(Object().Children().size(), kMaxCoins);
   startedAt_.fill(-1.0);
+  flying_ = 0;
   for (std::size_t i = 0; i < coins_; ++i) Object().Children()[i]->SetActive(false);
 }
 
 std::size_t CoinFlight::Flying() const {
-  return static_cast<std::size_t>(
-      std::count_if(startedAt_.begin(), startedAt_.begin() + static_cast<std::ptrdiff_t>(coins_),
-                    [](double t) { return t >= 0.0; }));
+  return flying_;
 }
 
 void CoinFlight::Launch(double at) {
   for (std::size_t i = 0; i < coins_; ++i) {
     if (startedAt_[i] < 0.0) {
       startedAt_[i] = at;
+      if (at >= 0.0) ++flying_;
       return;
     }
   }
@@ -94,7 +94,11 @@ void CoinFlight::OnFrame() {
     }
     const float t = static_cast<float>((now - started) / seconds);
     if (t < 0.0f || t >= 1.0f) {
-      if (t >= 1.0f) startedAt_[i] = -1.0;
+      if (t >= 1.0f) {
+        // It was in the air: a start time that is a number and not negative.
+        startedAt_[i] = -1.0;
+        --flying_;
+      }
       if (coin.ActiveFlag()) coin.SetActive(false);
       continue;
     }

@@ -43,6 +43,8 @@ class CoinFlight : public Component {
   bool first_ = true;
   std::array<double, kMaxCoins> startedAt_{};  // negative: idle
   std::size_t coins_ = 0;
+  // How many of the first coins_ start times are not negative, kept as they are set.
+  std::size_t flying_ = 0;
   // The scene's structure and active-flag versions when the coins were last looked at with
   // none in the air: all of them switched off then, and still, while both are the same.
   std::uint64_t idleStructure_ = 0;

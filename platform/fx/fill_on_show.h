@@ -1,6 +1,8 @@
 // FillOnShow: a bar drawn filling up to full when a watched object comes into view.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/fx/show_watch.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -21,9 +23,15 @@ class FillOnShow : public Component {
   void OnFrame() override;
 
  private:
+  void NoteIdle();
+
   ShowWatch seen_;
   double since_ = -1.0;  // when the panel appeared; negative: not shown
   float start_ = 0.0f;
+  // The scene's structure and activation versions at the last frame that ended with the
+  // panel not shown (0: none). While both stand, the next frame would find the same.
+  std::uint64_t idleStructure_ = 0;
+  std::uint64_t idleActivation_ = 0;
 };
 
 }  // namespace tj

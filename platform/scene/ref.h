@@ -7,7 +7,8 @@
 
 namespace tj {
 
-// Shared between a scene thing and the handles to it; it owns nothing but the flag.
+// Shared between a scene thing and the handles to it; it owns nothing but the flag, and
+// outlives the thing while a handle holds it.
 struct Liveness {
   bool alive = true;
 };
@@ -20,9 +21,8 @@ class Ref {
   Ref(T* target) {  // NOLINT: a raw pointer to a live thing converts like in the scene code
     if (target) {
       ptr_ = target;
-      std::shared_ptr<Liveness> token = target->LivenessToken();
-      live_ = token.get();
-      token_ = token;
+      token_ = target->LivenessToken();
+      live_ = token_.get();
     }
   }
   Ref(T& target) : Ref(&target) {}
@@ -31,10 +31,9 @@ class Ref {
 
   // The target, or nullptr when it is absent, destroyed or its scene is gone.
   T* Get() const {
-    if (!ptr_) return nullptr;
-    // Scene things and their handles live on the main thread only: while the token has an
-    // owner its flag is there to read, with no share of it taken (and given back) per call.
-    return (!token_.expired() && live_->alive) ? ptr_ : nullptr;
+    // The handle shares the flag, so it is there to read for as long as the handle is; a
+    // scene thing clears it when destroyed and at the latest when freed.
+    return (ptr_ != nullptr && live_->alive) ? ptr_ : nullptr;
   }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
@@ -58,8 +57,8 @@ class Ref {
   template <class U>
   friend class Ref;
   T* ptr_ = nullptr;
-  Liveness* live_ = nullptr;  // what token_ points at, read only while it has an owner
-  std::weak_ptr<Liveness> token_;
+  Liveness* live_ = nullptr;  // what token_ points at
+  std::shared_ptr<Liveness> token_;
 };
 
 }  // namespace tj

@@ -365,6 +365,45 @@ TEST_F(Effects, TheBarIsDrawnFullWhileThePanelShowsAndItsFillStaysTheGames) {
   EXPECT_FLOAT_EQ(drawn(), 0.5f);
 }
 
+TEST_F(Effects, ABarWaitingForItsPanelSeesItComeIntoViewHoweverItDoes) {
+  // While its panel is hidden the fill skips its frames until something of the scene changes;
+  // each way the panel can come into view, or the bar get its image, must still start it.
+  struct Case {
+    const char* what;
+    const char* bar;  // the bar's components
+    std::function<void()> change;
+  };
+  const char* kImage = R"({"type": "Image", "fillAmount": 0.8, "fillHorizontal": true})";
+  const Case cases[] = {
+      {"the panel's holder switched on", kImage, [&] { Obj("Holder").SetActive(true); }},
+      {"the panel moved out of the hidden holder", kImage,
+       [&] { Obj("Holder/Panel").SetParent(nullptr); }},
+      {"the panel in view before the bar had its image", "",
+       [&] {
+         Obj("Holder").SetActive(true);
+         Frames(2);
+         Obj("Canvas/Bar").AddComponent<Image>().SetFill(0.8f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadObjects(std::string(R"([
+      {"name": "Holder", "active": false, "children": [{"name": "Panel"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "components": [{"type": "UiRect"})") +
+                (*c.bar ? std::string(", ") + c.bar : "") + R"(]}]},
+      {"name": "Look", "components": [
+        {"type": "FillOnShow", "watch": "Holder/Panel", "bar": "Canvas/Bar", "seconds": 0.4}]}])");
+    Frames(3);
+    c.change();
+    Frames(FramesFor(0.5));
+    const Image* bar = Obj("Canvas/Bar").GetComponent<Image>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->ShownFill(), 1.0f) << "drawn full";
+    EXPECT_FLOAT_EQ(bar->Fill(), 0.8f);
+  }
+}
+
 TEST_F(Effects, TheWaitingCaptionShowsExactlyWhileTheButtonCannotBePressed) {
   LoadObjects(R"([
     {"name": "Advert", "components": [{"type": "Button", "interactable": false}],
