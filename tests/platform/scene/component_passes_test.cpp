@@ -449,13 +449,16 @@ TEST_F(ComponentPassTest, TheActiveFlagFollowsEveryChangeAboveIt) {
   }
 }
 
-TEST_F(ComponentPassTest, ADestroyedObjectAndItsChildrenReadInactiveAtOnce) {
+TEST_F(ComponentPassTest, ADestroyedObjectAndItsChildrenReadDestroyedAndInactiveAtOnce) {
   Load(R"({"objects": [{"name": "Top", "children": [{"name": "Mid", "children": [
     {"name": "Leaf", "components": [{"type": "TestPassRecorder"}]}]}]}]})");
   SceneObject* mid = Find("Top/Mid");
   SceneObject* leaf = Find("Top/Mid/Leaf");
   Component& recorder = Recorder("Top/Mid/Leaf");
   rt->ActiveScene()->Destroy(*mid);
+  EXPECT_TRUE(mid->Destroyed());
+  EXPECT_TRUE(leaf->Destroyed());
+  EXPECT_FALSE(Find("Top")->Destroyed());
   EXPECT_FALSE(mid->ActiveInHierarchy());
   EXPECT_FALSE(leaf->ActiveInHierarchy());
   EXPECT_FALSE(recorder.ActiveAndLive());
