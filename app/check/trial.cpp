@@ -2,6 +2,8 @@
 #include "app/check/trial.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
@@ -99,20 +101,33 @@ std::vector<int> TapsOfScript(const std::string& text, const std::string& label,
     error = parsed.error;
     return {};
   }
+  // Counted wide: each `frames` may be as large as an int, and their sum must not wrap.
+  std::int64_t at = 0;
+  const auto advance = [&](std::int64_t frames, int line) {
+    at += frames;
+    if (at <= std::numeric_limits<int>::max()) {
+      endFrame = static_cast<int>(at);
+      return true;
+    }
+    error = label + ":" + std::to_string(line) + ": the replay runs past frame " +
+            std::to_string(std::numeric_limits<int>::max());
+    return false;
+  };
   for (const headless::Command& c : parsed.commands) {
     switch (c.op) {
       case Op::Frames:
-        endFrame += c.count;
+        if (!advance(c.count, c.line)) return {};
         break;
       case Op::Wait:
-        endFrame += headless::FramesFor(c.seconds);
+        if (!advance(headless::FramesFor(c.seconds), c.line)) return {};
         break;
       case Op::Tap:
         if (c.hasPosition) {
           error = label + ":" + std::to_string(c.line) + ": a tap at a position is not a plain tap";
           return {};
         }
-        taps.push_back(++endFrame);
+        if (!advance(1, c.line)) return {};
+        taps.push_back(static_cast<int>(at));
         break;
       case Op::Print:
       case Op::Prefs:

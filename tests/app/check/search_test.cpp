@@ -233,6 +233,32 @@ TEST(CheckTrialTest, ReplaysThatDoMoreThanTapAreRefused) {
   }
 }
 
+// Frames are counted wide: a replay whose frames add up past what a frame number holds is
+// refused at the line that goes past, not wrapped round to a negative frame.
+TEST(CheckTrialTest, ReplaysLongerThanAFrameNumberHoldsAreRefused) {
+  struct Case {
+    const char* script;
+    const char* error;  // empty: read
+    int end;
+  };
+  for (const Case& c : {Case{"frames 2147483646\ntap\n", "", 2147483647},
+                        Case{"frames 2147483647\ntap\n", "s:2: the replay runs past frame 2147483647", 0},
+                        Case{"frames 2147483647\nframes 2147483647\n",
+                             "s:2: the replay runs past frame 2147483647", 0},
+                        Case{"frames 2147000000\nwait 36000\n", "s:2: the replay runs past frame 2147483647", 0}}) {
+    int end = 0;
+    std::string error;
+    const std::vector<int> taps = TapsOfScript(c.script, "s", end, error);
+    EXPECT_EQ(error, c.error) << c.script;
+    if (*c.error == '\0') {
+      EXPECT_EQ(taps, (std::vector<int>{2147483647}));
+      EXPECT_EQ(end, c.end);
+    } else {
+      EXPECT_TRUE(taps.empty()) << c.script;
+    }
+  }
+}
+
 TEST(CheckTrialTest, RequestsAndResultsCrossThePipeUnchanged) {
   TrialRequest request{7, {1, 2, 300}, 900};
   TrialRequest back;
