@@ -1,8 +1,8 @@
 // Camera follow: the camera's X is the followed object's X after every frame, with no lag.
 #include "gameplay/camera_follow.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/load/component_registry.h"
 
@@ -36,8 +36,12 @@ void CameraFollow::OnFrame() {
   // Compared one coordinate at a time: a compare of the whole of CameraPos would read back,
   // wider, the X written just above, and wait for it.
   const glm::vec3 at = placement.LocalPosition();
+  // (memcpy, not std::bit_cast: the browser build's standard library has no bit_cast.)
   auto same = [](float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    std::uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
   };
   if (camera.Parent() == nullptr && same(at.x, CameraPos.x) && same(at.y, CameraPos.y) &&
       same(at.z, CameraPos.z)) {
