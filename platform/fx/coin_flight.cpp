@@ -68,9 +68,11 @@ void CoinFlight::OnFrame() {
       for (std::int64_t i = 0; i < std::min<std::int64_t>(gained, kMaxCoins); ++i) {
         Launch(now + static_cast<double>(i) * kFlockGap);
       }
-    } else if (const std::int64_t gained = count_.Moved(text->GetText()); gained > 0) {
-      Launch(now);
+    } else if (text->TextStamp() != readStamp_) {
+      // The same label showing the same text would read as no change.
+      if (count_.Moved(text->GetText()) > 0) Launch(now);
     }
+    readStamp_ = text->TextStamp();
     if (count_.Last()) lastSeen = count_.Last();
   }
   // With no coin in the air, the loop below only switches off a coin something else has

@@ -41,6 +41,8 @@ class CoinFlight : public Component {
 
   CountWatch count_;
   bool first_ = true;
+  // The label's text stamp when its text was last read (0: never).
+  std::uint64_t readStamp_ = 0;
   std::array<double, kMaxCoins> startedAt_{};  // negative: idle
   std::size_t coins_ = 0;
   // How many of the first coins_ start times are not negative, kept as they are set.

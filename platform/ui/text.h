@@ -1,6 +1,8 @@
 // Text: a label on the UI, drawn in its rect with a size, colour and alignment.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "platform/frame/frame_data.h"
@@ -14,7 +16,15 @@ class TypeBuilder;
 class Text final : public Component {
  public:
   const std::string& GetText() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text) {
+    text_ = std::move(text);
+    stamp_ = Stamp();
+  }
+  // A number unique in the process to what this label shows now: taken again at each
+  // SetText, and new for each label made or copied (the scene file's text is set before
+  // anything reads it). A reader that kept it knows, while it is the same, that the label
+  // and its text are the ones it read.
+  std::uint64_t TextStamp() const { return stamp_.value; }
   // Canvas units; set by the scene file.
   float FontSize() const { return fontSize_; }
   Color GetColor() const { return color_; }
@@ -39,7 +49,22 @@ class Text final : public Component {
   static void Describe(TypeBuilder<Text>& t);
   static const bool registered;
 
+  struct Stamp {
+    std::uint64_t value = Next();
+    Stamp() = default;
+    Stamp(const Stamp&) : value(Next()) {}
+    Stamp& operator=(const Stamp&) {
+      value = Next();
+      return *this;
+    }
+    static std::uint64_t Next() {
+      static std::atomic<std::uint64_t> last{0};
+      return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+  };
+
   std::string text_;
+  Stamp stamp_;
   float fontSize_ = 60.0f;
   Color color_;
   frame::TextAlign align_ = frame::TextAlign::Center;

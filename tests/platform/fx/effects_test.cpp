@@ -297,6 +297,22 @@ TEST_F(Effects, CoinsFlyToTheCounterAsTheBalanceShownRisesWithinAndAcrossScenes)
   EXPECT_EQ(flying(), 0u);
 }
 
+TEST(TextStamp, IsNewForEachTextShownAndForEachLabelMadeOrCopied) {
+  // The coin flight reads the balance again only when this stamp is not the one it read.
+  Text label;
+  label.SetText("10");
+  const std::uint64_t shown = label.TextStamp();
+  EXPECT_EQ(label.TextStamp(), shown) << "reading changes nothing";
+  const Text copy(label);
+  const Text other;
+  EXPECT_EQ(copy.GetText(), "10");
+  EXPECT_NE(copy.TextStamp(), shown) << "a copy is another label";
+  EXPECT_NE(other.TextStamp(), shown);
+  EXPECT_NE(other.TextStamp(), copy.TextStamp());
+  label.SetText("10");
+  EXPECT_NE(label.TextStamp(), shown) << "set again, even to the same text";
+}
+
 TEST_F(Effects, ACoinSwitchedOnByOtherCodeWhileNoneFliesIsHiddenAgainAtTheNextFrame) {
   // The flight skips looking at its coins while none flies and nothing has been switched on
   // or off since; each change below must still be seen, the second after the flight's own
