@@ -1,7 +1,9 @@
-// WaitingCaption: the caption's active flag copies "not interactable" every frame.
+// WaitingCaption: the caption's active flag copies "not interactable", looked at again whenever
+// anything it reads may have changed.
 #include "platform/fx/waiting_caption.h"
 
 #include "platform/load/component_registry.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 
@@ -19,12 +21,26 @@ void WaitingCaption::OnStart() {
 }
 
 void WaitingCaption::OnFrame() {
-  SceneObject* shown = caption.Get();
-  if (shown == nullptr) return;
+  // The caption is right after a frame; it can go wrong only if the button's flag is set,
+  // the caption's own flag changes or an object or component comes or goes (which could
+  // change what the references find), and the scene counts the last two.
+  const Scene& scene = Object().GetScene();
+  if (seenStructure_ == scene.StructureVersion() && seenFlags_ == scene.ActiveFlagVersion() &&
+      (control_ == nullptr || control_->InteractableSets() == controlSets_)) {
+    return;
+  }
   const SceneObject* b = button.Get();
   const Button* control = b != nullptr ? b->GetComponent<Button>() : nullptr;
-  const bool waiting = control != nullptr && !control->Interactable();
-  if (shown->ActiveFlag() != waiting) shown->SetActive(waiting);
+  control_ = control;
+  controlSets_ = control != nullptr ? control->InteractableSets() : 0;
+  SceneObject* shown = caption.Get();
+  if (shown != nullptr) {
+    const bool waiting = control != nullptr && !control->Interactable();
+    if (shown->ActiveFlag() != waiting) shown->SetActive(waiting);
+  }
+  // Taken after the caption's own switching.
+  seenStructure_ = scene.StructureVersion();
+  seenFlags_ = scene.ActiveFlagVersion();
 }
 
 }  // namespace tj

@@ -1,10 +1,14 @@
 // WaitingCaption: a caption shown while a button cannot be pressed yet, saying why in words.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 
 namespace tj {
+
+class Button;
 
 // The advert buttons are greyed with an hourglass until their advert has loaded; the
 // caption (its text is the scene's) says so in words. It follows the button's interactable
@@ -16,6 +20,14 @@ class WaitingCaption : public Component {
 
   void OnStart() override;
   void OnFrame() override;
+
+ private:
+  // What the last frame read: the button's Button, how often its flag had been set, and the
+  // scene's structure and active-flag versions after the caption was put right (0: none).
+  const Button* control_ = nullptr;
+  std::uint64_t controlSets_ = 0;
+  std::uint64_t seenStructure_ = 0;
+  std::uint64_t seenFlags_ = 0;
 };
 
 }  // namespace tj

@@ -38,7 +38,13 @@ class Button final : public Component {
   // A button that is not interactable never clicks, yet still counts as UI under the
   // pointer, so a tap on it is not a tap on the world.
   bool Interactable() const { return interactable_; }
-  void SetInteractable(bool interactable) { interactable_ = interactable; }
+  void SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    ++interactableSets_;
+  }
+  // How many times SetInteractable was called on this button: while it stands, the flag is
+  // the one read before.
+  std::uint64_t InteractableSets() const { return interactableSets_; }
 
   void AddListener(std::function<void()> listener);
   // Runs the scene bindings in their order, then the run-time listeners in the order they
@@ -54,6 +60,7 @@ class Button final : public Component {
   static const bool registered;
 
   bool interactable_ = true;
+  std::uint64_t interactableSets_ = 0;
   std::vector<Binding> bindings_;
   std::vector<std::function<void()>> listeners_;
 };

@@ -422,17 +422,48 @@ TEST_F(Effects, ABarWaitingForItsPanelSeesItComeIntoViewHoweverItDoes) {
 
 TEST_F(Effects, TheWaitingCaptionShowsExactlyWhileTheButtonCannotBePressed) {
   LoadObjects(R"([
-    {"name": "Advert", "components": [{"type": "Button", "interactable": false}],
-     "children": [{"name": "Waiting", "active": false}]},
+    {"name": "Advert", "components": [{"type": "Button", "interactable": false}]},
+    {"name": "Waiting", "active": false},
     {"name": "Look", "components": [
-      {"type": "WaitingCaption", "button": "Advert", "caption": "Advert/Waiting"}]}])");
+      {"type": "WaitingCaption", "button": "Advert", "caption": "Waiting"}]}])");
   Button& advert = *Obj("Advert").GetComponent<Button>();
-  for (bool ready : {false, true, false, true}) {
-    SCOPED_TRACE(ready ? "ready" : "loading");
-    advert.SetInteractable(ready);
+  SceneObject& waiting = Obj("Waiting");
+  // The caption rests between changes; each below, made by other code, must still be seen.
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool shown;  // the caption after the next frame
+  };
+  const Step steps[] = {
+      {"loading", [&] { advert.SetInteractable(false); }, true},
+      {"ready", [&] { advert.SetInteractable(true); }, false},
+      {"loading again", [&] { advert.SetInteractable(false); }, true},
+      {"the caption switched off by other code", [&] { waiting.SetActive(false); }, true},
+      {"ready, then loading within one frame",
+       [&] {
+         advert.SetInteractable(true);
+         Frames(1);
+         advert.SetInteractable(false);
+       },
+       true},
+      {"ready", [&] { advert.SetInteractable(true); }, false},
+      {"the caption switched on by other code", [&] { waiting.SetActive(true); }, false},
+      {"loading, then the button gone",
+       [&] {
+         advert.SetInteractable(false);
+         Frames(2);
+         rt->ActiveScene()->Destroy(Obj("Advert"));
+       },
+       false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
     Frames(1);
-    EXPECT_EQ(Obj("Advert/Waiting").ActiveFlag(), !ready);
-    EXPECT_EQ(advert.Interactable(), ready) << "never set by the caption";
+    EXPECT_EQ(waiting.ActiveFlag(), step.shown);
+    if (Find("Advert") != nullptr) {
+      EXPECT_EQ(advert.Interactable(), !step.shown) << "never set by the caption";
+    }
   }
 }
 
