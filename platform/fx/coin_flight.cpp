@@ -58,8 +58,23 @@ void CoinFlight::Launch(double at) {
 }
 
 void CoinFlight::OnFrame() {
+  // At rest (no coin in the air, every coin found switched off, the label's text the one
+  // read last), a frame would find nothing new while the structure, every active flag and
+  // the text's stamp stand: the label and its text component are then the ones found before.
+  const Scene& scene = Object().GetScene();
+  const std::uint64_t structure = scene.StructureVersion();
+  if (!first_ && flying_ == 0 && idleStructure_ == structure &&
+      idleFlags_ == scene.ActiveFlagVersion() && textStructure_ == structure &&
+      (text_ == nullptr || text_->TextStamp() == readStamp_)) {
+    if (text_ != nullptr && count_.Last()) lastSeen = count_.Last();
+    return;
+  }
+  if (textStructure_ != structure) {
+    text_ = label->GetComponent<Text>();
+    textStructure_ = structure;
+  }
   const double now = Services().Now();
-  if (const Text* text = label->GetComponent<Text>()) {
+  if (const Text* text = text_) {
     if (first_) {
       // The balance this scene starts with, against the last one the process showed.
       first_ = false;
@@ -78,7 +93,6 @@ void CoinFlight::OnFrame() {
   // With no coin in the air, the loop below only switches off a coin something else has
   // switched on; while no object's active flag and nothing of the structure has changed
   // since it last found them all off, it would do nothing, and each coin is not read.
-  const Scene& scene = Object().GetScene();
   if (Flying() == 0 && idleStructure_ == scene.StructureVersion() &&
       idleFlags_ == scene.ActiveFlagVersion()) {
     return;

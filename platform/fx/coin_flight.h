@@ -12,6 +12,8 @@
 
 namespace tj {
 
+class Text;
+
 // Sits on a UI object with no rect of its own under the canvas; its children are the coins,
 // each an image with a rect, hidden until it flies. A rise seen within a scene sends one coin
 // per coin shown (as the counter counts up); a balance that is higher when a scene starts
@@ -43,6 +45,11 @@ class CoinFlight : public Component {
   bool first_ = true;
   // The label's text stamp when its text was last read (0: never).
   std::uint64_t readStamp_ = 0;
+  // The label's text component, found while the structure was textStructure_ (0: not yet):
+  // the same one while the structure stands, as none comes, goes or is freed without it
+  // changing.
+  const Text* text_ = nullptr;
+  std::uint64_t textStructure_ = 0;
   std::array<double, kMaxCoins> startedAt_{};  // negative: idle
   std::size_t coins_ = 0;
   // How many of the first coins_ start times are not negative, kept as they are set.
