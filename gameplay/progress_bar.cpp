@@ -1,6 +1,8 @@
 // The level's progress bar: fill from the distance left to the end line, held while stopped.
 #include "gameplay/progress_bar.h"
 
+#include <cstring>
+
 #include <glm/geometric.hpp>
 
 #include "platform/load/component_registry.h"
@@ -34,7 +36,16 @@ void ProgressBar::OnFrame() {
   if (!(y <= maxDistance)) return;
   const glm::vec3 endPosition = endLine->GetTransform().Position();
   if (!(y <= endPosition.y)) return;
-  setProgress(1.0f - glm::distance(playerPosition, endPosition) / maxDistance);
+  // The fill follows from the two positions and the start distance alone: while all three
+  // are what they were, to the bit, it is the one worked out last time.
+  const Inputs inputs{playerPosition.x, playerPosition.y, playerPosition.z, endPosition.x,
+                      endPosition.y,    endPosition.z,    maxDistance};
+  if (!haveLast_ || std::memcmp(&inputs, &lastInputs_, sizeof inputs) != 0) {
+    lastInputs_ = inputs;
+    lastProgress_ = 1.0f - glm::distance(playerPosition, endPosition) / maxDistance;
+    haveLast_ = true;
+  }
+  setProgress(lastProgress_);
 }
 
 float ProgressBar::getDistance() const {

@@ -22,6 +22,16 @@ class ProgressBar : public tj::Component {
   // Straight-line distance in three dimensions between player and end line.
   float getDistance() const;
   void setProgress(float p);
+
+ private:
+  // What the last fill was worked out from: the player's and the end line's positions and
+  // the start distance.
+  struct Inputs {
+    float values[7];
+  };
+  Inputs lastInputs_{};
+  float lastProgress_ = 0.0f;
+  bool haveLast_ = false;
 };
 
 }  // namespace game
