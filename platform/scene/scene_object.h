@@ -141,4 +141,12 @@ class SceneObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Asked every frame of objects at the top of the scene (the character, what the camera
+// follows), so that case is inline.
+inline glm::vec3 Transform::Position() const {
+  const SceneObject* parent = owner_->Parent();
+  if (parent == nullptr) return localPosition_;
+  return PositionUnder(*parent);
+}
+
 }  // namespace tj

@@ -130,10 +130,8 @@ bool Transform::ParentsUnrotated() const {
   return true;
 }
 
-glm::vec3 Transform::Position() const {
-  SceneObject* parent = owner_->Parent();
-  if (!parent) return localPosition_;
-  return glm::vec3(parent->GetTransform().CachedWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+glm::vec3 Transform::PositionUnder(const SceneObject& parent) const {
+  return glm::vec3(parent.GetTransform().CachedWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(glm::vec3 world) {

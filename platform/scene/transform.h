@@ -22,7 +22,8 @@ class Transform {
   glm::vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(glm::vec3 s);
 
-  glm::vec3 Position() const;
+  // Defined with SceneObject (scene_object.h): the case with no parent is inline.
+  inline glm::vec3 Position() const;
   void SetPosition(glm::vec3 world);
   // World rotation as Euler degrees, each in [0, 360).
   glm::vec3 EulerAngles() const;
@@ -58,6 +59,7 @@ class Transform {
   // True when no ancestor is rotated, so world Euler angles are the local ones plus nothing.
   bool ParentsUnrotated() const;
   glm::mat4 ParentMatrix() const;
+  glm::vec3 PositionUnder(const SceneObject& parent) const;
 
   // What is worked out from the placement is kept until the placement (or, for the world
   // matrix, a parent's) changes. Each kept value is exactly what working it out again would
