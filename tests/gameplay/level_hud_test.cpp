@@ -173,5 +173,38 @@ TEST_F(ProgressBarTest, ProgressBarFillsWithTheDistanceLeftAndStandsStillWhenASt
   }
 }
 
+// The bar keeps the fill it worked out while nothing it is worked out from changed: each of
+// its inputs changed alone must move it, and a fill written elsewhere meanwhile is set back.
+TEST_F(ProgressBarTest, ProgressBarFollowsEachOfItsInputsAloneAndSetsItsFillBackOverAnother) {
+  struct Step {
+    const char* what;
+    glm::vec3 player, end;
+    float maxDistance;
+    float writtenBefore;  // a fill another part of the game sets before the frame; < 0: none
+    float fill;
+  };
+  // The first frame starts 10 m from the end line, along x, and finds the bar empty.
+  const Step steps[] = {
+      {"the character moves", {4, 0, 0}, {10, 0, 0}, 10.0f, -1.0f, 0.4f},
+      {"nothing moves, the fill written elsewhere", {4, 0, 0}, {10, 0, 0}, 10.0f, 0.9f, 0.4f},
+      {"the end line moves", {4, 0, 0}, {12, 0, 0}, 10.0f, -1.0f, 0.2f},
+      {"the start distance changes", {4, 0, 0}, {12, 0, 0}, 16.0f, -1.0f, 0.5f},
+      {"back where the end line stood", {4, 0, 0}, {10, 0, 0}, 16.0f, -1.0f, 0.625f},
+      {"a zero's sign alone", {4, 0, -0.0f}, {10, 0, 0}, 16.0f, 0.1f, 0.625f},
+  };
+  Load(BarScene({0, 0, 0}, {10, 0, 0}));
+  Frames(1);
+  ASSERT_NEAR(Get<tj::Image>("Bar").Fill(), 0.0f, 1e-5f);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Obj("Player").GetTransform().SetPosition(s.player);
+    Obj("End").GetTransform().SetPosition(s.end);
+    Get<game::ProgressBar>("Bar").maxDistance = s.maxDistance;
+    if (s.writtenBefore >= 0.0f) Get<tj::Image>("Bar").SetFill(s.writtenBefore);
+    Frames(1);
+    EXPECT_NEAR(Get<tj::Image>("Bar").Fill(), s.fill, 1e-5f);
+  }
+}
+
 }  // namespace
 }  // namespace tj::test
