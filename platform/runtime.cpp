@@ -145,37 +145,52 @@ inline const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
 
 // A pass calls, in list order, each component that is started, live and active when its turn
 // comes. Which ones those are is kept from pass to pass while nothing that decides it has
-// changed (the structure, any active flag, a start, and for the engine step a component
-// resting or waking): then only they are visited, and as nothing has changed they are called
-// without asking. Once something does change during the pass, every later component of the
-// list is asked again in its turn, as any could have been switched on, destroyed or woken; a
-// resting one is called then too, which changes nothing.
-template <bool kLeavesOutResting, class Call>
+// changed (the structure, any active flag, a start, a component resting from the pass, and
+// for the engine steps one waking): then only they are visited, and as nothing has changed
+// they are called without asking. Once something does change during the pass, every later
+// component of the list is asked again in its turn, as any could have been switched on,
+// destroyed or woken; a resting one is called then too, which changes nothing. A component
+// resting from the frame steps waits for the scene to change (its structure, an activation
+// or any active flag): the first list made after such a change has it back, and a change
+// during a pass reaches it later in the same pass.
+template <Runtime::Pass kPass, class Call>
 void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
                       Call&& call) {
+  constexpr bool kFrame = kPass == Pass::Frame;
   const std::vector<Component*>& all = PassList(copy, list);
   Scene& scene = *scene_;
   const std::uint64_t structure = scene.StructureVersion();
   const std::uint64_t activation = scene.ActivationVersion();
-  const std::uint64_t rests = kLeavesOutResting ? scene.EngineRestVersion() : 0;
-  if (copy.runnersStructure != structure || copy.runnersActivation != activation ||
-      copy.runnersStarts != starts_ || copy.runnersRests != rests) {
+  const std::uint64_t flags = kFrame ? scene.ActiveFlagVersion() : 0;
+  const std::uint64_t rests = kFrame ? scene.FrameRestVersion() : scene.EngineRestVersion();
+  const bool sceneChanged = copy.runnersStructure != structure ||
+                            copy.runnersActivation != activation || copy.runnersFlags != flags;
+  if (sceneChanged || copy.runnersStarts != starts_ || copy.runnersRests != rests) {
     copy.runners.clear();
     copy.runners.reserve(all.size());  // room for all: a later switch allocates nothing
     for (std::size_t i = 0; i < all.size(); ++i) {
-      const Component* c = all[i];
-      if (kLeavesOutResting && c->engineResting_) continue;
-      if (Runs(c->object_, c->started_, c->token_->alive)) copy.runners.push_back({all[i], i});
+      Component* c = all[i];
+      if constexpr (kFrame) {
+        if (c->frameResting_) {
+          if (!sceneChanged) continue;
+          c->frameResting_ = false;
+        }
+      } else if (c->engineResting_) {
+        continue;
+      }
+      if (Runs(c->object_, c->started_, c->token_->alive)) copy.runners.push_back({c, i});
     }
     copy.runnersStructure = structure;
     copy.runnersActivation = activation;
+    copy.runnersFlags = flags;
     copy.runnersStarts = starts_;
     copy.runnersRests = rests;
   }
   for (const PassCopy::Runner& r : copy.runners) {
     call(r.component);
     if (scene.StructureVersion() != structure || scene.ActivationVersion() != activation ||
-        (kLeavesOutResting && scene.EngineRestVersion() != rests)) {
+        (kFrame && scene.ActiveFlagVersion() != flags) ||
+        (!kFrame && scene.EngineRestVersion() != rests)) {
       for (std::size_t i = r.index + 1; i < all.size(); ++i) {
         Component* c = all[i];
         if (Runs(c->object_, c->started_, c->token_->alive)) call(c);
@@ -186,13 +201,13 @@ void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*li
 }
 
 inline void Runtime::UpdateComponents() {
-  RunPass<false>(framePass_, &Scene::FrameStepComponents, [](Component* c) { c->OnFrame(); });
+  RunPass<Pass::Frame>(framePass_, &Scene::FrameStepComponents, [](Component* c) { c->OnFrame(); });
 }
 
 inline void Runtime::StepServices(double dt) {
   scheduler_.Advance(now_);
   tweens_->Advance(dt);
-  RunPass<true>(enginePass_, &Scene::EngineStepComponents,
+  RunPass<Pass::Engine>(enginePass_, &Scene::EngineStepComponents,
                 [dt](Component* c) { c->OnEngineStep(dt); });
 }
 

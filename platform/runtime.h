@@ -136,12 +136,14 @@ class Runtime final : public SceneServices {
     std::uint64_t runnersStructure = 0;
     std::uint64_t runnersActivation = 0;
     std::uint64_t runnersStarts = 0;
-    std::uint64_t runnersRests = 0;  // engine steps only: the scene's rest version
+    std::uint64_t runnersFlags = 0;  // frame steps only: the scene's active-flag version
+    std::uint64_t runnersRests = 0;  // the scene's rest version of the pass's kind
   };
   const std::vector<Component*>& PassList(PassCopy& copy,
                                           const std::vector<Component*>& (Scene::*list)() const);
-  // `kLeavesOutResting`: the pass is the engine step, which resting components sit out.
-  template <bool kLeavesOutResting, class Call>
+  // The frame steps and the engine steps each leave out the components resting from them.
+  enum class Pass { Frame, Engine };
+  template <Pass kPass, class Call>
   void RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
                Call&& call);
 

@@ -46,6 +46,11 @@ void Component::EngineRestChanged(bool resting) {
   if (object_) object_->GetScene().EngineRestChanged();
 }
 
+void Component::FrameRestTaken() {
+  frameResting_ = true;
+  if (object_) object_->GetScene().FrameRestChanged();
+}
+
 SceneServices& Component::Services() const {
   return GetScene().Services();
 }

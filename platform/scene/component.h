@@ -104,6 +104,16 @@ class Component {
   void WakeEngineStep() {
     if (engineResting_) EngineRestChanged(false);
   }
+  // For a component whose frame would change nothing while the scene stays as it is (no
+  // object or component added, no object moved to another parent, destroyed or freed, no
+  // active flag set, no object's activation changed): the runtime leaves it out of the frame
+  // steps until one of those happens, then calls it again, in the same pass when a component
+  // before it made the change, else at the next frame. Call it from the frame step, and only
+  // when the step would do nothing until such a change; a component that never rests is
+  // called every frame as before.
+  void RestFrameUntilSceneChanges() {
+    if (!frameResting_) FrameRestTaken();
+  }
 
  private:
   friend class SceneObject;
@@ -121,9 +131,12 @@ class Component {
   ComponentKind kind_ = ComponentKind::Other;
   // Left out of the engine steps until woken; a new component or a copy is awake.
   bool engineResting_ = false;
+  // Left out of the frame steps until the scene changes (RestFrameUntilSceneChanges).
+  bool frameResting_ = false;
   std::shared_ptr<Liveness> token_ = std::make_shared<Liveness>();
 
   void EngineRestChanged(bool resting);
+  void FrameRestTaken();
 
   // Called by whoever made the component as a T.
   template <class T>

@@ -75,6 +75,9 @@ class Scene {
   // Counts components leaving or rejoining the engine steps (Component::RestEngineStep).
   std::uint64_t EngineRestVersion() const { return engineRestVersion_; }
   void EngineRestChanged() { ++engineRestVersion_; }
+  // Counts components leaving the frame steps (Component::RestFrameUntilSceneChanges).
+  std::uint64_t FrameRestVersion() const { return frameRestVersion_; }
+  void FrameRestChanged() { ++frameRestVersion_; }
   // Every live object, depth first in scene order.
   void CollectObjects(std::vector<SceneObject*>& out) const;
   // Frees what was destroyed.
@@ -117,6 +120,7 @@ class Scene {
   std::uint64_t activationVersion_ = 1;
   std::uint64_t activeFlagVersion_ = 1;
   std::uint64_t engineRestVersion_ = 1;
+  std::uint64_t frameRestVersion_ = 1;
   mutable SceneIndex index_;
   std::vector<SceneObject*> spliced_;  // reused by the splices of the index's order
   // Makes the index's lists again when the structure has changed since they were made.

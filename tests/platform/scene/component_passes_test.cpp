@@ -63,9 +63,14 @@ TEST(ComponentStepsTest, TheCompilerReadsTheStepsOffTheClass) {
 class PassRecorder : public Component {
  public:
   std::function<void(Scene&)> atStart, atFrame, atEngine;
+  // Rests from the frame steps at the end of each, as an effect waiting on the scene does.
+  bool restFrames = false;
 
   void OnStart() override { Moment("start", atStart); }
-  void OnFrame() override { Moment("frame", atFrame); }
+  void OnFrame() override {
+    Moment("frame", atFrame);
+    if (restFrames) RestFrameUntilSceneChanges();
+  }
   void OnEngineStep(double) override { Moment("engine", atEngine); }
   // Leaves the engine steps until woken, as an effect with nothing running does.
   void Rest() { RestEngineStep(); }
@@ -239,6 +244,75 @@ TEST_F(ComponentPassTest, ARestingComponentSitsOutTheEngineStepsUntilItWakes) {
     log.Clear();
     Frames(1);
     EXPECT_EQ(Saw("engine"), c.sawNext);
+  }
+}
+
+// A component resting from the frame steps is left out of them, and only of them, until the
+// scene changes (structure, activation or any active flag): it is back later in the same pass
+// when a component before it made the change, else at the next frame, and a move is no change.
+// After a change in the middle of a pass it is called at the next frame too, as the list made
+// then cannot tell whether it rested before or after the change.
+TEST_F(ComponentPassTest, AComponentRestingFromTheFramesSitsThemOutUntilTheSceneChanges) {
+  auto flagOfF = [](Scene& s) { s.Find("E/F")->SetActive(false); };
+  struct Case {
+    const char* change;
+    const char* by;    // whose recorder acts
+    const char* when;  // "frame" or "engine"
+    std::function<void(Scene&)> apply;
+    std::vector<std::string> sawThen, sawNext;  // the frame steps, this frame and the next
+  };
+  const std::vector<std::string> all = {"A", "B", "C", "D"}, withoutB = {"A", "C", "D"};
+  const std::vector<Case> cases = {
+      {"nothing changes", "A", "frame", [](Scene&) {}, withoutB, withoutB},
+      {"A's frame moves D and B: no change of the scene", "A", "frame",
+       [](Scene& s) {
+         s.Find("D")->GetTransform().SetPosition({1, 2, 3});
+         s.Find("B")->GetTransform().SetPosition({4, 5, 6});
+       },
+       withoutB, withoutB},
+      {"A's frame sets the flag of F, hidden under E: B frames at once", "A", "frame", flagOfF,
+       all, all},
+      {"D's frame sets F's flag after B's turn: B frames at the next", "D", "frame", flagOfF,
+       withoutB, all},
+      {"A's engine step sets F's flag: B frames at the next", "A", "engine", flagOfF, withoutB,
+       all},
+      {"A's frame adds an object: B frames at once", "A", "frame",
+       [](Scene& s) { s.CreateObject("G"); }, all, all},
+      {"A's frame switches C off and on: B frames at once", "A", "frame",
+       [](Scene& s) {
+         s.Find("B/C")->SetActive(false);
+         s.Find("B/C")->SetActive(true);
+       },
+       all, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "TestPassRecorder"}]},
+      {"name": "B", "components": [{"type": "TestPassRecorder"}],
+       "children": [{"name": "C", "components": [{"type": "TestPassRecorder"}]}]},
+      {"name": "D", "components": [{"type": "TestPassRecorder"}]},
+      {"name": "E", "active": false, "children": [{"name": "F"}]}]})");
+    Recorder("B").restFrames = true;
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("frame"), all) << "B frames once before it rests";
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("frame"), withoutB) << "and sits out from the next frame";
+    std::function<void(Scene&)>& slot =
+        std::string(c.when) == "frame" ? Recorder(c.by).atFrame : Recorder(c.by).atEngine;
+    slot = c.apply;
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("frame"), c.sawThen);
+    EXPECT_EQ(Saw("engine"), all) << "resting from the frames leaves the engine step as it was";
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("frame"), c.sawNext);
+    log.Clear();
+    Frames(1);
+    EXPECT_EQ(Saw("frame"), withoutB) << "then B rests again";
   }
 }
 
