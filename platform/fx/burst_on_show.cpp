@@ -16,6 +16,8 @@ void BurstOnShow::OnStart() {
 }
 
 void BurstOnShow::OnFrame() {
+  // Whether the watched object is shown changes only with the scene.
+  RestFrameUntilSceneChanges();
   if (!seen_.Shown(watch)) return;
   if (ParticleSystem* burst = Object().GetComponent<ParticleSystem>()) burst->Play();
 }

@@ -36,6 +36,8 @@ void CameraShake::OnStart() {
 
 void CameraShake::OnFrame() {
   if (seen_.Shown(watch)) Shake();
+  // Whether the watched object is shown changes only with the scene.
+  RestFrameUntilSceneChanges();
 }
 
 void CameraShake::OnEngineStep(double dt) {

@@ -30,6 +30,7 @@ void FillOnShow::OnFrame() {
   Scene& scene = Object().GetScene();
   if (since_ < 0.0 && idleStructure_ == scene.StructureVersion() &&
       idleActivation_ == scene.ActivationVersion()) {
+    RestFrameUntilSceneChanges();
     return;
   }
   idleStructure_ = 0;
@@ -61,6 +62,7 @@ void FillOnShow::NoteIdle() {
   const Scene& scene = Object().GetScene();
   idleStructure_ = scene.StructureVersion();
   idleActivation_ = scene.ActivationVersion();
+  RestFrameUntilSceneChanges();
 }
 
 }  // namespace tj

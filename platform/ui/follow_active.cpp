@@ -18,6 +18,8 @@ void FollowActive::OnFrame() {
   SceneObject* follow = follower.Get();
   // A leader that is gone counts as hidden: what it explained should not stay behind.
   if (follow != nullptr) follow->SetActive(lead != nullptr && lead->ActiveFlag());
+  // Both flags, and whether either object is there, change only with the scene.
+  RestFrameUntilSceneChanges();
 }
 
 }  // namespace tj
