@@ -145,27 +145,25 @@ inline const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
 
 // A pass calls, in list order, each component that is started, live and active when its turn
 // comes. Which ones those are is kept from pass to pass while nothing that decides it has
-// changed (the structure, any active flag, a start, a component resting from the pass, and
-// for the engine steps one waking): then only they are visited, and as nothing has changed
-// they are called without asking. Once something does change during the pass, every later
-// component of the list is asked again in its turn, as any could have been switched on,
-// destroyed or woken; a resting one is called then too, which changes nothing. A component
-// resting from the frame steps waits for the scene to change (its structure, an activation
-// or any active flag): the first list made after such a change has it back, and a change
-// during a pass reaches it later in the same pass.
+// changed (the structure, an activation, an active flag, a component resting from or waking
+// to the engine steps, all four counted together by the scene; a start; a component resting
+// from the frame steps): then only they are visited, and as nothing has changed they are
+// called without asking. Once one of the four changes during the pass, every later component
+// of the list is asked again in its turn, as any could have been switched on, destroyed or
+// woken; a resting one is called then too, which changes nothing. A component resting from
+// the frame steps waits for one of the four to change: the first list made after that has
+// it back, and a change during a pass reaches it later in the same pass.
 template <Runtime::Pass kPass, class Call>
 void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
                       Call&& call) {
   constexpr bool kFrame = kPass == Pass::Frame;
   const std::vector<Component*>& all = PassList(copy, list);
   Scene& scene = *scene_;
-  const std::uint64_t structure = scene.StructureVersion();
-  const std::uint64_t activation = scene.ActivationVersion();
-  const std::uint64_t flags = kFrame ? scene.ActiveFlagVersion() : 0;
-  const std::uint64_t rests = kFrame ? scene.FrameRestVersion() : scene.EngineRestVersion();
-  const bool sceneChanged = copy.runnersStructure != structure ||
-                            copy.runnersActivation != activation || copy.runnersFlags != flags;
-  if (sceneChanged || copy.runnersStarts != starts_ || copy.runnersRests != rests) {
+  // The structure, activations, active flags and engine rests, counted together.
+  const std::uint64_t changes = scene.PassChanges();
+  const std::uint64_t frameRests = kFrame ? scene.FrameRestVersion() : 0;
+  const bool sceneChanged = copy.runnersChanges != changes;
+  if (sceneChanged || copy.runnersStarts != starts_ || copy.runnersRests != frameRests) {
     copy.runners.clear();
     copy.runners.reserve(all.size());  // room for all: a later switch allocates nothing
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -180,17 +178,13 @@ void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*li
       }
       if (Runs(c->object_, c->started_, c->token_->alive)) copy.runners.push_back({c, i});
     }
-    copy.runnersStructure = structure;
-    copy.runnersActivation = activation;
-    copy.runnersFlags = flags;
+    copy.runnersChanges = changes;
     copy.runnersStarts = starts_;
-    copy.runnersRests = rests;
+    copy.runnersRests = frameRests;
   }
   for (const PassCopy::Runner& r : copy.runners) {
     call(r.component);
-    if (scene.StructureVersion() != structure || scene.ActivationVersion() != activation ||
-        (kFrame && scene.ActiveFlagVersion() != flags) ||
-        (!kFrame && scene.EngineRestVersion() != rests)) {
+    if (scene.PassChanges() != changes) {
       for (std::size_t i = r.index + 1; i < all.size(); ++i) {
         Component* c = all[i];
         if (Runs(c->object_, c->started_, c->token_->alive)) call(c);

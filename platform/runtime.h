@@ -133,11 +133,9 @@ class Runtime final : public SceneServices {
       std::size_t index;
     };
     std::vector<Runner> runners;
-    std::uint64_t runnersStructure = 0;
-    std::uint64_t runnersActivation = 0;
+    std::uint64_t runnersChanges = 0;  // the scene's PassChanges
     std::uint64_t runnersStarts = 0;
-    std::uint64_t runnersFlags = 0;  // frame steps only: the scene's active-flag version
-    std::uint64_t runnersRests = 0;  // the scene's rest version of the pass's kind
+    std::uint64_t runnersRests = 0;  // frame steps only: the scene's frame rest version
   };
   const std::vector<Component*>& PassList(PassCopy& copy,
                                           const std::vector<Component*>& (Scene::*list)() const);

@@ -48,7 +48,7 @@ inline void Scene::MarkChildren(SceneObject& object, std::uint64_t mark) {
   }
 }
 
-std::uint64_t Scene::MarkMoved() {
+std::uint64_t Scene::MarkListed() {
   const std::uint64_t mark = ++movedMark_;
   stamped_.clear();
   for (SceneObject* object : moved_) {

@@ -56,7 +56,10 @@ class Scene {
   // Counts changes to what CollectComponents would list or its order: a component added, an
   // object added, moved to another parent, destroyed or freed.
   std::uint64_t StructureVersion() const { return structureVersion_; }
-  void StructureChanged() { ++structureVersion_; }
+  void StructureChanged() {
+    ++structureVersion_;
+    ++passChanges_;
+  }
 
   // The live components that have a frame step, and those that have an engine step, in the
   // order of CollectComponents: the index's lists.
@@ -68,13 +71,25 @@ class Scene {
   void DropStarted();
   // Counts changes to any object's active-in-hierarchy flag.
   std::uint64_t ActivationVersion() const { return activationVersion_; }
-  void ActivationChanged() { ++activationVersion_; }
+  void ActivationChanged() {
+    ++activationVersion_;
+    ++passChanges_;
+  }
   // Counts changes to any object's own active flag (SetActive), shown or not.
   std::uint64_t ActiveFlagVersion() const { return activeFlagVersion_; }
-  void ActiveFlagChanged() { ++activeFlagVersion_; }
+  void ActiveFlagChanged() {
+    ++activeFlagVersion_;
+    ++passChanges_;
+  }
   // Counts components leaving or rejoining the engine steps (Component::RestEngineStep).
   std::uint64_t EngineRestVersion() const { return engineRestVersion_; }
-  void EngineRestChanged() { ++engineRestVersion_; }
+  void EngineRestChanged() {
+    ++engineRestVersion_;
+    ++passChanges_;
+  }
+  // Counts all four above: what the runtime's passes, and a component resting on its own,
+  // compare once to know that none of them changed.
+  std::uint64_t PassChanges() const { return passChanges_; }
   // Counts components leaving the frame steps (Component::RestFrameUntilSceneChanges).
   std::uint64_t FrameRestVersion() const { return frameRestVersion_; }
   void FrameRestChanged() { ++frameRestVersion_; }
@@ -91,7 +106,11 @@ class Scene {
   // had neither its own placement nor any parent's set since then, while its parents are
   // the same (StructureVersion). The objects it stamped that hold physics records (see
   // SceneObject::PhysicsRecords) are listed in StampedWithRecords() until the next call.
-  std::uint64_t MarkMoved();
+  std::uint64_t MarkMoved() {
+    // Mostly nothing moved since the last call: a new mark, and no list to look at.
+    if (moved_.empty() && stamped_.empty()) return ++movedMark_;
+    return MarkListed();
+  }
   const std::vector<SceneObject*>& StampedWithRecords() const { return stamped_; }
 
   // Moving an object between parents goes through the scene, which owns the roots.
@@ -99,6 +118,7 @@ class Scene {
   void AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent);
 
  private:
+  std::uint64_t MarkListed();
   friend class SceneObject;
   void ObjectMade();
   void AddMoved(SceneObject& object) { moved_.push_back(&object); }
@@ -120,6 +140,7 @@ class Scene {
   std::uint64_t activationVersion_ = 1;
   std::uint64_t activeFlagVersion_ = 1;
   std::uint64_t engineRestVersion_ = 1;
+  std::uint64_t passChanges_ = 1;
   std::uint64_t frameRestVersion_ = 1;
   mutable SceneIndex index_;
   std::vector<SceneObject*> spliced_;  // reused by the splices of the index's order
