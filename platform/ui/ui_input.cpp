@@ -153,7 +153,8 @@ void UiInput::Process(Scene& scene, const InputState& input) {
   Impl& m = *impl_;
   m.hits.clear();
   m.tree.Prepare(scene);
-  m.hits.reserve(m.tree.Size());  // room for every hit before the first press needs it
+  // Room for every hit before the first press needs it.
+  if (m.hits.capacity() < m.tree.Size()) m.hits.reserve(m.tree.Size());
   // Only the mouse and the touches are hit-tested: with neither there is nothing to find
   // under them, what a pointer is over reads false, and no press can end in a click.
   if (!input.mousePresent && input.touches.empty()) {
@@ -162,6 +163,13 @@ void UiInput::Process(Scene& scene, const InputState& input) {
     m.touchHover.clear();
     return;
   }
+  HitTest(scene, input);
+}
+
+// Out of line: the frames with no pointer, most of them headless and on a phone between
+// touches, return before it without setting up for it.
+void UiInput::HitTest(Scene& scene, const InputState& input) {
+  Impl& m = *impl_;
   m.tree.ForEach(scene, canvasSize_,
                  [&m](const UiTree::Item& item, const UiRect::Placement& p, Button* button) {
                    if (TakesHits(item)) m.hits.push_back({p.rect, button});

@@ -47,6 +47,8 @@ class UiInput {
 
  private:
   struct Impl;
+  // The mouse's and the touches' part of Process.
+  [[gnu::noinline]] void HitTest(Scene& scene, const InputState& input);
   std::unique_ptr<Impl> impl_;
   glm::vec2 canvasSize_{frame::kReferenceCanvasWidth, frame::kReferenceCanvasHeight};
 };

@@ -89,8 +89,12 @@ class UiTree {
     Button* enclosing = nullptr;
   };
 
+  // The look is asked every frame and the walk rarely, so only the look is inline.
   void Refresh(const Scene& scene) {
     if (&scene == scene_ && scene.StructureVersion() == version_) return;
+    Remake(scene);
+  }
+  [[gnu::noinline]] void Remake(const Scene& scene) {
     entries_.clear();
     for (const auto& root : scene.Roots()) FindCanvases(*root);
     walked_.resize(entries_.size());
