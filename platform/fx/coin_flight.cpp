@@ -60,15 +60,15 @@ void CoinFlight::Launch(double at) {
 void CoinFlight::OnFrame() {
   // At rest (no coin in the air, every coin found switched off, the label's text the one
   // read last), a frame would find nothing new while the structure, every active flag and
-  // the text's stamp stand: the label and its text component are then the ones found before.
+  // the text's stamp stand: the label and its text component are then the ones found before
+  // (in the frame that found the coins off, which changed no structure).
   const Scene& scene = Object().GetScene();
-  const std::uint64_t structure = scene.StructureVersion();
-  if (!first_ && flying_ == 0 && idleStructure_ == structure &&
-      idleFlags_ == scene.ActiveFlagVersion() && textStructure_ == structure &&
+  if (!first_ && flying_ == 0 && idleChanges_ == scene.PassChanges() &&
       (text_ == nullptr || text_->TextStamp() == readStamp_)) {
     if (text_ != nullptr && count_.Last()) lastSeen = count_.Last();
     return;
   }
+  const std::uint64_t structure = scene.StructureVersion();
   if (textStructure_ != structure) {
     text_ = label->GetComponent<Text>();
     textStructure_ = structure;
@@ -93,10 +93,7 @@ void CoinFlight::OnFrame() {
   // With no coin in the air, the loop below only switches off a coin something else has
   // switched on; while no object's active flag and nothing of the structure has changed
   // since it last found them all off, it would do nothing, and each coin is not read.
-  if (Flying() == 0 && idleStructure_ == scene.StructureVersion() &&
-      idleFlags_ == scene.ActiveFlagVersion()) {
-    return;
-  }
+  if (Flying() == 0 && idleChanges_ == scene.PassChanges()) return;
   // The two ends of the path are laid out only in a frame with a coin in the air: mostly
   // none is, and the lay-out walks up to the canvas for each.
   bool placed = false;
@@ -134,8 +131,7 @@ void CoinFlight::OnFrame() {
   }
   const bool landed = Flying() == 0;
   // Taken after the loop, whose own switching off leaves every coin off.
-  idleStructure_ = landed ? scene.StructureVersion() : 0;
-  idleFlags_ = landed ? scene.ActiveFlagVersion() : 0;
+  idleChanges_ = landed ? scene.PassChanges() : 0;
 }
 
 }  // namespace tj

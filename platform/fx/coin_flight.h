@@ -54,10 +54,10 @@ class CoinFlight : public Component {
   std::size_t coins_ = 0;
   // How many of the first coins_ start times are not negative, kept as they are set.
   std::size_t flying_ = 0;
-  // The scene's structure and active-flag versions when the coins were last looked at with
-  // none in the air: all of them switched off then, and still, while both are the same.
-  std::uint64_t idleStructure_ = 0;
-  std::uint64_t idleFlags_ = 0;
+  // The scene's count of changes (structure, activations, active flags, engine rests) when
+  // the coins were last looked at with none in the air: all of them switched off then, and
+  // still, while it is the same.
+  std::uint64_t idleChanges_ = 0;
 };
 
 }  // namespace tj

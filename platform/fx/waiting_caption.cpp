@@ -23,9 +23,10 @@ void WaitingCaption::OnStart() {
 void WaitingCaption::OnFrame() {
   // The caption is right after a frame; it can go wrong only if the button's flag is set,
   // the caption's own flag changes or an object or component comes or goes (which could
-  // change what the references find), and the scene counts the last two.
+  // change what the references find), and the scene counts the last two (with activations
+  // and engine rests, in one count).
   const Scene& scene = Object().GetScene();
-  if (seenStructure_ == scene.StructureVersion() && seenFlags_ == scene.ActiveFlagVersion() &&
+  if (seenChanges_ == scene.PassChanges() &&
       (control_ == nullptr || control_->InteractableSets() == controlSets_)) {
     return;
   }
@@ -39,8 +40,7 @@ void WaitingCaption::OnFrame() {
     if (shown->ActiveFlag() != waiting) shown->SetActive(waiting);
   }
   // Taken after the caption's own switching.
-  seenStructure_ = scene.StructureVersion();
-  seenFlags_ = scene.ActiveFlagVersion();
+  seenChanges_ = scene.PassChanges();
 }
 
 }  // namespace tj
