@@ -152,9 +152,7 @@ UiInput::~UiInput() = default;
 void UiInput::Process(Scene& scene, const InputState& input) {
   Impl& m = *impl_;
   m.hits.clear();
-  m.tree.Prepare(scene);
-  // Room for every hit before the first press needs it.
-  if (m.hits.capacity() < m.tree.Size()) m.hits.reserve(m.tree.Size());
+  if (m.tree.Stale(scene)) Remake(scene);
   // Only the mouse and the touches are hit-tested: with neither there is nothing to find
   // under them, what a pointer is over reads false, and no press can end in a click.
   if (!input.mousePresent && input.touches.empty()) {
@@ -164,6 +162,14 @@ void UiInput::Process(Scene& scene, const InputState& input) {
     return;
   }
   HitTest(scene, input);
+}
+
+// The UI list made again after the structure changed, and room for a hit on every object of
+// it before the first press needs it (the room is only ever added to).
+void UiInput::Remake(const Scene& scene) {
+  Impl& m = *impl_;
+  m.tree.Prepare(scene);
+  m.hits.reserve(m.tree.Size());
 }
 
 // Out of line: the frames with no pointer, most of them headless and on a phone between

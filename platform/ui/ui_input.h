@@ -49,6 +49,7 @@ class UiInput {
   struct Impl;
   // The mouse's and the touches' part of Process.
   [[gnu::noinline]] void HitTest(Scene& scene, const InputState& input);
+  [[gnu::noinline]] void Remake(const Scene& scene);
   std::unique_ptr<Impl> impl_;
   glm::vec2 canvasSize_{frame::kReferenceCanvasWidth, frame::kReferenceCanvasHeight};
 };

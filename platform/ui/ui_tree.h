@@ -63,6 +63,11 @@ class UiTree {
   // calls it every frame, so the list is ready before the first press and a press never
   // waits on (or allocates for) it.
   void Prepare(const Scene& scene) { Refresh(scene); }
+  // Whether Prepare would make the list again: it was made from another scene, or before
+  // the structure last changed.
+  bool Stale(const Scene& scene) const {
+    return &scene != scene_ || scene.StructureVersion() != version_;
+  }
   // How many objects the list holds: the most a walk can visit.
   std::size_t Size() const { return entries_.size(); }
 
@@ -91,8 +96,7 @@ class UiTree {
 
   // The look is asked every frame and the walk rarely, so only the look is inline.
   void Refresh(const Scene& scene) {
-    if (&scene == scene_ && scene.StructureVersion() == version_) return;
-    Remake(scene);
+    if (Stale(scene)) Remake(scene);
   }
   [[gnu::noinline]] void Remake(const Scene& scene) {
     entries_.clear();
