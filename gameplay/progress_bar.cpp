@@ -1,6 +1,7 @@
 // The level's progress bar: fill from the distance left to the end line, held while stopped.
 #include "gameplay/progress_bar.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <glm/geometric.hpp>
@@ -27,7 +28,35 @@ void ProgressBar::OnStart() {
   maxDistance = getDistance();
 }
 
+namespace {
+// The sum of the placement changes of an object and of its parents (0 for none).
+std::uint64_t PlacementChanges(const tj::SceneObject* o) {
+  return o != nullptr ? o->GetTransform().ChangesWithParents() : 0;
+}
+std::uint32_t Bits(float f) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+}  // namespace
+
 void ProgressBar::OnFrame() {
+  // What a frame does follows from the two positions and the start distance alone, and the
+  // positions from the placements of the two objects and their parents: while the structure
+  // (so the parents), the sum of each one's placement changes and the start distance (to the
+  // bit) stand, it is what the last frame did, the fill set again over any other.
+  const tj::SceneObject* playerObject = player.Get();
+  const tj::SceneObject* endObject = endLine.Get();
+  const std::uint64_t structure = Object().GetScene().StructureVersion();
+  if (last_.structure == structure && last_.player == playerObject && last_.end == endObject &&
+      last_.maxDistance == Bits(maxDistance) &&
+      last_.playerChanges == PlacementChanges(playerObject) &&
+      last_.endChanges == PlacementChanges(endObject)) {
+    if (last_.filled) setProgress(last_.progress);
+    return;
+  }
+  last_ = {structure,        playerObject, endObject, PlacementChanges(playerObject),
+           PlacementChanges(endObject), Bits(maxDistance), false, 0.0f};
   // Each position is read once: the distance is taken between the same two.
   const glm::vec3 playerPosition = player->GetTransform().Position();
   const float y = playerPosition.y;
@@ -36,16 +65,9 @@ void ProgressBar::OnFrame() {
   if (!(y <= maxDistance)) return;
   const glm::vec3 endPosition = endLine->GetTransform().Position();
   if (!(y <= endPosition.y)) return;
-  // The fill follows from the two positions and the start distance alone: while all three
-  // are what they were, to the bit, it is the one worked out last time.
-  const Inputs inputs{playerPosition.x, playerPosition.y, playerPosition.z, endPosition.x,
-                      endPosition.y,    endPosition.z,    maxDistance};
-  if (!haveLast_ || std::memcmp(&inputs, &lastInputs_, sizeof inputs) != 0) {
-    lastInputs_ = inputs;
-    lastProgress_ = 1.0f - glm::distance(playerPosition, endPosition) / maxDistance;
-    haveLast_ = true;
-  }
-  setProgress(lastProgress_);
+  last_.filled = true;
+  last_.progress = 1.0f - glm::distance(playerPosition, endPosition) / maxDistance;
+  setProgress(last_.progress);
 }
 
 float ProgressBar::getDistance() const {

@@ -1,6 +1,8 @@
 // ProgressBar: fills a bar image as the character comes nearer to the level's end line.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
@@ -24,14 +26,18 @@ class ProgressBar : public tj::Component {
   void setProgress(float p);
 
  private:
-  // What the last fill was worked out from: the player's and the end line's positions and
-  // the start distance.
-  struct Inputs {
-    float values[7];
+  // What the last frame read, and whether it set the fill and to what (structure 0: none).
+  struct LastFrame {
+    std::uint64_t structure = 0;
+    const tj::SceneObject* player = nullptr;
+    const tj::SceneObject* end = nullptr;
+    std::uint64_t playerChanges = 0;
+    std::uint64_t endChanges = 0;
+    std::uint32_t maxDistance = 0;
+    bool filled = false;
+    float progress = 0.0f;
   };
-  Inputs lastInputs_{};
-  float lastProgress_ = 0.0f;
-  bool haveLast_ = false;
+  LastFrame last_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -195,11 +196,17 @@ TEST_F(ProgressBarTest, ProgressBarFollowsEachOfItsInputsAloneAndSetsItsFillBack
   Load(BarScene({0, 0, 0}, {10, 0, 0}));
   Frames(1);
   ASSERT_NEAR(Get<tj::Image>("Bar").Fill(), 0.0f, 1e-5f);
+  const Step* last = nullptr;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    Obj("Player").GetTransform().SetPosition(s.player);
-    Obj("End").GetTransform().SetPosition(s.end);
-    Get<game::ProgressBar>("Bar").maxDistance = s.maxDistance;
+    // Only what the step changes is written.
+    auto differs = [](glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) != 0; };
+    if (!last || differs(s.player, last->player)) Obj("Player").GetTransform().SetPosition(s.player);
+    if (!last || differs(s.end, last->end)) Obj("End").GetTransform().SetPosition(s.end);
+    if (!last || s.maxDistance != last->maxDistance) {
+      Get<game::ProgressBar>("Bar").maxDistance = s.maxDistance;
+    }
+    last = &s;
     if (s.writtenBefore >= 0.0f) Get<tj::Image>("Bar").SetFill(s.writtenBefore);
     Frames(1);
     EXPECT_NEAR(Get<tj::Image>("Bar").Fill(), s.fill, 1e-5f);
