@@ -210,6 +210,9 @@ struct PhysicsWorld::Impl {
       if (Collider* c = f->owner.collider.Get()) c->UnlinkPhysics();
       if (SceneObject* o = f->linkedTo.Get()) o->SetPhysicsRecords(nullptr);
     }
+    for (const Ref<SceneObject>& o : leavesChildren) {
+      if (SceneObject* object = o.Get()) object->SetMoveLeavesChildren(false);
+    }
   }
 
   void Step(float dt) {
@@ -229,10 +232,48 @@ struct PhysicsWorld::Impl {
     const bool everything = !structureSame || scene.ActivationVersion() != seenActivation;
     if (!everything && !scene.StampedWithRecords().empty()) QueueStamped();
     UpdateFixtures(everything);
+    if (!structureSame) MarkMovesThatLeaveChildren();
     UpdateBodies(everything);
     world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
     if (!queue.Events().empty()) Dispatch();
+  }
+
+  // --- which moves leave what lies below as it was ---
+
+  // The body record on `object` of this world, or nullptr.
+  Body* BodyOn(const SceneObject& object) const {
+    for (auto* r = static_cast<Record*>(object.PhysicsRecords()); r; r = r->nextOnObject) {
+      if (r->world == this && r->isBody) return static_cast<Body*>(r);
+    }
+    return nullptr;
+  }
+
+  // An object with a body, whose records below are all colliders with their fixture on that
+  // body, is moved without its children changing anything this world read: their places on
+  // the body are worked out from what lies between them and it, and from its turn and scale.
+  // Worked out again with every change of the structure, after the colliders have found their
+  // bodies; a collider switched off since has no fixture to place, and is placed afresh when
+  // it comes back.
+  void MarkMovesThatLeaveChildren() {
+    for (const Ref<SceneObject>& o : leavesChildren) {
+      if (SceneObject* object = o.Get()) object->SetMoveLeavesChildren(false);
+    }
+    leavesChildren.clear();
+    for (const auto& b : bodies) b->liveObject->SetMoveLeavesChildren(true);
+    for (const auto& f : fixtures) {
+      for (SceneObject* p = f->liveCollider->Object().Parent(); p; p = p->Parent()) {
+        if (const Body* on = BodyOn(*p); on && on != f->body) p->SetMoveLeavesChildren(false);
+      }
+    }
+    for (const auto& b : bodies) {
+      for (SceneObject* p = b->liveObject->Parent(); p; p = p->Parent()) {
+        p->SetMoveLeavesChildren(false);
+      }
+    }
+    for (const auto& b : bodies) {
+      if (b->liveObject->MoveLeavesChildren()) leavesChildren.emplace_back(*b->liveObject);
+    }
   }
 
   // --- the records the next step looks at ---
@@ -905,6 +946,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Fixture>> fixtures;
   std::vector<WriteEntry> writeOrder;
   std::vector<Movable> movable;
+  // The objects this world marked as moving without their children (MarkMovesThatLeaveChildren).
+  std::vector<Ref<SceneObject>> leavesChildren;
   // The records the next step looks at, in no order (see Record::queued).
   std::vector<Fixture*> fixtureQueue;
   std::vector<Body*> bodyQueue;

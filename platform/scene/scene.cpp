@@ -51,11 +51,15 @@ inline void Scene::MarkChildren(SceneObject& object, std::uint64_t mark) {
 std::uint64_t Scene::MarkListed() {
   const std::uint64_t mark = ++movedMark_;
   stamped_.clear();
+  // A moving platform only moves: what hangs below it stays where it is on its body.
+  const bool onlyMoves = !turnedOrScaled_;
+  turnedOrScaled_ = false;
   for (SceneObject* object : moved_) {
     object->movedNoted_ = false;
     // Most listed objects are leaves (a moving platform, a body written back): marked here,
     // with a call down only for children.
     if (!MarkOne(*object, mark)) continue;
+    if (onlyMoves && object->moveLeavesChildren_) continue;
     MarkChildren(*object, mark);
   }
   moved_.clear();

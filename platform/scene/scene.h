@@ -106,9 +106,11 @@ class Scene {
   // had neither its own placement nor any parent's set since then, while its parents are
   // the same (StructureVersion). The objects it stamped that hold physics records (see
   // SceneObject::PhysicsRecords) are listed in StampedWithRecords() until the next call.
+  // While nothing was turned or scaled since the last call, a listed object whose move leaves
+  // its children (SceneObject::MoveLeavesChildren) is stamped alone.
   std::uint64_t MarkMoved() {
     // Mostly nothing moved since the last call: a new mark, and no list to look at.
-    if (moved_.empty() && stamped_.empty()) return ++movedMark_;
+    if (moved_.empty() && stamped_.empty() && !turnedOrScaled_) return ++movedMark_;
     return MarkListed();
   }
   const std::vector<SceneObject*>& StampedWithRecords() const { return stamped_; }
@@ -134,6 +136,7 @@ class Scene {
   std::vector<SceneObject*> stamped_;
   std::size_t objectsMade_ = 0;
   std::uint64_t movedMark_ = 0;
+  bool turnedOrScaled_ = false;  // an object's rotation or scale set since the last mark
   std::vector<std::unique_ptr<SceneObject>> roots_;
   bool sweepNeeded_ = false;
   std::uint64_t structureVersion_ = 1;

@@ -26,6 +26,11 @@ void SceneObject::NoteFirstMove() {
   scene_->AddMoved(*this);
 }
 
+void SceneObject::NoteTurnedOrScaled() {
+  NoteMoved();
+  scene_->turnedOrScaled_ = true;
+}
+
 void SceneObject::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
@@ -65,6 +70,7 @@ bool SceneObject::SetParent(SceneObject* parent) {
   if (keepEuler && t.ParentsUnrotated()) {
     t.localEuler_ = rawEuler;
     t.RotationChanged();
+    NoteTurnedOrScaled();
   } else {
     t.SetEulerAngles(Transform::QuatToEuler(worldRot));
   }
@@ -73,6 +79,7 @@ bool SceneObject::SetParent(SceneObject* parent) {
     t.localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
   }
   t.LocalChanged();
+  NoteTurnedOrScaled();
   return true;
 }
 

@@ -98,6 +98,14 @@ class SceneObject {
     if (!movedNoted_) NoteFirstMove();
   }
   std::uint64_t MovedMark() const { return movedMark_; }
+  // Engine side: a turn or a scale of this object's placement, noted with the move.
+  void NoteTurnedOrScaled();
+  // Engine side, set by the physics world: a move of this object that turns and scales
+  // nothing leaves everything below it as the world last read it, as all it holds below is
+  // colliders placed on this object's own body. Such a move marks this object alone
+  // (Scene::MarkMoved) while no object was turned or scaled since the last mark.
+  bool MoveLeavesChildren() const { return moveLeavesChildren_; }
+  void SetMoveLeavesChildren(bool leaves) { moveLeavesChildren_ = leaves; }
   // Engine side: the first of the physics world's records of this object, which chain on to
   // the others, or null. The physics world sets it and clears it while the object lives; on
   // a destroyed object it is left as it was and means nothing.
@@ -130,6 +138,7 @@ class SceneObject {
   bool movedNoted_ = false;
   // Set with the token's flag going down, so the look at a moved object reads its own line.
   bool destroyed_ = false;
+  bool moveLeavesChildren_ = false;
   std::uint64_t movedMark_ = 0;
   void* physicsRecords_ = nullptr;
   SceneObject* parent_ = nullptr;

@@ -41,13 +41,13 @@ void Transform::SetLocalPosition(glm::vec3 p) {
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localEuler_ = degrees;
   RotationChanged();
-  owner_->NoteMoved();
+  owner_->NoteTurnedOrScaled();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
   localScale_ = s;
   LocalChanged();
   ++scaleChanges_;
-  owner_->NoteMoved();
+  owner_->NoteTurnedOrScaled();
 }
 
 std::uint64_t Transform::ChangesWithParents() const {
@@ -167,7 +167,7 @@ glm::vec3 Transform::EulerAngles() const {
 
 void Transform::SetEulerAngles(glm::vec3 worldDegrees) {
   RotationChanged();
-  owner_->NoteMoved();
+  owner_->NoteTurnedOrScaled();
   SceneObject* parent = owner_->Parent();
   if (!parent || ParentsUnrotated()) {
     localEuler_ = worldDegrees;

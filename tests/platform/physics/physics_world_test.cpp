@@ -496,6 +496,73 @@ TEST_F(PhysicsTest, AStepListsThePlacedObjectsThatHoldCollidersOnce) {
   }
 }
 
+TEST_F(PhysicsTest, AStepListsWhatHangsBelowAMovedBodyOnlyWhenTheMoveCanChangeIt) {
+  // A body that only moves carries its child colliders without changing their places on it,
+  // so they are not looked at again; a turn or a scale anywhere, a collider placed on its own,
+  // or a body below (one hung there in an earlier frame too) is.
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> move;
+    std::vector<std::string> listed;
+  };
+  auto at = [](Scene& s, const char* path) -> Transform& { return s.Find(path)->GetTransform(); };
+  const Case cases[] = {
+      {"the carrier moved", [&](Scene& s) { at(s, "Carrier").SetLocalPosition({1, 0, 0}); },
+       {"Carrier"}},
+      {"the carrier placed in the world",
+       [&](Scene& s) { at(s, "Carrier").SetPosition({1, 2, 0}); }, {"Carrier"}},
+      {"the carrier turned", [&](Scene& s) { at(s, "Carrier").SetLocalEulerAngles({0, 0, 30}); },
+       {"Carrier", "Volume"}},
+      {"the carrier turned in the world",
+       [&](Scene& s) { at(s, "Carrier").SetEulerAngles({0, 0, 30}); }, {"Carrier", "Volume"}},
+      {"the carrier scaled", [&](Scene& s) { at(s, "Carrier").SetLocalScale({2, 1, 1}); },
+       {"Carrier", "Volume"}},
+      {"the carrier moved while another object turned",
+       [&](Scene& s) {
+         at(s, "Carrier").SetLocalPosition({1, 0, 0});
+         at(s, "Post").SetLocalEulerAngles({0, 0, 10});
+       },
+       {"Carrier", "Volume", "Post"}},
+      {"the volume moved on the carrier",
+       [&](Scene& s) { at(s, "Carrier/Volume").SetLocalPosition({0, 1, 0}); }, {"Volume"}},
+      {"the volume moved on the carrier, then the carrier",
+       [&](Scene& s) {
+         at(s, "Carrier/Volume").SetLocalPosition({0, 1, 0});
+         at(s, "Carrier").SetLocalPosition({1, 0, 0});
+       },
+       {"Volume", "Carrier"}},
+      {"the crane moved, a body hanging from it",
+       [&](Scene& s) { at(s, "Crane").SetLocalPosition({11, 0, 0}); }, {"Crane", "Hook"}},
+      {"the carrier moved a frame after the hook was hung on it",
+       [&](Scene& s) {
+         s.Find("Crane/Hook")->SetParent(s.Find("Carrier"));
+         Frames(1);
+         at(s, "Carrier").SetLocalPosition({1, 0, 0});
+       },
+       {"Carrier", "Volume", "Hook"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(R"({"objects": [
+      {"name": "Carrier", "components": [{"type": "RigidBody", "bodyType": "kinematic"},
+        {"type": "BoxCollider"}],
+       "children": [{"name": "Look"}, {"name": "Volume", "components": [
+         {"type": "BoxCollider", "isTrigger": true}]}]},
+      {"name": "Crane", "position": [10, 0, 0], "components": [
+        {"type": "RigidBody", "bodyType": "kinematic"}],
+       "children": [{"name": "Hook", "components": [{"type": "RigidBody", "bodyType": "kinematic"},
+         {"type": "CircleCollider"}]}]},
+      {"name": "Post", "position": [20, 0, 0], "components": [{"type": "BoxCollider"}]}]})");
+    Frames(2);
+    Scene& scene = *rt->ActiveScene();
+    c.move(scene);
+    Frames(1);
+    std::vector<std::string> listed;
+    for (const SceneObject* o : scene.StampedWithRecords()) listed.push_back(o->Name());
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
 TEST_F(PhysicsTest, SettledFloorsFrictionAndBouncinessSetByCodeReachTheLanding) {
   // A box thrown sideways lands on a floor that settled long before; the floor's friction or
   // bounciness is set while the box is still in the air.
