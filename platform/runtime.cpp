@@ -146,13 +146,14 @@ inline const std::vector<Component*>& Runtime::PassList(PassCopy& copy,
 // A pass calls, in list order, each component that is started, live and active when its turn
 // comes. Which ones those are is kept from pass to pass while nothing that decides it has
 // changed (the structure, an activation, an active flag, a component resting from or waking
-// to the engine steps, all four counted together by the scene; a start; a component resting
-// from the frame steps): then only they are visited, and as nothing has changed they are
-// called without asking. Once one of the four changes during the pass, every later component
-// of the list is asked again in its turn, as any could have been switched on, destroyed or
-// woken; a resting one is called then too, which changes nothing. A component resting from
-// the frame steps waits for one of the four to change: the first list made after that has
-// it back, and a change during a pass reaches it later in the same pass.
+// to the engine steps, all counted together by the scene with a label's text or a button's
+// flag set; a start; a component resting from the frame steps): then only they are visited,
+// and as nothing has changed they are called without asking. Once the scene's count moves
+// during the pass, every later component of the list is asked again in its turn, as any
+// could have been switched on, destroyed or woken; a resting one is called then too, which
+// changes nothing. A component resting from the frame steps waits for the count to move:
+// the first list made after that has it back, and a move during a pass reaches it later in
+// the same pass.
 template <Runtime::Pass kPass, class Call>
 void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*list)() const,
                       Call&& call) {

@@ -66,6 +66,8 @@ void CoinFlight::OnFrame() {
   if (!first_ && flying_ == 0 && idleChanges_ == scene.PassChanges() &&
       (text_ == nullptr || text_->TextStamp() == readStamp_)) {
     if (text_ != nullptr && count_.Last()) lastSeen = count_.Last();
+    // A text set anywhere moves the scene's count: until then every frame ends here.
+    RestFrameUntilSceneChanges();
     return;
   }
   const std::uint64_t structure = scene.StructureVersion();
@@ -93,7 +95,10 @@ void CoinFlight::OnFrame() {
   // With no coin in the air, the loop below only switches off a coin something else has
   // switched on; while no object's active flag and nothing of the structure has changed
   // since it last found them all off, it would do nothing, and each coin is not read.
-  if (Flying() == 0 && idleChanges_ == scene.PassChanges()) return;
+  if (Flying() == 0 && idleChanges_ == scene.PassChanges()) {
+    if (!first_) RestFrameUntilSceneChanges();
+    return;
+  }
   // The two ends of the path are laid out only in a frame with a coin in the air: mostly
   // none is, and the lay-out walks up to the canvas for each.
   bool placed = false;
@@ -132,6 +137,8 @@ void CoinFlight::OnFrame() {
   const bool landed = Flying() == 0;
   // Taken after the loop, whose own switching off leaves every coin off.
   idleChanges_ = landed ? scene.PassChanges() : 0;
+  // Landed, with the text just read: the next frame would end at the top.
+  if (landed && !first_) RestFrameUntilSceneChanges();
 }
 
 }  // namespace tj

@@ -28,6 +28,7 @@ void WaitingCaption::OnFrame() {
   const Scene& scene = Object().GetScene();
   if (seenChanges_ == scene.PassChanges() &&
       (control_ == nullptr || control_->InteractableSets() == controlSets_)) {
+    RestFrameUntilSceneChanges();
     return;
   }
   const SceneObject* b = button.Get();
@@ -41,6 +42,9 @@ void WaitingCaption::OnFrame() {
   }
   // Taken after the caption's own switching.
   seenChanges_ = scene.PassChanges();
+  // Setting the button's flag moves the scene's count too: the next frames would end at the
+  // top until the count moves.
+  RestFrameUntilSceneChanges();
 }
 
 }  // namespace tj

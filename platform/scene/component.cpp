@@ -46,6 +46,11 @@ void Component::EngineRestChanged(bool resting) {
   if (object_) object_->GetScene().EngineRestChanged();
 }
 
+void Component::ShownChanged() {
+  // Not in a scene yet: nothing there can be resting on it.
+  if (object_) object_->GetScene().ShownChanged();
+}
+
 void Component::FrameRestTaken() {
   frameResting_ = true;
   if (object_) object_->GetScene().FrameRestChanged();

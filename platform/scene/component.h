@@ -106,14 +106,18 @@ class Component {
   }
   // For a component whose frame would change nothing while the scene stays as it is (no
   // object or component added, no object moved to another parent, destroyed or freed, no
-  // active flag set, no object's activation changed): the runtime leaves it out of the frame
-  // steps until one of those happens, then calls it again, in the same pass when a component
-  // before it made the change, else at the next frame. Call it from the frame step, and only
-  // when the step would do nothing until such a change; a component that never rests is
-  // called every frame as before.
+  // active flag set, no object's activation changed, no label's text and no button's
+  // interactable flag set): the runtime leaves it out of the frame steps until one of those
+  // happens, then calls it again, in the same pass when a component before it made the
+  // change, else at the next frame. Call it from the frame step, and only when the step
+  // would do nothing until such a change; a component that never rests is called every
+  // frame as before.
   void RestFrameUntilSceneChanges() {
     if (!frameResting_) FrameRestTaken();
   }
+  // For a component whose state is shown (a label's text, a button's interactable flag):
+  // tells the scene it changed, which wakes the components resting until the scene changes.
+  void ShownChanged();
 
  private:
   friend class SceneObject;

@@ -87,8 +87,10 @@ class Scene {
     ++engineRestVersion_;
     ++passChanges_;
   }
-  // Counts all four above: what the runtime's passes, and a component resting on its own,
-  // compare once to know that none of them changed.
+  // A label's text or a button's interactable flag was set (Component::ShownChanged).
+  void ShownChanged() { ++passChanges_; }
+  // Counts all four above, and what ShownChanged reports: what the runtime's passes, and a
+  // component resting on its own, compare once to know that none of them changed.
   std::uint64_t PassChanges() const { return passChanges_; }
   // Counts components leaving the frame steps (Component::RestFrameUntilSceneChanges).
   std::uint64_t FrameRestVersion() const { return frameRestVersion_; }

@@ -41,6 +41,7 @@ class Button final : public Component {
   void SetInteractable(bool interactable) {
     interactable_ = interactable;
     ++interactableSets_;
+    ShownChanged();
   }
   // How many times SetInteractable was called on this button: while it stands, the flag is
   // the one read before.

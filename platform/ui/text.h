@@ -19,6 +19,7 @@ class Text final : public Component {
   void SetText(std::string text) {
     text_ = std::move(text);
     stamp_ = Stamp();
+    ShownChanged();
   }
   // A number unique in the process to what this label shows now: taken again at each
   // SetText, and new for each label made or copied (the scene file's text is set before

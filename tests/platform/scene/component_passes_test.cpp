@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/load/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "tests/test_support.h"
 
 namespace tj::test {
@@ -248,7 +250,8 @@ TEST_F(ComponentPassTest, ARestingComponentSitsOutTheEngineStepsUntilItWakes) {
 }
 
 // A component resting from the frame steps is left out of them, and only of them, until the
-// scene changes (structure, activation or any active flag): it is back later in the same pass
+// scene changes (structure, activation, any active flag, a label's text or a button's flag
+// set, even out of sight): it is back later in the same pass
 // when a component before it made the change, else at the next frame, and a move is no change.
 // After a change in the middle of a pass it is called at the next frame too, as the list made
 // then cannot tell whether it rested before or after the change.
@@ -278,6 +281,11 @@ TEST_F(ComponentPassTest, AComponentRestingFromTheFramesSitsThemOutUntilTheScene
        all},
       {"A's frame adds an object: B frames at once", "A", "frame",
        [](Scene& s) { s.CreateObject("G"); }, all, all},
+      {"A's frame sets a label's text: B frames at once", "A", "frame",
+       [](Scene& s) { s.Find("E/F")->GetComponent<Text>()->SetText("7"); }, all, all},
+      {"D's engine step sets a button's flag: B frames at the next", "D", "engine",
+       [](Scene& s) { s.Find("E/F")->GetComponent<Button>()->SetInteractable(false); }, withoutB,
+       all},
       {"A's frame switches C off and on: B frames at once", "A", "frame",
        [](Scene& s) {
          s.Find("B/C")->SetActive(false);
@@ -292,7 +300,8 @@ TEST_F(ComponentPassTest, AComponentRestingFromTheFramesSitsThemOutUntilTheScene
       {"name": "B", "components": [{"type": "TestPassRecorder"}],
        "children": [{"name": "C", "components": [{"type": "TestPassRecorder"}]}]},
       {"name": "D", "components": [{"type": "TestPassRecorder"}]},
-      {"name": "E", "active": false, "children": [{"name": "F"}]}]})");
+      {"name": "E", "active": false, "children": [{"name": "F", "components": [
+        {"type": "Text", "text": "6"}, {"type": "Button"}]}]}]})");
     Recorder("B").restFrames = true;
     log.Clear();
     Frames(1);
