@@ -160,7 +160,7 @@ void Runtime::RunPass(PassCopy& copy, const std::vector<Component*>& (Scene::*li
   constexpr bool kFrame = kPass == Pass::Frame;
   const std::vector<Component*>& all = PassList(copy, list);
   Scene& scene = *scene_;
-  // The structure, activations, active flags and engine rests, counted together.
+  // Everything that decides who runs, counted together by the scene.
   const std::uint64_t changes = scene.PassChanges();
   const std::uint64_t frameRests = kFrame ? scene.FrameRestVersion() : 0;
   const bool sceneChanged = copy.runnersChanges != changes;

@@ -54,7 +54,7 @@ class CoinFlight : public Component {
   std::size_t coins_ = 0;
   // How many of the first coins_ start times are not negative, kept as they are set.
   std::size_t flying_ = 0;
-  // The scene's count of changes (structure, activations, active flags, engine rests) when
+  // The scene's count of changes (Scene::PassChanges) when
   // the coins were last looked at with none in the air: all of them switched off then, and
   // still, while it is the same.
   std::uint64_t idleChanges_ = 0;

@@ -23,8 +23,7 @@ class WaitingCaption : public Component {
 
  private:
   // What the last frame read: the button's Button, how often its flag had been set, and the
-  // scene's count of changes to the structure, activations, active flags and engine rests
-  // after the caption was put right (0: none).
+  // scene's count of changes (Scene::PassChanges) after the caption was put right (0: none).
   const Button* control_ = nullptr;
   std::uint64_t controlSets_ = 0;
   std::uint64_t seenChanges_ = 0;

@@ -75,22 +75,15 @@ class Scene {
     ++activationVersion_;
     ++passChanges_;
   }
-  // Counts changes to any object's own active flag (SetActive), shown or not.
-  std::uint64_t ActiveFlagVersion() const { return activeFlagVersion_; }
-  void ActiveFlagChanged() {
-    ++activeFlagVersion_;
-    ++passChanges_;
-  }
-  // Counts components leaving or rejoining the engine steps (Component::RestEngineStep).
-  std::uint64_t EngineRestVersion() const { return engineRestVersion_; }
-  void EngineRestChanged() {
-    ++engineRestVersion_;
-    ++passChanges_;
-  }
+  // Any object's own active flag set to another value (SetActive), shown or not.
+  void ActiveFlagChanged() { ++passChanges_; }
+  // A component left or rejoined the engine steps (Component::RestEngineStep).
+  void EngineRestChanged() { ++passChanges_; }
   // A label's text or a button's interactable flag was set (Component::ShownChanged).
   void ShownChanged() { ++passChanges_; }
-  // Counts all four above, and what ShownChanged reports: what the runtime's passes, and a
-  // component resting on its own, compare once to know that none of them changed.
+  // Counts the structure's and the activations' changes and the three kinds above: what the
+  // runtime's passes, and a component resting on its own, compare once to know that none of
+  // them changed.
   std::uint64_t PassChanges() const { return passChanges_; }
   // Counts components leaving the frame steps (Component::RestFrameUntilSceneChanges).
   std::uint64_t FrameRestVersion() const { return frameRestVersion_; }
@@ -143,8 +136,6 @@ class Scene {
   bool sweepNeeded_ = false;
   std::uint64_t structureVersion_ = 1;
   std::uint64_t activationVersion_ = 1;
-  std::uint64_t activeFlagVersion_ = 1;
-  std::uint64_t engineRestVersion_ = 1;
   std::uint64_t passChanges_ = 1;
   std::uint64_t frameRestVersion_ = 1;
   mutable SceneIndex index_;
