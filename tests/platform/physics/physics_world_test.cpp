@@ -102,6 +102,8 @@ std::string SceneOf(std::initializer_list<std::string> objects) {
   return json + "]}";
 }
 
+using Lines = std::vector<std::string>;
+
 struct PhysicsTest : SceneFixture {
   ContactRecorder& Recorder(const std::string& path) {
     SceneObject* o = Find(path);
@@ -111,9 +113,18 @@ struct PhysicsTest : SceneFixture {
   std::vector<std::string> Seen(const std::string& path) { return Recorder(path).seen; }
   glm::vec3 Position(const std::string& path) { return Find(path)->GetTransform().Position(); }
   RigidBody& Body(const std::string& path) { return *Find(path)->GetComponent<RigidBody>(); }
+  // After two frames to settle, `move` and one frame: the objects with physics records that
+  // step looked at again (Scene::StampedWithRecords), by name.
+  Lines ListedAfter(const std::function<void(Scene&)>& move) {
+    Frames(2);
+    Scene& scene = *rt->ActiveScene();
+    move(scene);
+    Frames(1);
+    Lines listed;
+    for (const SceneObject* o : scene.StampedWithRecords()) listed.push_back(o->Name());
+    return listed;
+  }
 };
-
-using Lines = std::vector<std::string>;
 
 TEST_F(PhysicsTest, FallingBodyReportsOneContactBeginOnEachSide) {
   Load(SceneOf({kFloor, R"({"name": "Box", "position": [0, 2, 5], "components": [
@@ -486,13 +497,7 @@ TEST_F(PhysicsTest, AStepListsThePlacedObjectsThatHoldCollidersOnce) {
         "children": [{"name": "C"}]}]},
       {"name": "D", "position": [5, 0, 0], "components": [{"type": "CircleCollider"}]},
       {"name": "E"}]})");
-    Frames(2);
-    Scene& scene = *rt->ActiveScene();
-    c.move(scene);
-    Frames(1);
-    std::vector<std::string> listed;
-    for (const SceneObject* o : scene.StampedWithRecords()) listed.push_back(o->Name());
-    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(ListedAfter(c.move), c.listed);
   }
 }
 
@@ -553,13 +558,7 @@ TEST_F(PhysicsTest, AStepListsWhatHangsBelowAMovedBodyOnlyWhenTheMoveCanChangeIt
        "children": [{"name": "Hook", "components": [{"type": "RigidBody", "bodyType": "kinematic"},
          {"type": "CircleCollider"}]}]},
       {"name": "Post", "position": [20, 0, 0], "components": [{"type": "BoxCollider"}]}]})");
-    Frames(2);
-    Scene& scene = *rt->ActiveScene();
-    c.move(scene);
-    Frames(1);
-    std::vector<std::string> listed;
-    for (const SceneObject* o : scene.StampedWithRecords()) listed.push_back(o->Name());
-    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(ListedAfter(c.move), c.listed);
   }
 }
 
